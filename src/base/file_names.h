@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace velmar {
+
+// Path delimiters of the platform: '/' on POSIX, '\' and ':' on Windows.
+bool IsPathDelimiter(char c) noexcept;
+
+// True only for an existing file; a folder or a missing name gives false.
+bool FileExists(const std::string& path);
+
+// Identity of a file on disk, to tell two spellings of one file.
+struct FileId {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+std::optional<FileId> FileIdOf(const std::string& path);
+
+// The name with its extension changed to ".txt": the part from the last '.'
+// behind the last delimiter is replaced; without such a dot ".txt" is
+// appended. A dot in a folder name is never an extension.
+std::string WithTxtExtension(const std::string& name);
+
+// The part behind the last delimiter.
+std::string ExtractFileName(const std::string& path);
+
+// The program file's name without folder and without everything from its
+// first '.', every letter after the first in lower case ("TOOL.V2.EXE" gives
+// "Tool").
+std::string ApplicationTitle(const std::string& programPath);
+
+}  // namespace velmar

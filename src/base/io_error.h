@@ -1,0 +1,32 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace velmar {
+
+// A failed read, write, end-of-input test or close. Code and text follow the
+// run-time library's table; an errno value whose meaning has no row there
+// keeps its own number and reads "E/A-Fehler N".
+class IoError : public std::runtime_error {
+public:
+    IoError(int code, const std::string& text);
+
+    // Maps errno: ENOENT 2, bad name 3, too many open files 4,
+    // access denied / read-only file system 5, no space or quota 101.
+    static IoError FromErrno(int err);
+
+    int Code() const noexcept { return code_; }
+
+private:
+    int code_;
+};
+
+// The table's text for a code (UTF-8), "E/A-Fehler N" for any other.
+std::string IoErrorText(int code);
+
+// The error box's rule: a "." is appended when the last character is
+// greater than "." in character code order.
+std::string WithFullStop(std::string text);
+
+}  // namespace velmar

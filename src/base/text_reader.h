@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/file_names.h"
+
+namespace velmar {
+
+// Reads an 8-bit text file line by line, byte for byte:
+//  - CR ends a line; a LF right behind it belongs to the line end;
+//  - a LF without CR before it is an ordinary character;
+//  - 0x1A ends the input, and nothing behind it is ever read;
+//  - the last line needs no line end; lines have no length limit.
+// Block reads into a buffer that grows with the longest line only.
+class TextReader {
+public:
+    TextReader() = default;
+    ~TextReader();
+    TextReader(const TextReader&) = delete;
+    TextReader& operator=(const TextReader&) = delete;
+
+    // Opens for reading; 0 or the errno value. A folder fails (EISDIR).
+    int Open(const std::string& path);
+    bool IsOpen() const noexcept { return fd_ >= 0; }
+
+    // True when the next byte is 0x1A or no bytes are left. Throws IoError.
+    bool AtEnd();
+
+    // The next line without its line end; the view stays valid until the
+    // next call on this reader. Call only when !AtEnd(). Throws IoError.
+    std::string_view ReadLine();
+
+    // Throws IoError when closing fails; the reader is closed either way.
+    void Close();
+    // Closes without reporting anything (after an aborted run).
+    void Abandon() noexcept;
+
+    // Device and inode of the open file.
+    FileId Identity() const;
+
+private:
+    bool Fill();  // false at end of file
+
+    int fd_ = -1;
+    std::vector<char> buf_;
+    std::size_t begin_ = 0;  // first unread byte
+    std::size_t end_ = 0;    // one past the last byte read
+    bool eof_ = false;       // the file has no bytes left behind end_
+    bool pendingLf_ = false; // the last line ended in CR at the buffer's end
+};
+
+}  // namespace velmar

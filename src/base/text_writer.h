@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/file_names.h"
+
+namespace velmar {
+
+// Writes 8-bit text lines, each ended by CR LF, through a buffer. Every
+// write-out and the close are checked; failures throw IoError.
+class TextWriter {
+public:
+    TextWriter() = default;
+    ~TextWriter();
+    TextWriter(const TextWriter&) = delete;
+    TextWriter& operator=(const TextWriter&) = delete;
+
+    // Creates the file, replacing an existing one; 0 or an errno value.
+    // Refused, with the file left untouched: an existing file without any
+    // write permission bit (EACCES, also for root), a folder (EISDIR), and
+    // the file `notSame` when given (same device and inode: EBUSY).
+    int Create(const std::string& path, const FileId* notSame = nullptr);
+    bool IsOpen() const noexcept { return fd_ >= 0; }
+
+    void WriteLine(std::string_view text);  // text, then CR LF
+    void Write(std::string_view text);      // text alone
+
+    // Writes out the buffer and closes; throws IoError. The file is closed
+    // even when that throws.
+    void Close();
+    // Closes without writing out or reporting anything.
+    void Abandon() noexcept;
+
+private:
+    void Flush();
+
+    int fd_ = -1;
+    std::vector<char> buf_;
+};
+
+}  // namespace velmar

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velmar {
+
+// The marks the converter looks for, byte-wise and case-sensitive.
+inline constexpr std::string_view kStructMark = "STRUCT";
+inline constexpr std::string_view kEndStructMark = "END_STRUCT";
+inline constexpr std::string_view kCommentMark = "//";
+inline constexpr std::string_view kNumberMark = "Stoer_";
+
+inline bool Holds(std::string_view line, std::string_view mark) noexcept
+{
+    return line.find(mark) != std::string_view::npos;
+}
+
+// A declaration line that holds "//". `number` is the up to four bytes
+// behind the first "Stoer_" (anywhere in the line, the comment included)
+// when `hasNumberMark`; `text` is everything behind the first "//".
+struct MessageLine {
+    bool hasNumberMark = false;
+    std::size_t numberMarkPos = 0;  // 0-based position of "Stoer_"
+    std::size_t commentPos = 0;     // 0-based position of "//"
+    std::string_view number;
+    std::string_view text;
+};
+
+// False when the line holds no "//" (no message line).
+bool ParseMessageLine(std::string_view line, MessageLine& out) noexcept;
+
+// The number line's field for message index k: the copied field, or the
+// fallback "%4.4d" of MessageNumber(k).
+std::string NumberField(const MessageLine& line, std::int32_t k);
+
+}  // namespace velmar

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velmar {
+
+// Result texts of WriteFaultDb, indexed by its result.
+inline constexpr std::array<std::string_view, 4> DbResultText = {
+    "Datei wurde erzeugt",
+    "Laenge kein Vielfaches von 16",
+    "Kann Datei nicht erzeugen",
+    "Schreiben fehlgeschlagen",
+};
+
+// Writes an empty fault-message DB with `fieldCount` BOOL fields (none for
+// 0 or less) as AWL source. 0 written, 2 not creatable (nothing changed),
+// 3 a write or the close failed. When the close on that failure path fails
+// as well, its IoError is thrown. Names are 8-bit, used unchanged.
+std::int32_t WriteFaultDb(const std::string& fileName, const std::string& blockName,
+                          std::int32_t fieldCount);
+
+}  // namespace velmar

@@ -1,0 +1,63 @@
+#include "ui/message_boxes.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "base/cp1252.h"
+#include "base/file_names.h"
+#include "base/io_error.h"
+
+QString ApplicationTitleText()
+{
+    const QString path = QCoreApplication::applicationFilePath();
+    return QFile::decodeName(velmar::ApplicationTitle(NativeName(path)).c_str());
+}
+
+void ShowMessage(const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, ApplicationTitleText(), text, QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("ShowMessage"));
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+bool MessageDlgConfirm(const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, QString::fromUtf8("Bestätigung"), text);
+    box.setObjectName(QStringLiteral("MessageDlg"));
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+    yes->setObjectName(QStringLiteral("Ja"));
+    no->setObjectName(QStringLiteral("Nein"));
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+void ShowErrorBox(const QString& text)
+{
+    const QString shown = QString::fromStdString(velmar::WithFullStop(text.toStdString()));
+    QMessageBox box(QMessageBox::Critical, ApplicationTitleText(), shown, QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("ErrorBox"));
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+std::string NativeName(const QString& name)
+{
+    return QFile::encodeName(name).toStdString();
+}
+
+QString FromCp1252(const std::string& bytes)
+{
+    return QString::fromStdString(velmar::Cp1252ToUtf8(bytes));
+}
+
+std::string ToCp1252(const QString& text)
+{
+    return velmar::Utf8ToCp1252(text.toStdString());
+}
