@@ -1,0 +1,39 @@
+# Sourced by run.sh and test.sh: installs the Debian packages that are missing.
+# Usage: velmar_install_packages PACKAGE...
+
+velmar_install_packages() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$pkg")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if command -v sudo >/dev/null 2>&1; then
+            sudo=(sudo)
+        else
+            echo "Es fehlen Pakete (${missing[*]}), und weder root noch sudo stehen zur Verfügung." >&2
+            return 1
+        fi
+    fi
+    echo "Installiere: ${missing[*]}"
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# What building the program needs.
+VELMAR_BUILD_PACKAGES=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev libgl-dev libcli11-dev nlohmann-json3-dev
+    fonts-dejavu-core
+)
+# What the tests need beyond that.
+VELMAR_TEST_PACKAGES=(
+    libgtest-dev libgmock-dev
+    xvfb xauth xdotool x11-apps imagemagick
+    clang libclang-rt-14-dev
+)
