@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test.
+# Installs what is missing, builds and runs every test: first the suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then short fuzz runs, and
+# last the plain build, whose summary ends the output.
+#   VELMAR_SANITIZE=0 ./test.sh   skips the sanitizer pass
+#   VELMAR_FUZZ_SECONDS=0 ./test.sh   skips the fuzz runs
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/deps.sh
@@ -8,6 +12,23 @@ velmar_install_packages "${VELMAR_BUILD_PACKAGES[@]}" "${VELMAR_TEST_PACKAGES[@]
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+if [ "${VELMAR_SANITIZE:-1}" != 0 ]; then
+    echo "== Tests unter AddressSanitizer und UndefinedBehaviorSanitizer"
+    cmake -S . -B build-sanitize -G Ninja -DVELMAR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+    cmake --build build-sanitize -j "$jobs"
+    ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1" \
+    LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
+    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+        ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+fi
+
+echo "== Build und Tests"
 cmake -S . -B build -G Ninja
 cmake --build build -j "$jobs"
+
+if [ "${VELMAR_FUZZ_SECONDS:-20}" != 0 ] && [ -x scripts/fuzz.sh ] && command -v clang++ >/dev/null 2>&1; then
+    echo "== Kurze Fuzz-Läufe"
+    scripts/fuzz.sh "${VELMAR_FUZZ_SECONDS:-20}"
+fi
+
 ctest --test-dir build --output-on-failure -j "$jobs"
