@@ -8,13 +8,23 @@ namespace Ui {
 class TForm3;
 }
 
-// The quick guide window, shown beside the main window.
+class QPlainTextEdit;
+class QPushButton;
+
+// The quick guide window, shown beside the main window. Closing only hides it.
 class TForm3 : public QWidget {
     Q_OBJECT
 public:
     explicit TForm3(QWidget* parent = nullptr);
     ~TForm3() override;
 
+    // For the tests: the controls by their designer names.
+    QPlainTextEdit* Memo1() const;
+    QPushButton* BitBtn1() const;
+
 private:
+    void SetFonts();
+    void SetGuideText();
+
     std::unique_ptr<Ui::TForm3> ui;
 };

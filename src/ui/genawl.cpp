@@ -1,10 +1,214 @@
 #include "ui/genawl.h"
 
+#include <QFont>
+#include <QKeyEvent>
+#include <QPalette>
+#include <QShowEvent>
+#include <QStringList>
+#include <QTextOption>
+
+#include <cstdint>
+#include <string>
+
+#include "base/file_names.h"
+#include "base/numbers.h"
+#include "generator/fault_db.h"
+#include "ui/globals.h"
+#include "ui/message_boxes.h"
+#include "ui/pictures.h"
 #include "ui_genawl.h"
 
-TForm2::TForm2(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TForm2>())
+namespace {
+
+// The instructions, line by line; lines 2, 4 and 7 end in a blank.
+const char* const kInstructions[] = {
+    "Hier wird ein neuer (leerer) Störmelde-DB im AWL Format erzeugt.",
+    "Leer bedeutet, dass die Kommentarfelder mit einem Standardstring ",
+    "vorbelegt sind.",
+    "Bitte geben Sie den Name des DB (z.B. DB13), die Länge und den ",
+    "Dateinamen für die Ausgabe an.",
+    "Geben sie die Länge in Worten ein.",
+    "Richten Sie sich nach der Anzahl der Meldungen, die Ihr ",
+    "OP verarbeiten kann.",
+};
+
+const char* const kTitle = "Velmar 2.0 Störmelde-DB Generator";
+
+// The designed face does not exist here; these come close to it.
+QFont SansFont(int pixels)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                      QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+QString FromResultTable(std::int32_t result)
+{
+    return FromCp1252(std::string(velmar::DbResultText.at(static_cast<std::size_t>(result))));
+}
+
+}  // namespace
+
+TForm2::TForm2(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      ui(std::make_unique<Ui::TForm2>())
 {
     ui->setupUi(this);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    move(220, 183);
+    SetFonts();
+    SetColours();
+    SetTexts();
+    SetButtons();
+    ConnectHandlers();
+    Timer1.setObjectName(QStringLiteral("Timer1"));
+    Timer1.setInterval(1000);
+    Timer1.start();
 }
 
 TForm2::~TForm2() = default;
+
+QLineEdit* TForm2::Edit1() const { return ui->Edit1; }
+QLineEdit* TForm2::Edit2() const { return ui->Edit2; }
+QLineEdit* TForm2::Edit3() const { return ui->Edit3; }
+QPushButton* TForm2::BitBtn1() const { return ui->BitBtn1; }
+QPushButton* TForm2::BitBtn2() const { return ui->BitBtn2; }
+QPushButton* TForm2::Button1() const { return ui->Button1; }
+
+void TForm2::SetFonts()
+{
+    setFont(SansFont(11));
+    ui->Memo2->setFont(SansFont(19));
+    // Labels are as wide as their text in whatever face was found.
+    for (QLabel* label : {ui->Label1, ui->Label2, ui->Label3})
+        label->adjustSize();
+}
+
+void TForm2::SetColours()
+{
+    QPalette window = palette();
+    window.setColor(QPalette::Window, QColor(172, 210, 213));
+    setPalette(window);
+
+    QPalette title = ui->Memo2->palette();
+    title.setColor(QPalette::Base, QColor(10, 213, 4));
+    ui->Memo2->setPalette(title);
+
+    QPalette instructions = ui->Memo1->palette();
+    instructions.setColor(QPalette::Base, Qt::white);
+    ui->Memo1->setPalette(instructions);
+}
+
+void TForm2::SetTexts()
+{
+    QStringList lines;
+    for (const char* line : kInstructions)
+        lines << QString::fromUtf8(line);
+    ui->Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+
+    ui->Memo2->document()->setDocumentMargin(2);
+    ui->Memo2->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
+    ui->Memo2->setPlainText(QString::fromUtf8(kTitle));
+
+    // Read-only boxes still let the text be selected and walked by keyboard.
+    const auto flags = Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
+    ui->Memo1->setTextInteractionFlags(flags);
+    ui->Memo2->setTextInteractionFlags(flags);
+    ui->Memo1->installEventFilter(this);
+    ui->Memo2->installEventFilter(this);
+}
+
+void TForm2::SetButtons()
+{
+    ui->BitBtn2->setIcon(CheckMarkIcon());
+    ui->BitBtn1->setIcon(CloseDoorIcon());
+}
+
+void TForm2::ConnectHandlers()
+{
+    connect(&Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
+    connect(ui->Edit2, &QLineEdit::textChanged, this, &TForm2::Edit2Change);
+    connect(ui->Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+    connect(ui->BitBtn2, &QPushButton::clicked, this, &TForm2::BitBtn2Click);
+    // BitBtn1 has no handler: it ends the modal showing with result 1.
+    connect(ui->BitBtn1, &QPushButton::clicked, this, [this] { done(1); });
+}
+
+void TForm2::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // A window restored from the task bar is not shown anew.
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TForm2::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        ui->BitBtn1->click();
+        return;
+    }
+    // Enter: the focused button, else the default button if it is enabled.
+    QDialog::keyPressEvent(event);
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event)
+{
+    // The text boxes keep Enter and Esc to themselves.
+    if ((watched == ui->Memo1 || watched == ui->Memo2) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+            event->accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TForm2::FollowAwlFileName()
+{
+    ui->BitBtn2->setEnabled(!AwlFileName.isEmpty());
+}
+
+void TForm2::FormShow()
+{
+    ui->Edit2->setText(AwlFileName);
+}
+
+void TForm2::Timer1Timer()
+{
+    FollowAwlFileName();
+}
+
+void TForm2::Edit2Change()
+{
+    AwlFileName = ui->Edit2->text();
+    FollowAwlFileName();
+}
+
+void TForm2::Button1Click()
+{
+    // Form1's OpenDialog1, shared with "AWL-Quelle angeben".
+    ui->Edit2->setText(AwlFileName);
+}
+
+void TForm2::BitBtn2Click()
+{
+    AwlFileName = ui->Edit2->text();
+    if (velmar::FileExists(NativeName(AwlFileName)) &&
+        !MessageDlgConfirm(AwlFileName + QString::fromUtf8(" existiert schon, Überschreiben ?")))
+        return;
+    // An invalid length ends the command here, before anything is written.
+    const std::int32_t length = velmar::StrToLength(ui->Edit1->text().toStdString());
+    const std::string blockName = ToCp1252(ui->Edit3->text());
+    const std::int32_t result = velmar::WriteFaultDb(NativeName(AwlFileName), blockName, length);
+    if (result == 0)
+        ShowMessage(AwlFileName + QStringLiteral("  ") + FromResultTable(0));
+    else
+        ShowMessage(QStringLiteral("Fehler : ") + FromResultTable(result));
+}

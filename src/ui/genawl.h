@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QTimer>
 
 #include <memory>
 
@@ -8,13 +9,45 @@ namespace Ui {
 class TForm2;
 }
 
-// The DB generator dialog, shown modally from the main window.
+class QLineEdit;
+class QPushButton;
+
+// The DB generator dialog, shown modally from the main window. Its file-name
+// field is AwlFileName itself: filled from it when shown, written back on
+// every change.
 class TForm2 : public QDialog {
     Q_OBJECT
 public:
     explicit TForm2(QWidget* parent = nullptr);
     ~TForm2() override;
 
+    // For the tests: the controls by their designer names.
+    QLineEdit* Edit1() const;  // length
+    QLineEdit* Edit2() const;  // file name
+    QLineEdit* Edit3() const;  // block name
+    QPushButton* BitBtn1() const;  // "Schließen"
+    QPushButton* BitBtn2() const;  // "DB anlegen"
+    QPushButton* Button1() const;  // "Durchsuchen..."
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void FormShow();
+    void Timer1Timer();
+    void Edit2Change();
+    void Button1Click();
+    void BitBtn2Click();
+
+    void SetFonts();
+    void SetColours();
+    void SetTexts();
+    void SetButtons();
+    void ConnectHandlers();
+    void FollowAwlFileName();
+
     std::unique_ptr<Ui::TForm2> ui;
+    QTimer Timer1;
 };
