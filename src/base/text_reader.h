@@ -45,11 +45,13 @@ private:
     bool Fill();  // false at end of file
 
     int fd_ = -1;
+    FileId id_;
     std::vector<char> buf_;
     std::size_t begin_ = 0;  // first unread byte
     std::size_t end_ = 0;    // one past the last byte read
     bool eof_ = false;       // the file has no bytes left behind end_
     bool pendingLf_ = false; // the last line ended in CR at the buffer's end
+    bool stopped_ = false;   // a 0x1A has been met: the input is over
 };
 
 }  // namespace velmar

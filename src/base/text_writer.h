@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,7 @@ private:
 
     int fd_ = -1;
     std::vector<char> buf_;
+    std::size_t used_ = 0;  // bytes of buf_ not yet written out
 };
 
 }  // namespace velmar

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/text_reader.h"
 #include "base/text_writer.h"
@@ -27,10 +28,11 @@ public:
 
 private:
     void Finish();
+    std::int32_t Step();
+    void WriteMessage(std::string_view line, std::int32_t k);
 
     TextReader sourceText_;
     TextWriter importText_;
-    std::string currentLine_;
     std::string recordLine_;
     std::string statusLine_;
     bool converting_ = false;

@@ -1,0 +1,60 @@
+#include "base/command_line.h"
+
+namespace velmar {
+
+namespace {
+
+bool IsBlank(char c) noexcept
+{
+    // Codes 1..32; the string ends at a NUL.
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+}  // namespace
+
+std::vector<std::string> SplitCommandLine(std::string_view commandLine)
+{
+    // A NUL ends the command line, as it would in the process's own string.
+    if (const auto nul = commandLine.find('\0'); nul != std::string_view::npos)
+        commandLine = commandLine.substr(0, nul);
+
+    std::vector<std::string> params;
+    std::size_t i = 0;
+    const std::size_t n = commandLine.size();
+    for (;;) {
+        for (;;) {
+            while (i < n && IsBlank(commandLine[i]))
+                ++i;
+            if (i + 1 < n && commandLine[i] == '"' && commandLine[i + 1] == '"')
+                i += 2;
+            else
+                break;
+        }
+        if (i >= n)
+            break;
+        std::string param;
+        while (i < n && !IsBlank(commandLine[i])) {
+            if (commandLine[i] == '"') {
+                ++i;
+                while (i < n && commandLine[i] != '"')
+                    param.push_back(commandLine[i++]);
+                if (i < n)
+                    ++i;  // the closing quote
+            } else {
+                param.push_back(commandLine[i++]);
+            }
+        }
+        params.push_back(std::move(param));
+    }
+    return params;
+}
+
+std::string ParamStr(std::string_view commandLine, int index)
+{
+    const auto params = SplitCommandLine(commandLine);
+    if (index < 0 || static_cast<std::size_t>(index) >= params.size())
+        return {};
+    return params[static_cast<std::size_t>(index)];
+}
+
+}  // namespace velmar

@@ -1,0 +1,75 @@
+#include "base/file_names.h"
+
+#include <sys/stat.h>
+
+namespace velmar {
+
+bool IsPathDelimiter(char c) noexcept
+{
+#ifdef _WIN32
+    return c == '\\' || c == ':';
+#else
+    return c == '/';
+#endif
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::optional<FileId> FileIdOf(const std::string& path)
+{
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+namespace {
+
+// Position of the last delimiter, or npos.
+std::size_t LastDelimiter(const std::string& path)
+{
+    for (std::size_t i = path.size(); i > 0; --i) {
+        if (IsPathDelimiter(path[i - 1]))
+            return i - 1;
+    }
+    return std::string::npos;
+}
+
+}  // namespace
+
+std::string WithTxtExtension(const std::string& name)
+{
+    for (std::size_t i = name.size(); i > 0; --i) {
+        const char c = name[i - 1];
+        if (c == '.')
+            return name.substr(0, i - 1) + ".txt";
+        if (IsPathDelimiter(c))
+            break;
+    }
+    return name + ".txt";
+}
+
+std::string ExtractFileName(const std::string& path)
+{
+    const std::size_t delimiter = LastDelimiter(path);
+    return delimiter == std::string::npos ? path : path.substr(delimiter + 1);
+}
+
+std::string ApplicationTitle(const std::string& programPath)
+{
+    std::string title = ExtractFileName(programPath);
+    if (const auto dot = title.find('.'); dot != std::string::npos)
+        title.erase(dot);
+    // ASCII letters only: on POSIX the path's bytes are UTF-8.
+    for (std::size_t i = 1; i < title.size(); ++i) {
+        if (title[i] >= 'A' && title[i] <= 'Z')
+            title[i] = static_cast<char>(title[i] - 'A' + 'a');
+    }
+    return title;
+}
+
+}  // namespace velmar

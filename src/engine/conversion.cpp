@@ -1,0 +1,119 @@
+#include "engine/conversion.h"
+
+#include "base/file_names.h"
+#include "base/io_error.h"
+#include "engine/message_line.h"
+
+namespace velmar {
+
+std::int32_t Conversion::OpenConversion(const std::string& awlName, const std::string& opName)
+{
+    // Whatever an aborted earlier conversion left open goes first, so that
+    // its import file can be created again.
+    sourceText_.Abandon();
+    importText_.Abandon();
+    converting_ = false;
+    messageCount_ = 0;
+    inStruct_ = false;
+
+    if (!FileExists(awlName) || sourceText_.Open(awlName) != 0)
+        return -1;
+    const FileId source = sourceText_.Identity();
+    if (importText_.Create(opName, &source) != 0) {
+        sourceText_.Abandon();
+        return -1;
+    }
+    converting_ = true;
+    return 0;
+}
+
+std::int32_t Conversion::ConvertStep()
+{
+    if (!converting_)
+        return -2;
+    try {
+        return Step();
+    } catch (...) {
+        // The step stops at the failing operation; the files of this
+        // conversion are given up and no further step runs on them.
+        importText_.Abandon();
+        sourceText_.Abandon();
+        converting_ = false;
+        throw;
+    }
+}
+
+std::int32_t Conversion::Step()
+{
+    if (sourceText_.AtEnd()) {
+        Finish();
+        return messageCount_;
+    }
+    const std::string_view line = sourceText_.ReadLine();
+    const std::int32_t r = messageCount_;
+    if (!inStruct_) {
+        inStruct_ = Holds(line, kStructMark);
+        return r;
+    }
+    if (Holds(line, kEndStructMark)) {
+        inStruct_ = false;
+        Finish();
+        return r;
+    }
+    statusLine_.assign(line);
+    WriteMessage(statusLine_, r);
+    return r;
+}
+
+void Conversion::WriteMessage(std::string_view line, std::int32_t k)
+{
+    MessageLine message;
+    if (!ParseMessageLine(line, message))
+        return;
+    ++messageCount_;
+
+    recordLine_.assign(":N: ");
+    recordLine_.append(NumberField(message, k));
+    importText_.WriteLine(recordLine_);
+
+    recordLine_.assign(":T: \"");
+    recordLine_.append(message.text);
+    recordLine_.push_back('"');
+    importText_.WriteLine(recordLine_);
+}
+
+void Conversion::Finish()
+{
+    // The import file first, then the source.
+    importText_.Close();
+    sourceText_.Close();
+    converting_ = false;
+}
+
+Conversion& Engine()
+{
+    static Conversion engine;
+    return engine;
+}
+
+std::int32_t OpenConversion(const std::string& awlName, const std::string& opName)
+{
+    return Engine().OpenConversion(awlName, opName);
+}
+
+std::int32_t ConvertStep()
+{
+    return Engine().ConvertStep();
+}
+
+bool Converting()
+{
+    return Engine().Converting();
+}
+
+const std::string& StatusLine()
+{
+    return Engine().StatusLine();
+}
+
+}  // namespace velmar

@@ -1,0 +1,65 @@
+#include "generator/fault_db.h"
+
+#include "base/io_error.h"
+#include "base/numbers.h"
+#include "base/text_writer.h"
+
+namespace velmar {
+
+namespace {
+
+void WriteDeclarations(TextWriter& out, std::int32_t fieldCount)
+{
+    std::string line;
+    for (std::int32_t k = 0; k < fieldCount; ++k) {
+        const std::string number = FormatNumber4(MessageNumber(k));
+        line.assign("   Stoer_").append(number).append(" : BOOL ; //res ").append(number);
+        out.WriteLine(line);
+    }
+}
+
+void WriteInitialValues(TextWriter& out, std::int32_t fieldCount)
+{
+    std::string line;
+    for (std::int32_t k = 0; k < fieldCount; ++k) {
+        line.assign("   Stoer_").append(FormatNumber4(MessageNumber(k))).append(" := FALSE;");
+        out.WriteLine(line);
+    }
+}
+
+void WriteBlock(TextWriter& out, const std::string& blockName, std::int32_t fieldCount)
+{
+    out.WriteLine("DATA_BLOCK " + blockName);
+    out.WriteLine("TITLE = ");
+    out.WriteLine("VERSION : 0.1");
+    out.WriteLine("");
+    out.WriteLine("");
+    out.WriteLine("  STRUCT");
+    WriteDeclarations(out, fieldCount);
+    out.WriteLine("  END_STRUCT ;");
+    out.WriteLine("BEGIN");
+    WriteInitialValues(out, fieldCount);
+    out.WriteLine("END_DATA_BLOCK");
+}
+
+}  // namespace
+
+std::int32_t WriteFaultDb(const std::string& fileName, const std::string& blockName,
+                          std::int32_t fieldCount)
+{
+    TextWriter out;
+    if (out.Create(fileName) != 0)
+        return 2;
+    try {
+        WriteBlock(out, blockName, fieldCount);
+        out.Close();
+    } catch (const IoError&) {
+        // Closing on this path may fail as well; that error goes to the
+        // caller.
+        out.Close();
+        return 3;
+    }
+    return 0;
+}
+
+}  // namespace velmar
