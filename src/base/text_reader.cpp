@@ -47,10 +47,13 @@ int TextReader::Open(const std::string& path)
     if (buf_.size() != kBlock)
         std::vector<char>(kBlock).swap(buf_);  // also gives back what a long line took
     begin_ = end_ = 0;
-    eof_ = pendingLf_ = stopped_ = false;
+    eof_ = pendingLf_ = false;
     return 0;
 }
 
+// Reads the next block behind the unread rest. A 0x1A in it is the end of
+// the input: the bytes from it on are dropped and the file is not read
+// again, so the lines never need to look for it.
 bool TextReader::Fill()
 {
     if (eof_)
@@ -74,13 +77,18 @@ bool TextReader::Fill()
         eof_ = true;
         return false;
     }
+    char* fresh = buf_.data() + end_;
+    if (const auto* stop = static_cast<const char*>(std::memchr(fresh, kEof, static_cast<std::size_t>(n)))) {
+        n = stop - fresh;
+        eof_ = true;
+    }
     end_ += static_cast<std::size_t>(n);
-    return true;
+    return n > 0;
 }
 
 bool TextReader::AtEnd()
 {
-    if (fd_ < 0 || stopped_)
+    if (fd_ < 0)
         return true;
     if (begin_ == end_ && !Fill())
         return true;
@@ -90,10 +98,6 @@ bool TextReader::AtEnd()
         if (buf_[begin_] == kLf && ++begin_ == end_ && !Fill())
             return true;
     }
-    if (buf_[begin_] == kEof) {
-        stopped_ = true;
-        return true;
-    }
     return false;
 }
 
@@ -101,22 +105,15 @@ std::string_view TextReader::ReadLine()
 {
     if (AtEnd())
         return {};
-    std::size_t scan = begin_;  // bytes before it hold neither CR nor 0x1A
+    std::size_t scan = begin_;  // the bytes before it hold no CR
     for (;;) {
         const char* base = buf_.data();
-        const auto* cr = static_cast<const char*>(std::memchr(base + scan, kCr, end_ - scan));
-        const std::size_t stop = cr ? static_cast<std::size_t>(cr - base) : end_;
-        if (const auto* eof = static_cast<const char*>(std::memchr(base + scan, kEof, stop - scan))) {
-            const std::string_view line(base + begin_, static_cast<std::size_t>(eof - base) - begin_);
-            begin_ = static_cast<std::size_t>(eof - base);
-            stopped_ = true;
-            return line;
-        }
-        if (cr) {
+        if (const auto* cr = static_cast<const char*>(std::memchr(base + scan, kCr, end_ - scan))) {
+            const auto stop = static_cast<std::size_t>(cr - base);
             const std::string_view line(base + begin_, stop - begin_);
             begin_ = stop + 1;
             if (begin_ < end_) {
-                if (buf_[begin_] == kLf)
+                if (base[begin_] == kLf)
                     ++begin_;
             } else {
                 pendingLf_ = true;
@@ -125,6 +122,7 @@ std::string_view TextReader::ReadLine()
         }
         const std::size_t scanned = end_ - begin_;
         if (!Fill()) {
+            // The last line, without a line end.
             const std::string_view line(buf_.data() + begin_, end_ - begin_);
             begin_ = end_;
             return line;

@@ -49,9 +49,8 @@ private:
     std::vector<char> buf_;
     std::size_t begin_ = 0;  // first unread byte
     std::size_t end_ = 0;    // one past the last byte read
-    bool eof_ = false;       // the file has no bytes left behind end_
+    bool eof_ = false;       // no bytes left behind end_ (end of file or 0x1A)
     bool pendingLf_ = false; // the last line ended in CR at the buffer's end
-    bool stopped_ = false;   // a 0x1A has been met: the input is over
 };
 
 }  // namespace velmar

@@ -13,7 +13,6 @@ namespace velmar {
 namespace {
 
 constexpr std::size_t kBuffer = 256 * 1024;
-constexpr std::string_view kLineEnd = "\r\n";
 
 // Opens for writing without cutting anything yet; `created` tells whether
 // the file is new. Non-blocking only for the open: a FIFO without a reader
@@ -105,25 +104,17 @@ int TextWriter::Create(const std::string& path, const FileId* notSame)
     return 0;
 }
 
-void TextWriter::Write(std::string_view text)
+void TextWriter::WriteThrough(std::string_view text)
 {
     if (fd_ < 0)
         throw IoError::FromErrno(EBADF);
-    if (text.size() > buf_.size() - used_) {
-        Flush();
-        if (text.size() >= buf_.size()) {
-            WriteAll(fd_, text.data(), text.size());  // larger than the buffer
-            return;
-        }
+    Flush();
+    if (text.size() >= buf_.size()) {
+        WriteAll(fd_, text.data(), text.size());  // larger than the buffer
+        return;
     }
-    std::memcpy(buf_.data() + used_, text.data(), text.size());
-    used_ += text.size();
-}
-
-void TextWriter::WriteLine(std::string_view text)
-{
-    Write(text);
-    Write(kLineEnd);
+    std::memcpy(buf_.data(), text.data(), text.size());
+    used_ = text.size();
 }
 
 void TextWriter::Flush()

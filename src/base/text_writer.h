@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +26,20 @@ public:
     int Create(const std::string& path, const FileId* notSame = nullptr);
     bool IsOpen() const noexcept { return fd_ >= 0; }
 
-    void WriteLine(std::string_view text);  // text, then CR LF
-    void Write(std::string_view text);      // text alone
+    void WriteLine(std::string_view text)   // text, then CR LF
+    {
+        Write(text);
+        Write("\r\n");
+    }
+    void Write(std::string_view text)       // text alone
+    {
+        if (fd_ >= 0 && text.size() <= buf_.size() - used_) {
+            std::memcpy(buf_.data() + used_, text.data(), text.size());
+            used_ += text.size();
+        } else {
+            WriteThrough(text);
+        }
+    }
 
     // Writes out the buffer and closes; throws IoError. The file is closed
     // even when that throws.
@@ -36,6 +49,7 @@ public:
 
 private:
     void Flush();
+    void WriteThrough(std::string_view text);  // the buffer is full or closed
 
     int fd_ = -1;
     std::vector<char> buf_;

@@ -76,10 +76,10 @@ void Conversion::WriteMessage(std::string_view line, std::int32_t k)
     recordLine_.append(NumberField(message, k));
     importText_.WriteLine(recordLine_);
 
-    recordLine_.assign(":T: \"");
-    recordLine_.append(message.text);
-    recordLine_.push_back('"');
-    importText_.WriteLine(recordLine_);
+    // The text line goes out in pieces: no copy of a possibly long text.
+    importText_.Write(":T: \"");
+    importText_.Write(message.text);
+    importText_.WriteLine("\"");
 }
 
 void Conversion::Finish()
