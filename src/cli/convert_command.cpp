@@ -1,0 +1,93 @@
+#include "cli/convert_command.h"
+
+#include <CLI/CLI.hpp>
+
+#include <memory>
+#include <vector>
+
+#include "base/file_names.h"
+#include "base/io_error.h"
+#include "base/numbers.h"
+#include "engine/conversion.h"
+
+namespace velmar {
+
+namespace {
+
+struct ConvertOptions {
+    std::vector<std::string> sources;
+    std::string importName;
+    const CLI::Option* output = nullptr;  // -o, given when its count is not 0
+
+    bool HasOutput() const { return output->count() > 0; }
+};
+
+int Convert(const ConvertOptions& options, std::ostream& out, std::ostream& err)
+{
+    if (options.HasOutput())
+        return ConvertFile(options.sources.front(), options.importName, out, err);
+
+    // Without -o every source goes to its own ".txt" file; a failure does not
+    // stop the others.
+    const bool several = options.sources.size() > 1;
+    int result = kExitOk;
+    for (const std::string& source : options.sources) {
+        const std::string importName = WithTxtExtension(source);
+        if (several)
+            out << source << " --> " << importName << '\n';
+        if (ConvertFile(source, importName, out, err) != kExitOk)
+            result = kExitFailed;
+    }
+    return result;
+}
+
+}  // namespace
+
+int ConvertFile(const std::string& sourceName, const std::string& importName,
+                std::ostream& out, std::ostream& err)
+{
+    if (!FileExists(sourceName)) {
+        err << "Quelldatei " << sourceName << " existiert nicht!\n";
+        return kExitFailed;
+    }
+    // A conversion of its own per file: one aborted by an I/O error closes
+    // its files when it goes out of scope.
+    Conversion conversion;
+    std::int32_t n = conversion.OpenConversion(sourceName, importName);
+    if (n < 0) {
+        err << "Konvertierung beendet mit code=" << IntToStr(n) << '\n';
+        return kExitFailed;
+    }
+    try {
+        while (conversion.Converting())
+            n = conversion.ConvertStep();
+    } catch (const IoError& e) {
+        err << WithFullStop(e.what()) << '\n';
+        return kExitFailed;
+    }
+    out << "Konvertierung beendet, " << IntToStr(n) << " Meldungen geschrieben.\n";
+    return kExitOk;
+}
+
+void RegisterConvertCommand(CLI::App& app, CommandList& commands)
+{
+    auto options = std::make_shared<ConvertOptions>();
+    CLI::App* sub = app.add_subcommand(
+        "convert", "Konvertiert AWL-Quellen in ProTool-Importdateien");
+    sub->add_option("SOURCE", options->sources, "AWL-Quelle(n)")
+        ->required()
+        ->type_name("");
+    options->output = sub->add_option("-o,--output", options->importName,
+                    "Importdatei (nur bei einer Quelle); ohne -o erhält jede Quelle "
+                    "die Endung .txt")
+        ->type_name("IMPORT");
+    sub->callback([options] {
+        if (options->HasOutput() && options->sources.size() > 1)
+            throw CLI::ValidationError("-o", "nur mit einer Quelle erlaubt");
+    });
+    commands.Add(sub, [options](std::ostream& out, std::ostream& err) {
+        return Convert(*options, out, err);
+    });
+}
+
+}  // namespace velmar

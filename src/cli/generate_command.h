@@ -1,0 +1,24 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "cli/command_list.h"
+
+namespace velmar {
+
+// velmar-cli generate --name NAME --length TEXT FILE [--force]
+void RegisterGenerateCommand(CLI::App& app, CommandList& commands);
+
+struct GenerateOptions {
+    std::string blockName;  // UTF-8, as typed
+    std::string lengthText;
+    std::string fileName;
+    bool force = false;
+};
+
+// Writes an empty fault-message DB. 0 done, 1 refused or failed (the reason
+// is written to `err`).
+int GenerateFaultDb(const GenerateOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace velmar
