@@ -1,0 +1,228 @@
+#include "ui/awl2op_main.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTextDocument>
+#include <QTextOption>
+#include <QTimer>
+
+#include "base/file_names.h"
+#include "ui/Unit3.h"
+#include "ui/about.h"
+#include "ui/design_fonts.h"
+#include "ui/file_open_dialog.h"
+#include "ui/genawl.h"
+#include "ui/globals.h"
+#include "ui/message_boxes.h"
+#include "ui/pictures.h"
+#include "ui_awl2op_main.h"
+
+namespace {
+
+constexpr int kTimerInterval = 1000;
+
+QString ParamStr(const QStringList& commandLine, int index)
+{
+    return commandLine.value(index);
+}
+
+void CenterLines(QTextDocument* document)
+{
+    QTextOption option = document->defaultTextOption();
+    option.setAlignment(Qt::AlignHCenter);
+    document->setDefaultTextOption(option);
+}
+
+}  // namespace
+
+TForm1::TForm1(const QStringList& commandLine, QWidget* parent)
+    : QMainWindow(parent),
+      ui(std::make_unique<Ui::TForm1>()),
+      openDialog1_(new FileOpenDialog(QStringLiteral("OpenDialog1"),
+                                      {QStringLiteral("Anweisungsliste (*.awl)"),
+                                       QStringLiteral("alle Dateien (*.*)")},
+                                      this)),
+      openDialog2_(new FileOpenDialog(QStringLiteral("OpenDialog2"),
+                                      {QStringLiteral("Textdateien (*.txt)"),
+                                       QStringLiteral("Alle Dateien (*.*)")},
+                                      this)),
+      timer1_(new QTimer(this))
+{
+    ui->setupUi(this);
+    setWindowTitle(ApplicationTitleText());
+    ApplyDesignFonts(this);
+    CenterLines(ui->Memo1->document());
+    ui->BitBtn1->setIcon(CloseDoorIcon());
+    ui->Label2->adjustSize();  // sized to its text in whatever font stands in
+    resize(minimumSizeHint());
+    ConnectHandlers();
+    FormCreate(commandLine);
+    timer1_->setObjectName(QStringLiteral("Timer1"));
+    timer1_->setInterval(kTimerInterval);
+    timer1_->start();
+    ui->BitBtn1->setFocus();
+}
+
+TForm1::~TForm1() = default;
+
+QFileDialog* TForm1::OpenDialog1() const
+{
+    return openDialog1_;
+}
+
+void TForm1::ConnectHandlers()
+{
+    connect(timer1_, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(ui->Oeffnen1, &QAction::triggered, this, &TForm1::Oeffnen1Click);
+    connect(ui->VelmarDateiangeben1, &QAction::triggered, this, &TForm1::VelmarDateiangeben1Click);
+    connect(ui->Schliessen1, &QAction::triggered, this, &TForm1::Schliessen1Click);
+    connect(ui->Beenden1, &QAction::triggered, this, &TForm1::Beenden1Click);
+    connect(ui->OBFileerzeugen1, &QAction::triggered, this, &TForm1::OBFileerzeugen1Click);
+    connect(ui->AWLQuelleerzeugen1, &QAction::triggered, this, &TForm1::AWLQuelleerzeugen1Click);
+    connect(ui->Bedienungsanleitung1, &QAction::triggered, this, &TForm1::Bedienungsanleitung1Click);
+    connect(ui->About1, &QAction::triggered, this, &TForm1::About1Click);
+    connect(ui->Info1, &QAction::triggered, this, &TForm1::Info1Click);
+    connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(ui->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(ui->BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+}
+
+void TForm1::FormCreate(const QStringList& commandLine)
+{
+    AwlFileName.clear();
+    OpFileName.clear();
+    AwlFileName = ParamStr(commandLine, 1);
+    OpFileName = ParamStr(commandLine, 2);
+    ShowNames();
+}
+
+void TForm1::Timer1Timer()
+{
+    ShowNames();
+    const bool bothNamed = !AwlFileName.isEmpty() && !OpFileName.isEmpty();
+    ui->OBFileerzeugen1->setEnabled(bothNamed);
+    ui->Button3->setEnabled(bothNamed);
+    PaintPendingNow();
+}
+
+void TForm1::Oeffnen1Click()
+{
+    if (!openDialog1_->Execute())
+        return;
+    AwlFileName = openDialog1_->FileName();
+    if (OpFileName.isEmpty())
+        OpFileName = QFile::decodeName(velmar::WithTxtExtension(NativeName(AwlFileName)).c_str());
+}
+
+void TForm1::VelmarDateiangeben1Click()
+{
+    openDialog2_->SetInitialDir(QDir::currentPath());
+    openDialog2_->SetFileName(OpFileName);
+    if (openDialog2_->Execute())
+        OpFileName = openDialog2_->FileName();
+}
+
+void TForm1::Schliessen1Click()
+{
+    AwlFileName.clear();
+    OpFileName.clear();
+}
+
+void TForm1::Beenden1Click()
+{
+    close();
+}
+
+void TForm1::AWLQuelleerzeugen1Click()
+{
+    Form2->exec();
+}
+
+void TForm1::Bedienungsanleitung1Click()
+{
+    Form3->show();
+    Form3->raise();
+    Form3->activateWindow();
+}
+
+void TForm1::About1Click()
+{
+    ShowMessage(AboutText());
+}
+
+void TForm1::Info1Click()
+{
+    ShowMessage(AuthorText());
+}
+
+void TForm1::Button1Click()
+{
+    Oeffnen1Click();
+}
+
+void TForm1::Button2Click()
+{
+    VelmarDateiangeben1Click();
+}
+
+void TForm1::Button3Click()
+{
+    OBFileerzeugen1Click();
+}
+
+void TForm1::BitBtn1Click()
+{
+    Beenden1Click();
+}
+
+// Enter clicks the button with the focus, or the default button Button1;
+// Esc clicks the cancel button BitBtn1. The memo keeps both keys to itself.
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (!enter && key != Qt::Key_Escape) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    QWidget* focus = focusWidget();
+    if (focus == ui->Memo1)
+        return;
+    QPushButton* button = ui->BitBtn1;
+    if (enter) {
+        button = qobject_cast<QPushButton*>(focus);
+        if (!button || !button->isEnabled())
+            button = ui->Button1;
+    }
+    if (button->isEnabled())
+        button->click();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        emit Closed();
+}
+
+void TForm1::ShowNames()
+{
+    ui->quelle->setText(AwlFileName);
+    ui->ziel->setText(OpFileName);
+}
+
+void TForm1::ShowStatus(const QString& text)
+{
+    ui->Label1->setText(text);
+}
+
+void TForm1::PaintPendingNow()
+{
+    // Qt collects a window's pending paints in one posted update request;
+    // delivering just that paints them without touching any other event.
+    QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
+}

@@ -1,0 +1,64 @@
+#include "ui/startup.h"
+
+#include <QCoreApplication>
+
+#include "ui/Unit3.h"
+#include "ui/awl2op_main.h"
+#include "ui/genawl.h"
+#include "ui/globals.h"
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <string>
+
+#include "base/command_line.h"
+#endif
+
+QStringList ProgramCommandLine()
+{
+#ifdef Q_OS_WIN
+    QStringList params;
+    for (const std::string& param : velmar::SplitCommandLine(GetCommandLineA()))
+        params << QString::fromLocal8Bit(param.c_str());
+    return params;
+#else
+    return WithoutEmptyParams(QCoreApplication::arguments());
+#endif
+}
+
+QStringList WithoutEmptyParams(QStringList arguments)
+{
+    arguments.removeAll(QString());
+    return arguments;
+}
+
+void CreateWindows(const QStringList& commandLine)
+{
+    Form1 = new TForm1(commandLine);
+    Form2 = new TForm2;
+    Form3 = new TForm3;
+}
+
+void DestroyWindows()
+{
+    delete Form3;
+    Form3 = nullptr;
+    delete Form2;
+    Form2 = nullptr;
+    delete Form1;
+    Form1 = nullptr;
+    AwlFileName.clear();
+    OpFileName.clear();
+}
+
+int RunVelmar(const QStringList& commandLine)
+{
+    CreateWindows(commandLine);
+    // The program ends with the main window, whatever else is still open.
+    QObject::connect(Form1, &TForm1::Closed, qApp, [] { QCoreApplication::exit(0); });
+    Form1->show();
+    const int result = QCoreApplication::exec();
+    DestroyWindows();
+    return result;
+}
