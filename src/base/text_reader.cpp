@@ -12,7 +12,7 @@ namespace velmar {
 
 namespace {
 
-constexpr std::size_t kBlock = 256 * 1024;
+constexpr std::size_t kBlock = TextReader::kBlockSize;
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr char kEof = '\x1A';

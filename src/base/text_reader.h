@@ -17,6 +17,9 @@ namespace velmar {
 // Block reads into a buffer that grows with the longest line only.
 class TextReader {
 public:
+    // Bytes asked for by one read; the buffer starts with this size.
+    static constexpr std::size_t kBlockSize = 256 * 1024;
+
     TextReader() = default;
     ~TextReader();
     TextReader(const TextReader&) = delete;

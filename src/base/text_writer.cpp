@@ -12,7 +12,7 @@ namespace velmar {
 
 namespace {
 
-constexpr std::size_t kBuffer = 256 * 1024;
+constexpr std::size_t kBuffer = TextWriter::kBufferSize;
 
 // Opens for writing without cutting anything yet; `created` tells whether
 // the file is new. Non-blocking only for the open: a FIFO without a reader

@@ -14,6 +14,9 @@ namespace velmar {
 // write-out and the close are checked; failures throw IoError.
 class TextWriter {
 public:
+    // Bytes held before they are written out.
+    static constexpr std::size_t kBufferSize = 256 * 1024;
+
     TextWriter() = default;
     ~TextWriter();
     TextWriter(const TextWriter&) = delete;

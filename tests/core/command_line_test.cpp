@@ -1,0 +1,50 @@
+#include "base/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace velmar {
+namespace {
+
+using Params = std::vector<std::string>;
+
+TEST(CommandLine, Splitting)
+{
+    using namespace std::string_literals;
+    const std::pair<std::string, Params> cases[] = {
+        {"prog a b", {"prog", "a", "b"}},
+        {"", {}},
+        {"   ", {}},
+        {"prog", {"prog"}},
+        {"  \t prog\ta\x01" "b\x1F" "c  ", {"prog", "a", "b", "c"}},
+        {R"("C:\Program Files\v.exe" "my file.awl" out.txt)", {R"(C:\Program Files\v.exe)", "my file.awl", "out.txt"}},
+        {R"(prog "" a b)", {"prog", "a", "b"}},
+        {R"(prog x "" y)", {"prog", "x", "y"}},
+        {R"(prog "" "" )", {"prog"}},
+        {R"(""prog a)", {"prog", "a"}},
+        {R"(prog """a b")", {"prog", "a b"}},
+        {R"(prog a""b)", {"prog", "ab"}},
+        {R"(prog ab"c d"ef)", {"prog", "abc def"}},
+        {R"(prog "a b"c "d")", {"prog", "a bc", "d"}},
+        {R"(prog "unterminated arg)", {"prog", "unterminated arg"}},
+        {R"(prog " a)", {"prog", " a"}},
+        {"prog \xE4\xF6\xA0x", {"prog", "\xE4\xF6\xA0x"}},
+        {"prog a\0b"s, {"prog", "a"}},
+    };
+    for (const auto& [line, params] : cases)
+        EXPECT_EQ(SplitCommandLine(line), params) << line;
+}
+
+TEST(CommandLine, ParamStrGivesEmptyBehindTheEnd)
+{
+    const std::string line = R"(C:\velmar.exe "D:\Projekt 1\DB13.AWL" D:\out.txt extra)";
+    EXPECT_EQ(ParamStr(line, 0), R"(C:\velmar.exe)");
+    EXPECT_EQ(ParamStr(line, 1), R"(D:\Projekt 1\DB13.AWL)");
+    EXPECT_EQ(ParamStr(line, 2), R"(D:\out.txt)");
+    EXPECT_EQ(ParamStr(line, 3), "extra");
+    EXPECT_EQ(ParamStr(line, 4), "");
+    EXPECT_EQ(ParamStr("prog", 1), "");
+    EXPECT_EQ(ParamStr("prog", -1), "");
+}
+
+}  // namespace
+}  // namespace velmar

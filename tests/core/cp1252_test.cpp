@@ -1,0 +1,50 @@
+#include "base/cp1252.h"
+
+#include <gtest/gtest.h>
+
+namespace velmar {
+namespace {
+
+TEST(Cp1252, EveryByteSurvivesTheRoundTrip)
+{
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all.push_back(static_cast<char>(b));
+    const std::string utf8 = Cp1252ToUtf8(all);
+    EXPECT_EQ(Utf8ToCp1252(utf8), all);
+}
+
+TEST(Cp1252, DecodesTheWindowsRange)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"\x80", "€"},       {"\x8A", "Š"},  {"\x92", "’"},  {"\x96", "–"},
+        {"\x9F", "Ÿ"},       {"\x81", "\xC2\x81"},          {"\xA0", "\xC2\xA0"},
+        {"\xE4\xF6\xFC\xDF", "äöüß"},                        {"\xB0" "C", "°C"},
+        {"Not-Aus bet\xE4tigt", "Not-Aus betätigt"},
+    };
+    for (const auto& [bytes, utf8] : cases)
+        EXPECT_EQ(Cp1252ToUtf8(bytes), utf8) << utf8;
+}
+
+TEST(Cp1252, EncodesUnmappableAndMalformedAsQuestionMark)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"Grüße €", "Gr\xFC\xDF" "e \x80"},
+        {"Ā", "?"},                       // U+0100
+        {"\xC2\x85", "?"},                // U+0085, a C1 control that 0x85 does not stand for
+        {"😀x", "?x"},
+        {"\xC3", "?"},                    // truncated at the end
+        {"\xC3(", "?("},                  // broken by an ASCII byte
+        {"\x80", "?"},                    // stray continuation byte
+        {"\xC0\xAF", "??"},               // overlong '/'
+        {"\xE0\x80\xAF", "?"},            // overlong, three bytes
+        {"\xED\xA0\x80", "?"},            // surrogate
+        {"\xF4\x90\x80\x80", "?"},        // above U+10FFFF
+        {"\xFF", "?"},
+    };
+    for (const auto& [utf8, bytes] : cases)
+        EXPECT_EQ(Utf8ToCp1252(utf8), bytes) << utf8;
+}
+
+}  // namespace
+}  // namespace velmar

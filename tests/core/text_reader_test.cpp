@@ -1,0 +1,176 @@
+#include "base/text_reader.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "base/io_error.h"
+#include "temp_dir.h"
+
+namespace velmar {
+namespace {
+
+using testing::TempDir;
+using testing::WriteBytes;
+using Lines = std::vector<std::string>;
+
+constexpr std::size_t kBlock = TextReader::kBlockSize;
+
+Lines ReadAllLines(const std::string& path)
+{
+    TextReader reader;
+    EXPECT_EQ(reader.Open(path), 0);
+    Lines lines;
+    while (!reader.AtEnd())
+        lines.emplace_back(reader.ReadLine());
+    EXPECT_TRUE(reader.AtEnd());  // stays at the end
+    reader.Close();
+    return lines;
+}
+
+Lines ReadBytesAsLines(std::string_view bytes)
+{
+    TempDir dir;
+    WriteBytes(dir.File("in.txt"), bytes);
+    return ReadAllLines(dir.File("in.txt"));
+}
+
+struct ReadCase {
+    const char* name;
+    std::string bytes;
+    Lines lines;
+};
+
+TEST(TextReader, LineEndsCtrlZAndPassThroughBytes)
+{
+    using namespace std::string_literals;
+    const std::vector<ReadCase> cases = {
+        {"empty file", "", {}},
+        {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+        {"lone CR", "a\rb\r", {"a", "b"}},
+        {"mixed", "a\r\nb\rc\r\n", {"a", "b", "c"}},
+        {"CR CR LF is an empty line", "a\r\r\nb", {"a", "", "b"}},
+        {"LF alone is data", "a\nb\nc\n", {"a\nb\nc\n"}},
+        {"LF before CR", "a\n\rb", {"a\n", "b"}},
+        {"second LF is data", "a\r\n\nb", {"a", "\nb"}},
+        {"only a line end", "\r\n", {""}},
+        {"two empty lines", "\r\n\r\n", {"", ""}},
+        {"trailing lone CR", "a\r\n\r", {"a", ""}},
+        {"last line without line end", "x\r\nlast", {"x", "last"}},
+        {"Ctrl-Z mid-line", "ab\x1A" "cd\r\nef\r\n", {"ab"}},
+        {"Ctrl-Z first", "\x1A" "abc\r\n", {}},
+        {"Ctrl-Z after line end", "ab\r\n\x1A\r\nmore", {"ab"}},
+        {"Ctrl-Z after CR", "ab\r\x1A\n", {"ab"}},
+        {"Ctrl-Z at line start", "ab\r\n\x1A", {"ab"}},
+        {"NUL, tab and high bytes", "a\0b\tc\xE4\xFF\r\n"s, {"a\0b\tc\xE4\xFF"s}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadBytesAsLines(c.bytes), c.lines) << c.name;
+}
+
+TEST(TextReader, LinesAcrossBlockBoundaries)
+{
+    const std::string a(kBlock - 1, 'a');  // its CR is the last byte of the first block
+    const std::string b(kBlock, 'b');       // its CR is the first byte of the second block
+    const std::string longLine(3 * kBlock + 7, 'y');
+    const std::vector<ReadCase> cases = {
+        {"CR at block end, LF behind it", a + "\r\nnext", {a, "next"}},
+        {"CR at block end, LF ends the file", a + "\r\n", {a}},
+        {"CR at block end, lone CR behind it", a + "\r\rz", {a, "", "z"}},
+        {"CR at block end, Ctrl-Z behind it", a + "\r\x1A" "zz", {a}},
+        {"CR at block end, data behind it", a + "\rz", {a, "z"}},
+        {"CR at next block start", b + "\r\nc", {b, "c"}},
+        {"Ctrl-Z at next block start", b + "\x1A\r\n", {b}},
+        {"Ctrl-Z far into a long line", longLine + "\x1A" "tail", {longLine}},
+        {"lines longer than the block", longLine + "\r\n" + longLine + "\r\nz", {longLine, longLine, "z"}},
+        {"long last line", "x\r\n" + longLine, {"x", longLine}},
+        {"one LF-only line over blocks", longLine + "\n" + a + "\n", {longLine + "\n" + a + "\n"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadBytesAsLines(c.bytes), c.lines) << c.name;
+}
+
+TEST(TextReader, ManyShortLinesOverSeveralBlocks)
+{
+    std::string bytes;
+    Lines expected;
+    for (int i = 0; bytes.size() < 3 * kBlock; ++i) {
+        expected.push_back("line " + std::to_string(i));
+        bytes += expected.back() + (i % 3 == 0 ? "\r" : "\r\n");
+    }
+    EXPECT_EQ(ReadBytesAsLines(bytes), expected);
+}
+
+// A pipe hands out the bytes in the pieces the writer wrote them, so line
+// ends fall apart between reads at other places than in a regular file.
+TEST(TextReader, PiecesFromAPipe)
+{
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const std::vector<std::string> pieces = {"one\r", "\ntwo\r", "\r", "\nthree", "\r", "four\r", "\n\x1A", "gone"};
+    std::thread writer([&] {
+        for (const auto& piece : pieces) {
+            EXPECT_EQ(::write(fds[1], piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ::close(fds[1]);
+    });
+    const Lines lines = ReadAllLines("/proc/self/fd/" + std::to_string(fds[0]));
+    writer.join();
+    ::close(fds[0]);
+    EXPECT_EQ(lines, (Lines{"one", "two", "", "three", "four"}));
+}
+
+TEST(TextReader, OpenFailuresGiveErrno)
+{
+    TempDir dir;
+    TextReader reader;
+    EXPECT_EQ(reader.Open(dir.File("missing.awl")), ENOENT);
+    EXPECT_EQ(reader.Open(dir.Path()), EISDIR);
+    EXPECT_FALSE(reader.IsOpen());
+    EXPECT_TRUE(reader.AtEnd());
+}
+
+TEST(TextReader, ReadErrorThrowsIoError)
+{
+    // Reading /proc/self/mem at offset 0 fails with EIO.
+    TextReader reader;
+    ASSERT_EQ(reader.Open("/proc/self/mem"), 0);
+    try {
+        reader.AtEnd();
+        FAIL() << "no error";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.Code(), EIO);
+        EXPECT_STREQ(e.what(), ("E/A-Fehler " + std::to_string(EIO)).c_str());
+    }
+}
+
+TEST(TextReader, IdentityNamesTheOpenFile)
+{
+    TempDir dir;
+    WriteBytes(dir.File("a"), "x");
+    ASSERT_EQ(::link(dir.File("a").c_str(), dir.File("b").c_str()), 0);
+    TextReader reader;
+    ASSERT_EQ(reader.Open(dir.File("a")), 0);
+    EXPECT_EQ(reader.Identity(), FileIdOf(dir.File("b")));
+}
+
+TEST(TextReader, ReopenStartsAfresh)
+{
+    TempDir dir;
+    WriteBytes(dir.File("first"), std::string(kBlock + 10, 'f') + "\r\nrest");
+    WriteBytes(dir.File("second"), "s1\r\ns2");
+    TextReader reader;
+    ASSERT_EQ(reader.Open(dir.File("first")), 0);
+    reader.ReadLine();
+    ASSERT_EQ(reader.Open(dir.File("second")), 0);
+    EXPECT_EQ(reader.ReadLine(), "s1");
+    EXPECT_EQ(reader.ReadLine(), "s2");
+    EXPECT_TRUE(reader.AtEnd());
+}
+
+}  // namespace
+}  // namespace velmar
