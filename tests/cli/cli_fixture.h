@@ -1,0 +1,44 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace velmar::test {
+
+// A temporary folder per test, and RunCli with captured streams.
+class CliTest : public ::testing::Test {
+protected:
+    struct Result {
+        int code = -1;
+        std::string out;
+        std::string err;
+    };
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs velmar-cli with `args` (without the program name).
+    static Result Run(const std::vector<std::string>& args);
+
+    // A path inside the temporary folder.
+    std::string Path(const std::string& name) const;
+    // Makes the temporary folder the current one until the test ends.
+    void EnterFolder();
+
+    static void WriteFile(const std::string& path, const std::string& bytes);
+    static std::string ReadFile(const std::string& path);
+    static bool Exists(const std::string& path);
+    // Lines of a stream text that ends in '\n'.
+    static std::vector<std::string> Lines(const std::string& text);
+    static std::string LastLine(const std::string& text);
+
+    std::filesystem::path folder_;
+
+private:
+    std::filesystem::path formerFolder_;
+};
+
+}  // namespace velmar::test

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "cli_fixture.h"
+
+namespace velmar::test {
+namespace {
+
+// A fault-message DB as exported, cp1252 and CR LF; the initial values behind
+// END_STRUCT are never read.
+const std::string kSource =
+    "DATA_BLOCK DB 13\r\n"
+    "TITLE = St\xF6rmeldungen Linie 2\r\n"
+    "VERSION : 0.1\r\n"
+    "\r\n"
+    "  STRUCT\r\n"
+    "   Stoer_0009 : BOOL ; //Not-Aus bet\xE4tigt\r\n"
+    "   Stoer_0010 : BOOL ; //\r\n"
+    "   Reserve : BOOL ; // Sch\xFCtz \"K3\" klemmt\r\n"
+    "   Leer : BOOL ;\r\n"
+    "  END_STRUCT ;\r\n"
+    "BEGIN\r\n"
+    "   Stoer_0009 := FALSE; //nie gelesen\r\n"
+    "END_DATA_BLOCK\r\n";
+
+const std::string kImport =
+    ":N: 0009\r\n"
+    ":T: \"Not-Aus bet\xE4tigt\"\r\n"
+    ":N: 0010\r\n"
+    ":T: \"\"\r\n"
+    ":N: 0011\r\n"
+    ":T: \" Sch\xFCtz \"K3\" klemmt\"\r\n";
+
+int OpenFileCount()
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+using ConvertCommandTest = CliTest;
+
+TEST_F(ConvertCommandTest, ReplacesImportWithoutQuestionAndReportsCount)
+{
+    WriteFile(Path("db13.awl"), kSource);
+    WriteFile(Path("db13.txt"), "alter Inhalt\r\n");
+
+    const Result r = Run({"convert", Path("db13.awl"), "-o", Path("db13.txt")});
+
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "Konvertierung beendet, 3 Meldungen geschrieben.\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ReadFile(Path("db13.txt")), kImport);
+    EXPECT_EQ(ReadFile(Path("db13.awl")), kSource);
+}
+
+TEST_F(ConvertCommandTest, MissingSourceIsReportedAndNothingCreated)
+{
+    std::filesystem::create_directory(Path("ordner.awl"));
+    for (const std::string name : {"fehlt.awl", "ordner.awl"}) {
+        SCOPED_TRACE(name);
+        const Result r = Run({"convert", Path(name), "-o", Path("ziel.txt")});
+
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "Quelldatei " + Path(name) + " existiert nicht!\n");
+        EXPECT_FALSE(Exists(Path("ziel.txt")));
+    }
+}
+
+TEST_F(ConvertCommandTest, ImportThatCannotBeCreatedChangesNothing)
+{
+    WriteFile(Path("db13.awl"), kSource);
+    std::filesystem::create_directory(Path("ordner.txt"));
+    WriteFile(Path("schreibgeschuetzt.txt"), "Texte des Anwenders\r\n");
+    ASSERT_EQ(chmod(Path("schreibgeschuetzt.txt").c_str(), 0444), 0);
+    ASSERT_EQ(link(Path("db13.awl").c_str(), Path("zweiter-name.awl").c_str()), 0);
+
+    struct Case {
+        const char* what;
+        std::string import;
+        std::string content;  // expected afterwards; empty for the folder
+    };
+    const Case cases[] = {
+        {"folder", Path("ordner.txt"), ""},
+        {"read-only file", Path("schreibgeschuetzt.txt"), "Texte des Anwenders\r\n"},
+        {"the source itself", Path("db13.awl"), kSource},
+        {"the source by another name", Path("zweiter-name.awl"), kSource},
+        {"the source by a longer path", Path("ordner.txt/../db13.awl"), kSource},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result r = Run({"convert", Path("db13.awl"), "-o", c.import});
+
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "Konvertierung beendet mit code=-1\n");
+        if (c.content.empty())
+            EXPECT_TRUE(std::filesystem::is_directory(c.import));
+        else
+            EXPECT_EQ(ReadFile(c.import), c.content);
+    }
+}
+
+TEST_F(ConvertCommandTest, FullDiskEndsWithErrorTextAndLeavesNothingOpen)
+{
+    // Far more output than any write buffer holds, so a write-out fails
+    // before the close.
+    std::string source = "  STRUCT\r\n";
+    for (int i = 0; i < 40000; ++i)
+        source += "   Stoer_0001 : BOOL ; //F\xF6rderband 1 Motorschutz ausgel\xF6st\r\n";
+    WriteFile(Path("gross.awl"), source);
+    const int openBefore = OpenFileCount();
+
+    const Result r = Run({"convert", Path("gross.awl"), "-o", "/dev/full"});
+
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Zu wenig Speicherplatz.\n");
+    EXPECT_EQ(OpenFileCount(), openBefore);
+
+    const Result again = Run({"convert", Path("gross.awl"), "-o", Path("gross.txt")});
+    EXPECT_EQ(again.code, 0);
+    EXPECT_EQ(again.out, "Konvertierung beendet, 40000 Meldungen geschrieben.\n");
+}
+
+TEST_F(ConvertCommandTest, SeveralSourcesGoToTxtNamesAndFailuresDoNotStopTheRest)
+{
+    WriteFile(Path("a.awl"), kSource);
+    WriteFile(Path("b.quelle"), "  STRUCT\r\n   Stoer_0042 : BOOL ; //Luft\r\n");
+    WriteFile(Path("c.txt"), kSource);  // its own ".txt" name: cannot be converted
+
+    const Result r = Run({"convert", Path("a.awl"), Path("fehlt.awl"), Path("c.txt"),
+                          Path("b.quelle")});
+
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(Lines(r.out), (std::vector<std::string>{
+                                Path("a.awl") + " --> " + Path("a.txt"),
+                                "Konvertierung beendet, 3 Meldungen geschrieben.",
+                                Path("fehlt.awl") + " --> " + Path("fehlt.txt"),
+                                Path("c.txt") + " --> " + Path("c.txt"),
+                                Path("b.quelle") + " --> " + Path("b.txt"),
+                                "Konvertierung beendet, 1 Meldungen geschrieben.",
+                            }));
+    EXPECT_EQ(Lines(r.err), (std::vector<std::string>{
+                                "Quelldatei " + Path("fehlt.awl") + " existiert nicht!",
+                                "Konvertierung beendet mit code=-1",
+                            }));
+    EXPECT_EQ(ReadFile(Path("a.txt")), kImport);
+    EXPECT_EQ(ReadFile(Path("b.txt")), ":N: 0042\r\n:T: \"Luft\"\r\n");
+    EXPECT_EQ(ReadFile(Path("c.txt")), kSource);
+    EXPECT_FALSE(Exists(Path("fehlt.txt")));
+}
+
+TEST_F(ConvertCommandTest, AllSourcesConvertedGiveExitZero)
+{
+    WriteFile(Path("a.awl"), kSource);
+    WriteFile(Path("b.awl"), kSource);
+
+    const Result r = Run({"convert", Path("a.awl"), Path("b.awl")});
+
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(LastLine(r.out), "Konvertierung beendet, 3 Meldungen geschrieben.");
+    EXPECT_EQ(ReadFile(Path("b.txt")), kImport);
+}
+
+TEST_F(ConvertCommandTest, OneSourceWithoutOutputPrintsOnlyTheResult)
+{
+    WriteFile(Path("db.13.awl"), kSource);
+
+    const Result r = Run({"convert", Path("db.13.awl")});
+
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "Konvertierung beendet, 3 Meldungen geschrieben.\n");
+    EXPECT_EQ(ReadFile(Path("db.13.txt")), kImport);
+}
+
+TEST_F(ConvertCommandTest, OutputWithSeveralSourcesIsAUsageError)
+{
+    WriteFile(Path("a.awl"), kSource);
+    WriteFile(Path("b.awl"), kSource);
+
+    const Result r = Run({"convert", Path("a.awl"), Path("b.awl"), "-o", Path("ziel.txt")});
+
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("Aufruf: velmar-cli convert"), std::string::npos) << r.err;
+    EXPECT_FALSE(Exists(Path("ziel.txt")));
+    EXPECT_FALSE(Exists(Path("a.txt")));
+}
+
+TEST_F(ConvertCommandTest, NamesBeginningWithADashAfterDoubleDash)
+{
+    EnterFolder();
+    WriteFile("-db13.awl", kSource);
+
+    const Result toTxt = Run({"convert", "--", "-db13.awl"});
+    const Result toNamed = Run({"convert", "-o", "-import.txt", "--", "-db13.awl"});
+
+    EXPECT_EQ(toTxt.code, 0) << toTxt.err;
+    EXPECT_EQ(ReadFile("-db13.txt"), kImport);
+    EXPECT_EQ(toNamed.code, 0) << toNamed.err;
+    EXPECT_EQ(ReadFile("-import.txt"), kImport);
+}
+
+}  // namespace
+}  // namespace velmar::test

@@ -1,0 +1,83 @@
+#!/bin/bash
+# Runs the real velmar-cli: end_to_end.sh MODE CLI EXAMPLES_DIR VERSION
+set -u
+mode=$1 cli=$2 examples=$3 version=$4
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# expect CODE STDOUT_LAST_LINE STDERR -- ARGS...: runs the program and checks
+# its exit code, the last stdout line and the whole of stderr.
+expect() {
+    local code=$1 last=$2 err=$3
+    shift 4
+    "$cli" "$@" >"$tmp/out" 2>"$tmp/err"
+    local got=$?
+    [ "$got" -eq "$code" ] || fail "$*: exit $got, expected $code"
+    [ "$(tail -n 1 "$tmp/out")" = "$last" ] || fail "$*: stdout '$(tail -n 1 "$tmp/out")'"
+    [ "$(cat "$tmp/err")" = "$err" ] || fail "$*: stderr '$(cat "$tmp/err")'"
+}
+
+# The import file that a generated block of N fields must give: one message
+# per field, numbered by the field's name (its first four digits), with the
+# placeholder comment as text.
+expected_import() {
+    local n=$1 k number
+    for ((k = 0; k < n; k++)); do
+        printf -v number '%04d' $(((k ^ 8) + 1))
+        printf ':N: %s\r\n:T: "res %s"\r\n' "${number:0:4}" "$number"
+    done
+}
+
+case $mode in
+generate_convert)
+    for n in 0 1 16 20 9992; do
+        db=$tmp/db$n.awl
+        expect 0 "$db  Datei wurde erzeugt" "" -- generate --name "Störungen $n" --length "$n" "$db"
+        expect 0 "Konvertierung beendet, $n Meldungen geschrieben." "" -- convert "$db"
+        expected_import "$n" >"$tmp/expected"
+        cmp "$tmp/expected" "$tmp/db$n.txt" || fail "import of $n fields"
+    done
+    head -c 22 "$tmp/db1.awl" | cmp - <(printf 'DATA_BLOCK St\xf6rungen 1') || fail "block name in cp1252"
+    ;;
+exit_codes)
+    expect 0 "velmar-cli $version" "" -- --version
+    expect 1 "" "Quelldatei $tmp/fehlt.awl existiert nicht!" -- convert "$tmp/fehlt.awl" -o "$tmp/x.txt"
+    expect 0 "$tmp/db.awl  Datei wurde erzeugt" "" -- generate --name DB1 --length " 32" "$tmp/db.awl"
+    expect 1 "" "Konvertierung beendet mit code=-1" -- convert "$tmp/db.awl" -o "$tmp"
+    expect 1 "" "$tmp/db.awl existiert schon, Überschreiben mit --force" -- \
+        generate --name DB1 --length 16 "$tmp/db.awl"
+    expect 1 "" "'-x' ist kein gültiger Integerwert." -- generate --name DB1 --length -x "$tmp/neu.awl"
+    [ -e "$tmp/neu.awl" ] && fail "invalid length wrote a file"
+    "$cli" convert "$tmp/db.awl" "$tmp/db.awl" -o "$tmp/x.txt" >"$tmp/out" 2>"$tmp/err"
+    [ $? -eq 2 ] || fail "-o with two sources: exit code"
+    [ -s "$tmp/out" ] && fail "-o with two sources: stdout"
+    grep -q '^Aufruf: velmar-cli convert' "$tmp/err" || fail "-o with two sources: no usage"
+    "$cli" >/dev/null 2>&1
+    [ $? -eq 2 ] || fail "no arguments: exit code"
+    ;;
+examples)
+    found=0
+    for source in "$examples"/*.awl; do
+        expected=${source%.*}.txt
+        [ -f "$source" ] && [ -f "$expected" ] || continue
+        found=1
+        "$cli" convert "$source" -o "$tmp/import.txt" >"$tmp/out" 2>"$tmp/err" || fail "$source: $(cat "$tmp/err")"
+        cmp "$expected" "$tmp/import.txt" || fail "$source gives another import file"
+        count=$(grep -c '^:N: ' "$expected")
+        [ "$(tail -n 1 "$tmp/out")" = "Konvertierung beendet, $count Meldungen geschrieben." ] ||
+            fail "$source: $(tail -n 1 "$tmp/out")"
+    done
+    [ $found -eq 1 ] || { echo "no example with its import file in $examples"; exit 77; }
+    ;;
+*)
+    echo "unknown mode $mode" >&2
+    exit 2
+    ;;
+esac
+[ $failures -eq 0 ]

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "cli_fixture.h"
+
+namespace velmar::test {
+namespace {
+
+using GenerateCommandTest = CliTest;
+
+std::size_t CrLfLines(const std::string& bytes)
+{
+    std::size_t n = 0;
+    for (std::size_t pos = bytes.find("\r\n"); pos != std::string::npos;
+         pos = bytes.find("\r\n", pos + 2))
+        ++n;
+    return n;
+}
+
+std::string FirstLine(const std::string& bytes)
+{
+    return bytes.substr(0, bytes.find("\r\n"));
+}
+
+TEST_F(GenerateCommandTest, WritesTheBlockAndReportsIt)
+{
+    const std::string file = Path("db13.awl");
+
+    const Result r = Run({"generate", "--name", "DB13", "--length", "2", file});
+
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, file + "  Datei wurde erzeugt\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ReadFile(file),
+              "DATA_BLOCK DB13\r\n"
+              "TITLE = \r\n"
+              "VERSION : 0.1\r\n"
+              "\r\n"
+              "\r\n"
+              "  STRUCT\r\n"
+              "   Stoer_0009 : BOOL ; //res 0009\r\n"
+              "   Stoer_0010 : BOOL ; //res 0010\r\n"
+              "  END_STRUCT ;\r\n"
+              "BEGIN\r\n"
+              "   Stoer_0009 := FALSE;\r\n"
+              "   Stoer_0010 := FALSE;\r\n"
+              "END_DATA_BLOCK\r\n");
+}
+
+TEST_F(GenerateCommandTest, ExistingFileNeedsForce)
+{
+    const std::string file = Path("db13.awl");
+    WriteFile(file, "Meldetexte des Anwenders\r\n");
+
+    const Result refused = Run({"generate", "--name", "DB13", "--length", "16", file});
+
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, file + " existiert schon, \xC3\x9C" "berschreiben mit --force\n");
+    EXPECT_EQ(ReadFile(file), "Meldetexte des Anwenders\r\n");
+
+    const Result forced = Run({"generate", "--force", "--name", "DB13", "--length", "16", file});
+
+    EXPECT_EQ(forced.code, 0);
+    EXPECT_EQ(forced.out, file + "  Datei wurde erzeugt\n");
+    EXPECT_EQ(CrLfLines(ReadFile(file)), 2u * 16 + 9);
+}
+
+TEST_F(GenerateCommandTest, LengthTextFollowsTheLengthRules)
+{
+    struct Case {
+        std::string text;
+        int fields;  // -1: not a valid integer
+    };
+    const Case cases[] = {
+        {"abc", -1}, {"32 ", -1}, {"", -1},  {"1.5", -1}, {"$", -1},
+        {"-5", 0},   {" 32", 32}, {"$20", 32}, {"0x10", 16}, {"+3", 3},
+    };
+    for (const Case& c : cases) {
+        // The value is taken whole both as a separate argument and behind "=".
+        for (const bool joined : {false, true}) {
+            SCOPED_TRACE("'" + c.text + "'" + (joined ? " joined" : " separate"));
+            const std::string file = Path("db.awl");
+            std::filesystem::remove(file);
+            const Result r =
+                joined ? Run({"generate", "--name", "DB1", "--length=" + c.text, file})
+                       : Run({"generate", "--name", "DB1", "--length", c.text, file});
+
+            if (c.fields < 0) {
+                EXPECT_EQ(r.code, 1);
+                EXPECT_EQ(r.out, "");
+                EXPECT_EQ(r.err, "'" + c.text + "' ist kein g\xC3\xBCltiger Integerwert.\n");
+                EXPECT_FALSE(Exists(file));
+            } else {
+                EXPECT_EQ(r.code, 0) << r.err;
+                EXPECT_EQ(CrLfLines(ReadFile(file)), 2u * static_cast<unsigned>(c.fields) + 9);
+            }
+        }
+    }
+}
+
+TEST_F(GenerateCommandTest, NameArrivesAsUtf8AndIsWrittenInCp1252)
+{
+    struct Case {
+        std::string typed;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"St\xC3\xB6rungen \xC3\x84\xE2\x82\xAC", "St\xF6rungen \xC4\x80"},  // ö Ä €
+        {"DB \xCE\xA9 7", "DB ? 7"},  // Omega is not in cp1252
+        {"", ""},
+        {"-x", "-x"},
+        {" DB 7 ", " DB 7 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::string file = Path("db.awl");
+        const Result r = Run({"generate", "--force", "--name", c.typed, "--length", "1", file});
+
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(FirstLine(ReadFile(file)), "DATA_BLOCK " + c.written);
+    }
+    const Result joined = Run({"generate", "--force", "--name=", "--length=1", Path("db.awl")});
+    EXPECT_EQ(joined.code, 0) << joined.err;
+    EXPECT_EQ(FirstLine(ReadFile(Path("db.awl"))), "DATA_BLOCK ");
+}
+
+TEST_F(GenerateCommandTest, FileThatCannotBeCreated)
+{
+    std::filesystem::create_directory(Path("ordner.awl"));
+    WriteFile(Path("schreibgeschuetzt.awl"), "Meldetexte\r\n");
+    ASSERT_EQ(chmod(Path("schreibgeschuetzt.awl").c_str(), 0444), 0);
+
+    for (const std::string& file : {Path("ordner.awl"), Path("fehlt/db.awl"),
+                                    Path("schreibgeschuetzt.awl")}) {
+        SCOPED_TRACE(file);
+        const Result r = Run({"generate", "--force", "--name", "DB1", "--length", "16", file});
+
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "Fehler : Kann Datei nicht erzeugen\n");
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(Path("ordner.awl")));
+    EXPECT_EQ(ReadFile(Path("schreibgeschuetzt.awl")), "Meldetexte\r\n");
+}
+
+TEST_F(GenerateCommandTest, FullDiskIsAFailedWrite)
+{
+    const Result r = Run({"generate", "--force", "--name", "DB1", "--length", "20000", "/dev/full"});
+
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Fehler : Schreiben fehlgeschlagen\n");
+}
+
+TEST_F(GenerateCommandTest, FileNameBeginningWithADashAfterDoubleDash)
+{
+    EnterFolder();
+
+    const Result r = Run({"generate", "--name", "DB1", "--length", "-5", "--", "-db.awl"});
+
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "-db.awl  Datei wurde erzeugt\n");
+    EXPECT_EQ(CrLfLines(ReadFile("-db.awl")), 9u);
+}
+
+}  // namespace
+}  // namespace velmar::test
