@@ -143,9 +143,12 @@ void RegisterCheckCommand(CLI::App& app, CommandList& commands)
     auto options = std::make_shared<CheckOptions>();
     CLI::App* sub = app.add_subcommand(
         "check", "Prüft AWL-Quellen auf Fehler, die in der Importdatei landen würden");
-    sub->add_option("SOURCE", options->sources, "AWL-Quelle(n)")->required();
-    sub->add_option("--format", options->format, "Ausgabe: text oder json")
-        ->check(CLI::IsMember({"text", "json"}));
+    sub->add_option("SOURCE", options->sources, "AWL-Quelle(n)")
+        ->required()
+        ->type_name("");
+    sub->add_option("--format", options->format, "Ausgabe: text (Vorgabe) oder json")
+        ->check(CLI::IsMember({"text", "json"}))
+        ->type_name("FORMAT");
     commands.Add(sub, [options](std::ostream& out, std::ostream& err) {
         return RunCheck(options->sources, options->format == "json", out, err);
     });

@@ -1,0 +1,319 @@
+#include "check/source_check.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/io_error.h"
+#include "check_fixture.h"
+#include "engine/conversion.h"
+#include "generator/fault_db.h"
+
+namespace velmar {
+namespace {
+
+using testing::Block;
+using testing::ReadBytes;
+using testing::TempFolder;
+
+using LineCode = std::pair<std::int64_t, std::string>;
+
+std::vector<LineCode> LinesAndCodes(const SourceCheck& check)
+{
+    std::vector<LineCode> out;
+    for (const CheckFinding& f : check.findings) {
+        out.emplace_back(f.line, f.code);
+    }
+    return out;
+}
+
+// What the real conversion makes of the source: the number of messages and
+// how many number lines repeat an earlier one.
+struct Converted {
+    std::int32_t messages = 0;
+    int repeatedNumbers = 0;
+};
+
+Converted Convert(const std::string& source, const std::string& importName)
+{
+    Conversion conversion;
+    Converted result;
+    EXPECT_EQ(conversion.OpenConversion(source, importName), 0);
+    while (conversion.Converting()) {
+        result.messages = conversion.ConvertStep();
+    }
+    const std::string records = ReadBytes(importName);
+    std::set<std::string> seen;
+    for (std::size_t pos = 0; (pos = records.find(":N: ", pos)) != std::string::npos;) {
+        const std::size_t end = records.find("\r\n", pos);
+        if (!seen.insert(records.substr(pos + 4, end - pos - 4)).second) {
+            ++result.repeatedNumbers;
+        }
+        pos = end;
+    }
+    return result;
+}
+
+struct Case {
+    const char* name;
+    std::string source;
+    std::int32_t messages;
+    std::vector<LineCode> findings;  // in the order they are found
+};
+
+const std::string kMotor9 = "   Stoer_0009 : BOOL ; //Motor 1 \xDC" "berlast";  // cp1252 "Ü"
+const std::string kMotor10 = "   Stoer_0010 : BOOL ; //Not-Aus gedr\xFC" "ckt";  // cp1252 "ü"
+
+std::vector<Case> Cases()
+{
+    return {
+        {"clean", Block({kMotor9, kMotor10}), 2, {}},
+        {"duplicate named at every repetition",
+         Block({kMotor9, kMotor10, "   Stoer_0009 : BOOL ; //c", "   Stoer_0009 : BOOL ; //d"}),
+         4, {{9, "duplicate-number"}, {10, "duplicate-number"}}},
+        {"number shorter than four digits", Block({"   Stoer_12 : BOOL ; //Motor"}), 1,
+         {{7, "number-format"}}},
+        {"number with a letter", Block({"   Stoer_A001 : BOOL ; //Motor"}), 1,
+         {{7, "number-format"}}},
+        {"fifth digit cut off", Block({"   Stoer_10000 : BOOL ; //Motor"}), 1,
+         {{7, "number-format"}}},
+        {"cut number meets its four-digit twin",
+         Block({"   Stoer_1000 : BOOL ; //a", "   Stoer_10000 : BOOL ; //b"}), 2,
+         {{8, "number-format"}, {8, "duplicate-number"}}},
+        {"tab right behind the number", Block({"   Stoer_0009\t: BOOL ; //Motor"}), 1, {}},
+        {"Stoer_ only in the comment",
+         Block({kMotor9, "   Motor : BOOL ; //Stoer_0012 Motor"}), 2,
+         {{8, "number-in-comment"}}},
+        {"Stoer_ ending the comment", Block({"   Motor : BOOL ; //Stoer_"}), 1,
+         {{7, "number-in-comment"}}},
+        {"Stoer_ in name and comment", Block({"   Stoer_0009 : BOOL ; //wie Stoer_0010"}), 1,
+         {}},
+        {"positional line after Stoer_ lines", Block({kMotor9, "   Motor : BOOL ; //b"}), 2,
+         {{8, "positional-number"}}},
+        {"positional lines before the first Stoer_ line",
+         Block({"   Motor : BOOL ; //a", "   Pumpe : BOOL ; //b", "   Stoer_0011 : BOOL ; //c"}),
+         3, {{7, "positional-number"}, {8, "positional-number"}}},
+        {"positional number taken by a Stoer_ line",
+         Block({"   Stoer_0010 : BOOL ; //a", "   Motor : BOOL ; //b"}), 2,
+         {{8, "positional-number"}, {8, "duplicate-number"}}},
+        {"lower-case stoer_ is no mark",
+         Block({kMotor9, "   stoer_0010 : BOOL ; //b"}), 2, {{8, "positional-number"}}},
+        {"no line carries Stoer_: numbering by position is meant",
+         Block({"   Motor : BOOL ; //a", "   Pumpe : BOOL ; //b"}), 2, {}},
+        {"empty text", Block({"   Stoer_0009 : BOOL ; //", "   Stoer_0010 : BOOL ; // \t "}), 2,
+         {{7, "empty-text"}, {8, "empty-text"}}},
+        {"placeholder text",
+         Block({"   Stoer_0009 : BOOL ; //res 0009", "   Stoer_0010 : BOOL ; //  res 0010  ",
+                "   Stoer_0011 : BOOL ; //res 10000"}),
+         3, {{7, "placeholder-text"}, {8, "placeholder-text"}, {9, "placeholder-text"}}},
+        {"texts that merely resemble the placeholder",
+         Block({"   Stoer_0009 : BOOL ; //res 0009 Motor", "   Stoer_0010 : BOOL ; //Presse 0010",
+                "   Stoer_0011 : BOOL ; //res", "   Stoer_0012 : BOOL ; //resolver 1",
+                "   Stoer_0013 : BOOL ; //res0013"}),
+         5, {}},
+        {"double quote in the text",
+         Block({"   Stoer_0009 : BOOL ; //Motor \"links\"", "   Stoer_0010 : BOOL ; //\""}), 2,
+         {{7, "quote-in-text"}, {8, "quote-in-text"}}},
+        {"no STRUCT line", "DATA_BLOCK DB13\r\n   Stoer_0009 : BOOL ; //a\r\n", 0,
+         {{1, "no-struct"}}},
+        {"only a lower-case struct", "DATA_BLOCK DB13\r\n  struct\r\n   Stoer_0009 : BOOL ; //a\r\n",
+         0, {{1, "no-struct"}}},
+        {"empty source", "", 0, {{1, "no-struct"}}},
+        {"no END_STRUCT line", "DATA_BLOCK DB13\r\n  STRUCT\r\n   Stoer_0009 : BOOL ; //a\r\n", 1,
+         {{2, "no-end-struct"}}},
+        {"LF line ends make one line",
+         "DATA_BLOCK DB13\n  STRUCT\n   Stoer_0009 : BOOL ; //a\n  END_STRUCT ;\n", 0,
+         {{1, "no-end-struct"}}},
+        {"nothing behind END_STRUCT is read",
+         Block({kMotor9}) + "   Stoer_0009 : BOOL ; //\"res 0009\r\n", 1, {}},
+        {"Ctrl-Z ends the input",
+         "  STRUCT\r\n" + kMotor9 + "\x1A" + kMotor9 + "\r\n  END_STRUCT ;\r\n", 1,
+         {{1, "no-end-struct"}}},
+        {"lone CR counts a line, lone LF does not",
+         "  STRUCT\r\n\n   Stoer_0009 : BOOL ; //a\r\n   Stoer_0009 : BOOL ; //b\r  END_STRUCT\r", 2,
+         {{3, "duplicate-number"}}},
+        {"the STRUCT line is no message", "  STRUCT //res 0001\r\n" + kMotor9 + "\r\nEND_STRUCT\r\n",
+         1, {}},
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBF" + Block({kMotor9}), 1, {{1, "utf8-source"}}},
+        {"UTF-8 umlaut in a text",
+         Block({"   Stoer_0009 : BOOL ; //Motor 1 \xC3\x9C" "berlast", "   Stoer_0010 : BOOL ; //Not-Aus"}), 2,
+         {{7, "utf8-source"}}},
+        {"UTF-8 in the header counts too",
+         "TITLE = St\xC3\xB6rmeldungen\r\n  STRUCT\r\n   Stoer_0009 : BOOL ; //a\r\n  END_STRUCT\r\n",
+         1, {{1, "utf8-source"}}},
+        {"four-byte UTF-8 sequence", Block({"   Stoer_0009 : BOOL ; //\xF0\x9F\x94\xA5"}), 1,
+         {{7, "utf8-source"}}},
+        {"cp1252 bytes that look like a UTF-8 lead",
+         Block({"   Stoer_0009 : BOOL ; //\xC3 Motor", "   Stoer_0010 : BOOL ; //Gr\xFC\xDF"}), 2,
+         {}},
+        {"one valid sequence among cp1252 umlauts",
+         Block({"   Stoer_0009 : BOOL ; //M\xC3\xBC", kMotor10}), 2, {}},
+        {"overlong and surrogate forms are no UTF-8",
+         Block({"   Stoer_0009 : BOOL ; //\xC3\xBC \xC0\xAF", "   Stoer_0010 : BOOL ; //\xED\xA0\x80"}),
+         2, {}},
+    };
+}
+
+TEST(SourceCheck, EachFindingAtItsLine)
+{
+    TempFolder folder;
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        const std::string source = folder.Write("quelle.awl", c.source);
+        const SourceCheck check = CheckSource(source);
+        EXPECT_TRUE(check.exists);
+        EXPECT_EQ(check.messages, c.messages);
+        EXPECT_EQ(LinesAndCodes(check), c.findings);
+
+        // The line selection is the conversion's own.
+        const Converted converted = Convert(source, folder.Path("import.txt"));
+        EXPECT_EQ(check.messages, converted.messages);
+        int duplicates = 0;
+        for (const CheckFinding& f : check.findings) {
+            duplicates += f.code == "duplicate-number";
+        }
+        EXPECT_EQ(duplicates, converted.repeatedNumbers);
+    }
+}
+
+std::string OnlyText(const std::string& source)
+{
+    TempFolder folder;
+    const SourceCheck check = CheckSource(folder.Write("quelle.awl", source));
+    EXPECT_EQ(check.findings.size(), 1u);
+    return check.findings.empty() ? std::string() : check.findings.front().text;
+}
+
+TEST(SourceCheck, TextsNameWhatIsWrong)
+{
+    EXPECT_EQ(OnlyText(Block({kMotor9, kMotor10, "   Stoer_0009 : BOOL ; //c"})),
+              "Meldungsnummer \"0009\" doppelt vergeben: Zeile 7 und Zeile 9");
+    EXPECT_EQ(OnlyText(Block({"   Stoer_10000 : BOOL ; //a"})),
+              "Meldungsnummer \"10000\" wird auf \"1000\" gekürzt");
+    EXPECT_EQ(OnlyText(Block({"   Stoer_\xC4" "01 : BOOL ; //a"})),
+              "Meldungsnummer \"Ä01 \" ist keine vierstellige Zahl");
+    EXPECT_EQ(OnlyText(Block({kMotor9, "   Motor : BOOL ; //Stoer_12"})),
+              "\"Stoer_\" steht nur im Kommentar: die Meldungsnummer \"12\" wird aus dem "
+              "Meldetext genommen");
+    EXPECT_EQ(OnlyText(Block({kMotor9, "   Motor : BOOL ; //b"})),
+              "Zeile ohne \"Stoer_\": die Meldungsnummer 0010 ergibt sich nur aus der Position "
+              "der Zeile");
+    EXPECT_EQ(OnlyText(Block({"   Stoer_0009 : BOOL ; // res 0009 "})),
+              "Meldetext ist noch der Platzhalter \"res 0009\"");
+    EXPECT_EQ(OnlyText("  STRUCT\r\n" + kMotor9 + "\r\n" + kMotor10 + "\r\n"),
+              "Keine Zeile nach \"STRUCT\" enthält \"END_STRUCT\": die Konvertierung liest bis "
+              "zum Dateiende (Zeile 3)");
+    EXPECT_EQ(OnlyText(Block({"   Stoer_0009 : BOOL ; //Motor 1 \xC3\x9C" "berlast"})),
+              "Die Quelle ist offenbar UTF-8, nicht Codepage 1252 (erstes Zeichen \"Ü\" = C3 9C): "
+              "Umlaute kämen verfälscht im Panel an");
+}
+
+TEST(SourceCheck, MissingSourceIsToldApart)
+{
+    TempFolder folder;
+    for (const std::string& name : {folder.Path("fehlt.awl"), folder.Path("")}) {
+        const SourceCheck check = CheckSource(name);
+        EXPECT_FALSE(check.exists) << name;
+        EXPECT_EQ(check.messages, 0);
+        EXPECT_TRUE(check.findings.empty());
+    }
+}
+
+TEST(SourceCheck, ReadErrorThrows)
+{
+    // A regular file by its type whose first read fails (EIO).
+    EXPECT_THROW(CheckSource("/proc/self/mem"), IoError);
+}
+
+TEST(SourceCheck, SinkGetsFindingsWhileReading)
+{
+    TempFolder folder;
+    const std::string source =
+        folder.Write("quelle.awl", Block({"   Stoer_0009 : BOOL ; //", kMotor10}));
+    std::vector<std::string> seen;
+    const SourceCheckCounts counts =
+        CheckSource(source, [&](const CheckFinding& f) { seen.push_back(f.code); });
+    EXPECT_TRUE(counts.exists);
+    EXPECT_EQ(counts.messages, 2);
+    EXPECT_EQ(counts.findings, 1);
+    EXPECT_EQ(seen, std::vector<std::string>{"empty-text"});
+}
+
+// Replaces the generator's "res NNNN" comments as an engineer would.
+std::string FilledIn(const std::string& block)
+{
+    std::string out = block;
+    for (std::size_t pos = 0; (pos = out.find("//res ", pos)) != std::string::npos;) {
+        out.replace(pos, 6, "//St\xF6rung Nr. ");
+        pos += 2;
+    }
+    return out;
+}
+
+TEST(SourceCheck, GeneratedBlockHasOnlyPlaceholdersUntilFilledIn)
+{
+    TempFolder folder;
+    for (std::int32_t n : {0, 1, 16, 20, 100}) {
+        SCOPED_TRACE(n);
+        const std::string generated = folder.Path("db.awl");
+        ASSERT_EQ(WriteFaultDb(generated, "DB13", n), 0);
+
+        const SourceCheck fresh = CheckSource(generated);
+        EXPECT_EQ(fresh.messages, n);
+        std::vector<LineCode> placeholders;
+        for (std::int64_t line = 7; line < 7 + n; ++line) {
+            placeholders.emplace_back(line, "placeholder-text");
+        }
+        EXPECT_EQ(LinesAndCodes(fresh), placeholders);
+
+        const SourceCheck filled =
+            CheckSource(folder.Write("gefuellt.awl", FilledIn(ReadBytes(generated))));
+        EXPECT_EQ(filled.messages, n);
+        EXPECT_EQ(LinesAndCodes(filled), std::vector<LineCode>{});
+    }
+}
+
+TEST(SourceCheck, GeneratedBlockOfFiveDigitNumbersIsCut)
+{
+    // Position 9991 is field 10000; its four copied digits are those of
+    // field 1000 at position 1007.
+    TempFolder folder;
+    const std::string generated = folder.Path("db.awl");
+    ASSERT_EQ(WriteFaultDb(generated, "DB13", 9992), 0);
+    const SourceCheck filled =
+        CheckSource(folder.Write("gefuellt.awl", FilledIn(ReadBytes(generated))));
+    EXPECT_EQ(filled.messages, 9992);
+    EXPECT_EQ(LinesAndCodes(filled),
+              (std::vector<LineCode>{{9998, "number-format"}, {9998, "duplicate-number"}}));
+    ASSERT_EQ(filled.findings.size(), 2u);
+    EXPECT_EQ(filled.findings[1].text,
+              "Meldungsnummer \"1000\" doppelt vergeben: Zeile 1014 und Zeile 9998");
+}
+
+TEST(SourceCheck, ExamplesAreClean)
+{
+    int examples = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(VELMAR_EXAMPLES_DIR)) {
+        if (entry.path().extension() != ".awl") {
+            continue;
+        }
+        ++examples;
+        SCOPED_TRACE(entry.path().string());
+        const SourceCheck check = CheckSource(entry.path().string());
+        EXPECT_GT(check.messages, 0);
+        EXPECT_EQ(LinesAndCodes(check), std::vector<LineCode>{});
+        for (const CheckFinding& f : check.findings) {
+            ADD_FAILURE() << f.line << ": " << f.text;
+        }
+    }
+    if (examples == 0) {
+        GTEST_SKIP() << "no *.awl in " << VELMAR_EXAMPLES_DIR;
+    }
+}
+
+}  // namespace
+}  // namespace velmar
