@@ -8,6 +8,7 @@
 #include <QTextOption>
 
 #include <cstdint>
+#include <exception>
 #include <string>
 
 #include "base/file_names.h"
@@ -44,6 +45,22 @@ QFont SansFont(int pixels)
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixels);
     return font;
+}
+
+// Qt's own frames are built without exception support: an error thrown
+// through them would skip their clean-up and leak. So a command's error ends
+// the command here, at the edge of its handler, and is shown in the same
+// error box as any uncaught error.
+template <class Handler>
+void ReportingErrors(Handler handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        ShowErrorBox(QString::fromUtf8(e.what()));
+    } catch (...) {
+        ShowErrorBox(QStringLiteral("Unbekannter Fehler"));
+    }
 }
 
 QString FromResultTable(std::int32_t result)
@@ -134,7 +151,7 @@ void TForm2::ConnectHandlers()
     connect(&Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
     connect(ui->Edit2, &QLineEdit::textChanged, this, &TForm2::Edit2Change);
     connect(ui->Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
-    connect(ui->BitBtn2, &QPushButton::clicked, this, &TForm2::BitBtn2Click);
+    connect(ui->BitBtn2, &QPushButton::clicked, this, [this] { ReportingErrors([this] { BitBtn2Click(); }); });
     // BitBtn1 has no handler: it ends the modal showing with result 1.
     connect(ui->BitBtn1, &QPushButton::clicked, this, [this] { done(1); });
 }

@@ -1,0 +1,544 @@
+// The DB generator dialog through its real widgets, with real files and the
+// program's own top-level error handling.
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+#include "engine/conversion.h"
+#include "ui/application.h"
+#include "ui/genawl.h"
+#include "ui/globals.h"
+#include "ui/message_boxes.h"
+
+namespace {
+
+struct Box {
+    QString name;  // object name: "MessageDlg", "ShowMessage" or "ErrorBox"
+    QString title;
+    QString text;
+};
+
+// Presses the button of a message box that carries `answer` as its text
+// (without the accelerator mark), or Esc for "Esc".
+void Press(QMessageBox* box, const QString& answer)
+{
+    if (answer == QLatin1String("Esc")) {
+        QTest::keyClick(box, Qt::Key_Escape);
+        return;
+    }
+    for (QAbstractButton* button : box->buttons()) {
+        if (button->text().remove(QLatin1Char('&')) == answer) {
+            button->click();
+            return;
+        }
+    }
+    QTest::keyClick(box, Qt::Key_Escape);
+}
+
+// Runs `action`, answering every message box it opens, in turn, with the
+// given answers; a box beyond them is answered with Esc. Returns the boxes
+// seen, so an unexpected box fails the test instead of hanging it.
+QList<Box> Answering(const QStringList& answers, const std::function<void()>& action)
+{
+    QList<Box> seen;
+    QPointer<QMessageBox> handled;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box == handled)
+            return;
+        handled = box;
+        seen.append({box->objectName(), box->windowTitle(), box->text()});
+        const int n = static_cast<int>(seen.size());
+        Press(box, n <= answers.size() ? answers[n - 1] : QStringLiteral("Esc"));
+    });
+    poll.start();
+    action();
+    poll.stop();
+    return seen;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The numbers of the fields of a generated block of `count` fields.
+QStringList FieldNumbers(int count)
+{
+    QStringList numbers;
+    for (int k = 0; k < count; ++k)
+        numbers << QStringLiteral("%1").arg((k ^ 8) + 1, 4, 10, QLatin1Char('0'));
+    return numbers;
+}
+
+// The whole file a generated block must have, written out here on its own.
+QByteArray ExpectedBlock(const QByteArray& blockName, int count)
+{
+    QByteArray text = "DATA_BLOCK " + blockName + "\r\nTITLE = \r\nVERSION : 0.1\r\n\r\n\r\n  STRUCT\r\n";
+    const QStringList numbers = FieldNumbers(count);
+    for (const QString& n : numbers)
+        text += "   Stoer_" + n.toLatin1() + " : BOOL ; //res " + n.toLatin1() + "\r\n";
+    text += "  END_STRUCT ;\r\nBEGIN\r\n";
+    for (const QString& n : numbers)
+        text += "   Stoer_" + n.toLatin1() + " := FALSE;\r\n";
+    return text + "END_DATA_BLOCK\r\n";
+}
+
+const QString kExists = QString::fromUtf8(" existiert schon, Überschreiben ?");
+
+}  // namespace
+
+class GenawlTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+
+    QString Path(const QString& name) const { return dir_->filePath(name); }
+
+    static bool ShowForm2()
+    {
+        Form2->show();
+        Form2->activateWindow();
+        return QTest::qWaitForWindowActive(Form2);
+    }
+
+    // Enter in the length field: "DB anlegen" unless it is disabled.
+    static QList<Box> EnterInLength(const QStringList& answers)
+    {
+        Form2->Edit1()->setFocus();
+        return Answering(answers, [] { QTest::keyClick(Form2->Edit1(), Qt::Key_Return); });
+    }
+
+private slots:
+    void init()
+    {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+        Form2->hide();
+        AwlFileName.clear();
+        Form2->Edit1()->setText(QStringLiteral("16"));
+        Form2->Edit3()->setText(QStringLiteral("DBxx"));
+    }
+
+    void cleanup() { Form2->hide(); }
+
+    void designedLayoutAndTexts()
+    {
+        TForm2 fresh;
+        QCOMPARE(fresh.windowTitle(), QStringLiteral("Velmar (C)"));
+        QCOMPARE(fresh.pos(), QPoint(220, 183));
+        const struct {
+            const char* name;
+            QRect geometry;
+        } controls[] = {
+            {"Memo2", {16, 8, 337, 33}},   {"Memo1", {16, 48, 337, 121}},
+            {"Edit3", {80, 184, 113, 21}}, {"Edit1", {80, 216, 113, 21}},
+            {"Edit2", {80, 248, 161, 21}}, {"Button1", {272, 248, 89, 25}},
+            {"BitBtn2", {8, 280, 113, 25}}, {"BitBtn1", {240, 280, 121, 25}},
+        };
+        for (const auto& control : controls) {
+            auto* widget = fresh.findChild<QWidget*>(QLatin1String(control.name));
+            QVERIFY2(widget, control.name);
+            QCOMPARE(widget->geometry(), control.geometry);
+            QVERIFY(fresh.rect().contains(widget->geometry()));
+        }
+        // Labels are sized to their text; the trailing blanks are part of it.
+        const struct {
+            const char* name;
+            QPoint pos;
+            QString text;
+        } labels[] = {
+            {"Label3", {16, 184}, QStringLiteral("DB-Name:")},
+            {"Label1", {16, 216}, QString::fromUtf8("DB-Länge: ")},
+            {"Label2", {16, 248}, QStringLiteral("Dateiname: ")},
+        };
+        for (const auto& label : labels) {
+            auto* widget = fresh.findChild<QLabel*>(QLatin1String(label.name));
+            QVERIFY2(widget, label.name);
+            QCOMPARE(widget->pos(), label.pos);
+            QCOMPARE(widget->text(), label.text);
+        }
+
+        const QStringList instructions = {
+            QString::fromUtf8("Hier wird ein neuer (leerer) Störmelde-DB im AWL Format erzeugt."),
+            QString::fromUtf8("Leer bedeutet, dass die Kommentarfelder mit einem Standardstring "),
+            QString::fromUtf8("vorbelegt sind."),
+            QString::fromUtf8("Bitte geben Sie den Name des DB (z.B. DB13), die Länge und den "),
+            QString::fromUtf8("Dateinamen für die Ausgabe an."),
+            QString::fromUtf8("Geben sie die Länge in Worten ein."),
+            QString::fromUtf8("Richten Sie sich nach der Anzahl der Meldungen, die Ihr "),
+            QString::fromUtf8("OP verarbeiten kann."),
+        };
+        auto* memo1 = fresh.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+        auto* memo2 = fresh.findChild<QTextEdit*>(QStringLiteral("Memo2"));
+        QVERIFY(memo1 && memo2);
+        QCOMPARE(memo1->toPlainText().split(QLatin1Char('\n')), instructions);
+        QCOMPARE(memo2->toPlainText(), QString::fromUtf8("Velmar 2.0 Störmelde-DB Generator"));
+        QVERIFY(memo1->isReadOnly() && memo2->isReadOnly());
+        QCOMPARE(memo2->palette().color(QPalette::Base), QColor(10, 213, 4));
+        QCOMPARE(fresh.palette().color(QPalette::Window), QColor(172, 210, 213));
+
+        QCOMPARE(fresh.Edit3()->text(), QStringLiteral("DBxx"));
+        QVERIFY(fresh.Edit2()->text().isEmpty());
+        QCOMPARE(fresh.BitBtn2()->text(), QStringLiteral("DB anlegen"));
+        QCOMPARE(fresh.BitBtn2()->toolTip(), QString::fromUtf8("Datei anlegen mit dieser Länge"));
+        QCOMPARE(fresh.BitBtn1()->text(), QString::fromUtf8("S&chließen"));
+        QCOMPARE(fresh.BitBtn1()->toolTip(), QString::fromUtf8("Fenster schließen"));
+        QCOMPARE(fresh.Button1()->text(), QStringLiteral("Durchsuchen..."));
+        QVERIFY(fresh.BitBtn2()->isDefault());
+        QVERIFY(!fresh.BitBtn2()->icon().isNull() && !fresh.BitBtn1()->icon().isNull());
+
+        // Tab order: the focus chain from BitBtn2 on, without the text boxes' parts.
+        QStringList chain;
+        for (QWidget* w = fresh.BitBtn2(); chain.size() < 8; w = w->nextInFocusChain()) {
+            if (w->parentWidget() == &fresh)
+                chain << w->objectName();
+        }
+        QCOMPARE(chain, QStringList({"BitBtn2", "Memo1", "Edit1", "BitBtn1", "Edit2", "Button1",
+                                     "Memo2", "Edit3"}));
+        QVERIFY(!(memo1->focusPolicy() & Qt::TabFocus));
+    }
+
+    void firstFocusIsTheFirstEnabledTabStop_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("focus");
+        // "DB anlegen" comes first in tab order but is disabled without a name.
+        QTest::newRow("no name") << QString() << QStringLiteral("Edit1");
+        QTest::newRow("a name") << QStringLiteral("x.awl") << QStringLiteral("BitBtn2");
+    }
+
+    void firstFocusIsTheFirstEnabledTabStop()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, focus);
+        AwlFileName = name;
+        TForm2 fresh;
+        fresh.show();
+        fresh.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&fresh));
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    }
+
+    void anlegenDisabledUntilTheTimerFindsAName()
+    {
+        AwlFileName = Path(QStringLiteral("neu.awl"));
+        TForm2 fresh;
+        QVERIFY(!fresh.BitBtn2()->isEnabled());
+        // The timer runs while the dialog is hidden, once a second.
+        QTRY_VERIFY_WITH_TIMEOUT(fresh.BitBtn2()->isEnabled(), 1500);
+        AwlFileName.clear();
+        QTRY_VERIFY_WITH_TIMEOUT(!fresh.BitBtn2()->isEnabled(), 1500);
+        QVERIFY(fresh.isHidden());
+    }
+
+    void fieldIsAwlFileNameBothWays()
+    {
+        const QString name = Path(QStringLiteral("quelle.awl"));
+        AwlFileName = name;
+        QVERIFY(ShowForm2());
+        QCOMPARE(Form2->Edit2()->text(), name);
+        QVERIFY(Form2->BitBtn2()->isEnabled());
+
+        // Every keystroke goes straight into AwlFileName.
+        QTest::keyClicks(Form2->Edit2(), QStringLiteral("x"));
+        QCOMPARE(AwlFileName, name + QLatin1Char('x'));
+
+        // Emptying the field empties the name and disables "DB anlegen" at once.
+        Form2->Edit2()->selectAll();
+        QTest::keyClick(Form2->Edit2(), Qt::Key_Backspace);
+        QVERIFY(AwlFileName.isEmpty());
+        QVERIFY(!Form2->BitBtn2()->isEnabled());
+        // Enter then presses nothing.
+        QVERIFY(EnterInLength({}).isEmpty());
+        QVERIFY(QDir(dir_->path()).isEmpty());
+        QVERIFY(Form2->isVisible());
+
+        QTest::keyClicks(Form2->Edit2(), QStringLiteral("a"));
+        QCOMPARE(AwlFileName, QStringLiteral("a"));
+        QVERIFY(Form2->BitBtn2()->isEnabled());
+
+        // A name typed here stays the conversion source after closing.
+        Form2->Edit2()->setText(name);
+        QTest::keyClick(Form2->Edit2(), Qt::Key_Escape);
+        QVERIFY(Form2->isHidden());
+        QCOMPARE(AwlFileName, name);
+
+        // The next showing takes the current name.
+        AwlFileName = Path(QStringLiteral("andere.awl"));
+        QVERIFY(ShowForm2());
+        QCOMPARE(Form2->Edit2()->text(), AwlFileName);
+    }
+
+    void overwriteQuestion_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("Ja") << QStringLiteral("Ja") << true;
+        QTest::newRow("Nein") << QStringLiteral("Nein") << false;
+        QTest::newRow("Esc") << QStringLiteral("Esc") << false;
+    }
+
+    void overwriteQuestion()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, written);
+        const QString name = Path(QStringLiteral("da.awl"));
+        QVERIFY(WriteAll(name, "alter Inhalt\r\n"));
+        AwlFileName = name;
+        QVERIFY(ShowForm2());
+        Form2->Edit1()->setText(QStringLiteral("2"));
+
+        const QList<Box> boxes = EnterInLength({answer, QStringLiteral("OK")});
+        QVERIFY(!boxes.isEmpty());
+        QCOMPARE(boxes[0].name, QStringLiteral("MessageDlg"));
+        QCOMPARE(boxes[0].title, QString::fromUtf8("Bestätigung"));
+        QCOMPARE(boxes[0].text, name + kExists);
+        if (written) {
+            QCOMPARE(boxes.size(), 2);
+            QCOMPARE(boxes[1].name, QStringLiteral("ShowMessage"));
+            QCOMPARE(boxes[1].text, name + QStringLiteral("  Datei wurde erzeugt"));
+            QCOMPARE(ReadAll(name), ExpectedBlock("DBxx", 2));
+        } else {
+            QCOMPARE(boxes.size(), 1);
+            QCOMPARE(ReadAll(name), QByteArray("alter Inhalt\r\n"));
+        }
+        QVERIFY(Form2->isVisible());
+        QCOMPARE(AwlFileName, name);
+    }
+
+    void lengthTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("fields");  // -1: refused
+        QTest::newRow("blank first") << QStringLiteral(" 32") << 32;
+        QTest::newRow("dollar hex") << QStringLiteral("$20") << 32;
+        QTest::newRow("0x hex") << QStringLiteral("0x20") << 32;
+        QTest::newRow("plus") << QStringLiteral("+3") << 3;
+        QTest::newRow("not a multiple of 16") << QStringLiteral("20") << 20;
+        QTest::newRow("zero") << QStringLiteral("0") << 0;
+        QTest::newRow("negative") << QStringLiteral("-5") << 0;
+        QTest::newRow("blank behind") << QStringLiteral("32 ") << -1;
+        QTest::newRow("letters") << QStringLiteral("abc") << -1;
+        QTest::newRow("empty") << QString() << -1;
+        QTest::newRow("sign only") << QStringLiteral("-") << -1;
+    }
+
+    void lengthTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, fields);
+        const QString name = Path(QStringLiteral("neu.awl"));
+        AwlFileName = name;
+        QVERIFY(ShowForm2());
+        Form2->Edit1()->setText(text);
+
+        const QList<Box> boxes = EnterInLength({QStringLiteral("OK")});
+        QCOMPARE(boxes.size(), 1);
+        if (fields >= 0) {
+            QCOMPARE(boxes[0].name, QStringLiteral("ShowMessage"));
+            QCOMPARE(boxes[0].text, name + QStringLiteral("  Datei wurde erzeugt"));
+            QCOMPARE(ReadAll(name), ExpectedBlock("DBxx", fields));
+        } else {
+            // The top-level error box, with its full stop; nothing written.
+            QCOMPARE(boxes[0].name, QStringLiteral("ErrorBox"));
+            QCOMPARE(boxes[0].text,
+                     QStringLiteral("'%1' ist kein gültiger Integerwert.").arg(text));
+            QVERIFY(!QFile::exists(name));
+        }
+        QVERIFY(Form2->isVisible());
+        QCOMPARE(Form2->Edit1()->text(), text);
+    }
+
+    void invalidLengthAfterYesLeavesTheFile()
+    {
+        const QString name = Path(QStringLiteral("da.awl"));
+        QVERIFY(WriteAll(name, "bleibt\r\n"));
+        AwlFileName = name;
+        QVERIFY(ShowForm2());
+        Form2->Edit1()->setText(QStringLiteral("abc"));
+
+        const QList<Box> boxes = EnterInLength({QStringLiteral("Ja"), QStringLiteral("OK")});
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes[0].text, name + kExists);
+        QCOMPARE(boxes[1].name, QStringLiteral("ErrorBox"));
+        QCOMPARE(boxes[1].text, QString::fromUtf8("'abc' ist kein gültiger Integerwert."));
+        QCOMPARE(ReadAll(name), QByteArray("bleibt\r\n"));
+    }
+
+    void folderAsFileName()
+    {
+        AwlFileName = dir_->path();
+        QVERIFY(ShowForm2());
+        // A folder is no existing file: no question, the creation fails.
+        const QList<Box> boxes = EnterInLength({QStringLiteral("OK")});
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].name, QStringLiteral("ShowMessage"));
+        QCOMPARE(boxes[0].text, QStringLiteral("Fehler : Kann Datei nicht erzeugen"));
+        QVERIFY(QFileInfo(dir_->path()).isDir());
+    }
+
+    void failedWrite()
+    {
+        // Every write to this device fails for want of space.
+        const QString full = QStringLiteral("/dev/full");
+        if (!QFileInfo::exists(full))
+            QSKIP("no /dev/full here");
+        AwlFileName = full;
+        QVERIFY(ShowForm2());
+        const QList<Box> boxes = EnterInLength({QStringLiteral("Ja"), QStringLiteral("OK")});
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes[0].text, full + kExists);
+        QCOMPARE(boxes[1].name, QStringLiteral("ShowMessage"));
+        QCOMPARE(boxes[1].text, QStringLiteral("Fehler : Schreiben fehlgeschlagen"));
+        QCOMPARE(AwlFileName, full);
+    }
+
+    void blockNameInCodePage1252_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("firstLine");
+        QTest::newRow("umlaut") << QString::fromUtf8("DB Ä13") << QByteArray("DATA_BLOCK DB \xC4" "13\r\n");
+        QTest::newRow("empty") << QString() << QByteArray("DATA_BLOCK \r\n");
+        QTest::newRow("not in 1252") << QString::fromUtf8("DB\u4e00") << QByteArray("DATA_BLOCK DB?\r\n");
+    }
+
+    void blockNameInCodePage1252()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, firstLine);
+        const QString name = Path(QStringLiteral("name.awl"));
+        AwlFileName = name;
+        QVERIFY(ShowForm2());
+        Form2->Edit1()->setText(QStringLiteral("1"));
+        Form2->Edit3()->setText(typed);
+        QCOMPARE(EnterInLength({QStringLiteral("OK")}).size(), 1);
+        QVERIFY(ReadAll(name).startsWith(firstLine));
+        QCOMPARE(Form2->Edit3()->text(), typed);
+    }
+
+    void generatedBlockConvertsToOneMessagePerField()
+    {
+        const QString awl = Path(QStringLiteral("DB13.awl"));
+        const QString txt = Path(QStringLiteral("DB13.txt"));
+        AwlFileName = awl;
+        QVERIFY(ShowForm2());
+        Form2->Edit3()->setText(QStringLiteral("DB13"));
+        Form2->Edit1()->setText(QStringLiteral("20"));
+        QCOMPARE(EnterInLength({QStringLiteral("OK")}).size(), 1);
+
+        velmar::Conversion conversion;
+        QCOMPARE(conversion.OpenConversion(NativeName(AwlFileName), NativeName(txt)), 0);
+        std::int32_t count = 0;
+        while (conversion.Converting())
+            count = conversion.ConvertStep();
+        QCOMPARE(count, 20);
+
+        QByteArray expected;
+        for (const QString& n : FieldNumbers(20))
+            expected += ":N: " + n.toLatin1() + "\r\n:T: \"res " + n.toLatin1() + "\"\r\n";
+        QCOMPARE(ReadAll(txt), expected);
+    }
+
+    void reopeningKeepsNameAndLength()
+    {
+        AwlFileName = Path(QStringLiteral("eins.awl"));
+        QVERIFY(ShowForm2());
+        Form2->Edit3()->setText(QStringLiteral("DB77"));
+        Form2->Edit1()->setText(QStringLiteral("$30"));
+        QTest::keyClick(Form2, Qt::Key_C, Qt::AltModifier);
+        QTRY_VERIFY(Form2->isHidden());
+        QCOMPARE(Form2->result(), 1);
+
+        AwlFileName = Path(QStringLiteral("zwei.awl"));
+        QVERIFY(ShowForm2());
+        QCOMPARE(Form2->Edit3()->text(), QStringLiteral("DB77"));
+        QCOMPARE(Form2->Edit1()->text(), QStringLiteral("$30"));
+        QCOMPARE(Form2->Edit2()->text(), AwlFileName);
+    }
+
+    void closingWays()
+    {
+        const QString typed = Path(QStringLiteral("getippt.awl"));
+        const std::function<void()> ways[] = {
+            [] { QTest::mouseClick(Form2->BitBtn1(), Qt::LeftButton); },
+            [] { QTest::keyClick(Form2->Edit3(), Qt::Key_Escape); },
+            [] { QTest::keyClick(Form2->Edit3(), Qt::Key_C, Qt::AltModifier); },
+            [] { Form2->close(); },  // the close box and Alt+F4
+        };
+        for (const auto& close : ways) {
+            QVERIFY(ShowForm2());
+            Form2->Edit2()->setText(typed);
+            close();
+            QTRY_VERIFY(Form2->isHidden());  // Alt+C clicks a little later
+            QCOMPARE(AwlFileName, typed);
+            AwlFileName.clear();
+        }
+    }
+
+    void textBoxesKeepEnterAndEsc()
+    {
+        AwlFileName = Path(QStringLiteral("neu.awl"));
+        QVERIFY(ShowForm2());
+        for (const char* memo : {"Memo1", "Memo2"}) {
+            auto* box = Form2->findChild<QWidget*>(QLatin1String(memo));
+            box->setFocus();
+            const QList<Box> seen = Answering({}, [box] {
+                QTest::keyClick(box, Qt::Key_Return);
+                QTest::keyClick(box, Qt::Key_Escape);
+            });
+            QVERIFY2(seen.isEmpty(), memo);
+            QVERIFY(Form2->isVisible());
+        }
+        QVERIFY(!QFile::exists(AwlFileName));
+    }
+
+    void enterOnAnotherButtonPressesThatButton()
+    {
+        AwlFileName = Path(QStringLiteral("neu.awl"));
+        QVERIFY(ShowForm2());
+        Form2->BitBtn1()->setFocus();
+        QVERIFY(Answering({}, [] { QTest::keyClick(Form2->BitBtn1(), Qt::Key_Return); }).isEmpty());
+        QVERIFY(Form2->isHidden());
+        QVERIFY(!QFile::exists(AwlFileName));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    VelmarApplication app(argc, argv);
+    Form2 = new TForm2;
+    GenawlTest test;
+    const int result = QTest::qExec(&test, argc, argv);
+    delete Form2;
+    Form2 = nullptr;
+    return result;
+}
+
+#include "genawl_test.moc"
