@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (ASan and UBSan on) in build-fuzz/
+# and runs each of them for SECONDS (default 20) from a copy of its seed
+# corpus in fuzz/corpus/; the repository's corpus never grows. Exits non-zero
+# when a target finds anything; the input that did it is kept in
+# build-fuzz/findings/TARGET/ and the line to replay it is printed.
+#
+#   scripts/fuzz.sh [SECONDS [TARGET...]]
+#
+# TARGET: engine (conversion of short sources), engine_long (the same behind
+# one long line that crosses the reader's and the writer's block ends; slow
+# runs), length (the length-text parser), command_line (the splitter).
+# The long run, some ten million runs of the engine target:
+#   scripts/fuzz.sh 3600 engine
+#   scripts/fuzz.sh 600 engine_long length command_line
+# A finding is replayed with: build-fuzz/bin/fuzz_TARGET FILE
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-20}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(engine engine_long length command_line)
+build=${VELMAR_FUZZ_BUILD:-build-fuzz}
+jobs=$(nproc 2>/dev/null || echo 2)
+
+if ! command -v clang++ >/dev/null 2>&1; then
+    echo "fuzz.sh: clang++ fehlt (Pakete clang und libclang-rt-14-dev)." >&2
+    exit 1
+fi
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVELMAR_FUZZ=ON -DVELMAR_GUI=OFF -DVELMAR_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$jobs" --target "${targets[@]/#/fuzz_}"
+
+# Temporary files of the engine target go to memory where there is some.
+scratch_root=/tmp
+[ -d /dev/shm ] && [ -w /dev/shm ] && scratch_root=/dev/shm
+work=$(mktemp -d "$scratch_root/velmar-fuzz.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+failed=0
+for target in "${targets[@]}"; do
+    seeds="$work/$target/corpus"
+    mkdir -p "$seeds" "$work/$target/tmp" "$build/findings/$target"
+    cp fuzz/corpus/"$target"/* "$seeds"/
+    if [ "$target" = engine ]; then
+        cp examples/*.awl examples/*.AWL "$seeds"/ 2>/dev/null || true
+    fi
+    log="$work/$target/log"
+    status=0
+    TMPDIR="$work/$target/tmp" "$build/bin/fuzz_$target" \
+        -max_total_time="$seconds" -timeout=20 -print_final_stats=1 \
+        -dict="fuzz/${target%_long}.dict" -artifact_prefix="$build/findings/$target/" \
+        "$seeds" >"$log" 2>&1 || status=$?
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+    if [ "$status" -ne 0 ]; then
+        failed=1
+        tail -n 60 "$log" >&2
+        echo "fuzz.sh: $target hat einen Befund (Status $status) nach ${runs:-?} Läufen:" >&2
+        for finding in "$build/findings/$target"/*; do
+            [ -e "$finding" ] && echo "  nachstellen: $build/bin/fuzz_$target $finding" >&2
+        done
+    else
+        echo "fuzz_$target: ${runs:-?} Läufe in $seconds s ohne Befund"
+    fi
+done
+exit "$failed"
