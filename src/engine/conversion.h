@@ -10,7 +10,9 @@
 namespace velmar {
 
 // One conversion of an AWL source into a message import file, driven one
-// source line per step. Errors of a step propagate as IoError.
+// source line per step. Errors of a step propagate as IoError; the files
+// are then given up without writing anything more out, and Converting()
+// turns false.
 class Conversion {
 public:
     // 0 when both files are open, -1 otherwise (missing source, a folder,
