@@ -63,9 +63,10 @@ exit_codes)
     ;;
 examples)
     found=0
-    for source in "$examples"/*.awl; do
+    # Every sample source beside the import file it must give (same name, ".txt").
+    for source in "$examples"/*.*; do
         expected=${source%.*}.txt
-        [ -f "$source" ] && [ -f "$expected" ] || continue
+        [ "$source" != "$expected" ] && [ -f "$source" ] && [ -f "$expected" ] || continue
         found=1
         "$cli" convert "$source" -o "$tmp/import.txt" >"$tmp/out" 2>"$tmp/err" || fail "$source: $(cat "$tmp/err")"
         cmp "$expected" "$tmp/import.txt" || fail "$source gives another import file"
