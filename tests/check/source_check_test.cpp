@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <set>
 #include <string>
 #include <utility>
@@ -294,24 +293,34 @@ TEST(SourceCheck, GeneratedBlockOfFiveDigitNumbersIsCut)
               "Meldungsnummer \"1000\" doppelt vergeben: Zeile 1014 und Zeile 9998");
 }
 
-TEST(SourceCheck, ExamplesAreClean)
+// The example is a real export: spare bits still carry the generator's
+// comment, and one text quotes a device name, which cuts that text short in
+// the import file beside it.
+TEST(SourceCheck, ExampleExport)
 {
-    int examples = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(VELMAR_EXAMPLES_DIR)) {
-        if (entry.path().extension() != ".awl") {
-            continue;
-        }
-        ++examples;
-        SCOPED_TRACE(entry.path().string());
-        const SourceCheck check = CheckSource(entry.path().string());
-        EXPECT_GT(check.messages, 0);
-        EXPECT_EQ(LinesAndCodes(check), std::vector<LineCode>{});
-        for (const CheckFinding& f : check.findings) {
-            ADD_FAILURE() << f.line << ": " << f.text;
-        }
-    }
-    if (examples == 0) {
-        GTEST_SKIP() << "no *.awl in " << VELMAR_EXAMPLES_DIR;
+    const std::string example = std::string(VELMAR_EXAMPLES_DIR) + "/DB13.AWL";
+    const SourceCheck check = CheckSource(example);
+    EXPECT_EQ(check.messages, 64);
+    EXPECT_EQ(LinesAndCodes(check),
+              (std::vector<LineCode>{{50, "quote-in-text"},
+                                     {60, "placeholder-text"},
+                                     {61, "placeholder-text"},
+                                     {62, "placeholder-text"},
+                                     {63, "placeholder-text"},
+                                     {64, "placeholder-text"},
+                                     {65, "placeholder-text"}}));
+
+    // With those texts put right, nothing else in it (tabs, umlauts, a
+    // degree sign, the header) is taken for a fault.
+    std::string fixed = FilledIn(ReadBytes(example));
+    const std::size_t quote = fixed.find("\"K12\"");
+    ASSERT_NE(quote, std::string::npos);
+    fixed.replace(quote, 5, "K12");
+    TempFolder folder;
+    const SourceCheck clean = CheckSource(folder.Write("DB13.AWL", fixed));
+    EXPECT_EQ(clean.messages, 64);
+    for (const CheckFinding& f : clean.findings) {
+        ADD_FAILURE() << f.line << ": " << f.code << ": " << f.text;
     }
 }
 
