@@ -1,8 +1,8 @@
 #include "ui/Unit3.h"
 
-#include <QFont>
 #include <QStringList>
 
+#include "ui/design_fonts.h"
 #include "ui/pictures.h"
 #include "ui_Unit3.h"
 
@@ -51,18 +51,6 @@ const char* const kGuide[] = {
     "Sie können dann Velmar wie gewohnt verwenden.",
 };
 
-// The designed face does not exist here; these come close to it.
-QFont SansFont(int pixels)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                      QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixels);
-    return font;
-}
-
 }  // namespace
 
 // A window of its own even when given a parent; it does not keep the
@@ -86,8 +74,7 @@ QPushButton* TForm3::BitBtn1() const { return ui->BitBtn1; }
 
 void TForm3::SetFonts()
 {
-    setFont(SansFont(11));
-    ui->Label1->setFont(SansFont(24));
+    ApplyDesignFonts(this);
     ui->Label1->adjustSize();
 }
 

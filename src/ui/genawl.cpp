@@ -1,10 +1,11 @@
 #include "ui/genawl.h"
 
-#include <QFont>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QShowEvent>
 #include <QStringList>
+#include <QTextDocument>
 #include <QTextOption>
 
 #include <cstdint>
@@ -14,6 +15,8 @@
 #include "base/file_names.h"
 #include "base/numbers.h"
 #include "generator/fault_db.h"
+#include "ui/awl2op_main.h"
+#include "ui/design_fonts.h"
 #include "ui/globals.h"
 #include "ui/message_boxes.h"
 #include "ui/pictures.h"
@@ -34,18 +37,6 @@ const char* const kInstructions[] = {
 };
 
 const char* const kTitle = "Velmar 2.0 Störmelde-DB Generator";
-
-// The designed face does not exist here; these come close to it.
-QFont SansFont(int pixels)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                      QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixels);
-    return font;
-}
 
 // Qt's own frames are built without exception support: an error thrown
 // through them would skip their clean-up and leak. So a command's error ends
@@ -99,8 +90,7 @@ QPushButton* TForm2::Button1() const { return ui->Button1; }
 
 void TForm2::SetFonts()
 {
-    setFont(SansFont(11));
-    ui->Memo2->setFont(SansFont(19));
+    ApplyDesignFonts(this);
     // Labels are as wide as their text in whatever face was found.
     for (QLabel* label : {ui->Label1, ui->Label2, ui->Label3})
         label->adjustSize();
@@ -210,7 +200,10 @@ void TForm2::Edit2Change()
 
 void TForm2::Button1Click()
 {
-    // Form1's OpenDialog1, shared with "AWL-Quelle angeben".
+    // Form1's own dialog: both offer the name last confirmed in either.
+    QFileDialog* dialog = Form1->OpenDialog1();
+    if (dialog->exec() == QDialog::Accepted)
+        AwlFileName = dialog->selectedFiles().value(0);
     ui->Edit2->setText(AwlFileName);
 }
 

@@ -3,87 +3,40 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
-#include <QTimer>
 #include <QtTest>
 
 #include <functional>
 #include <memory>
 
 #include "engine/conversion.h"
-#include "ui/application.h"
+#include "main_window_fixture.h"
 #include "ui/genawl.h"
-#include "ui/globals.h"
 #include "ui/message_boxes.h"
 
 namespace {
 
-struct Box {
-    QString name;  // object name: "MessageDlg", "ShowMessage" or "ErrorBox"
-    QString title;
-    QString text;
-};
+using Box = SeenBox;
 
-// Presses the button of a message box that carries `answer` as its text
-// (without the accelerator mark), or Esc for "Esc".
-void Press(QMessageBox* box, const QString& answer)
-{
-    if (answer == QLatin1String("Esc")) {
-        QTest::keyClick(box, Qt::Key_Escape);
-        return;
-    }
-    for (QAbstractButton* button : box->buttons()) {
-        if (button->text().remove(QLatin1Char('&')) == answer) {
-            button->click();
-            return;
-        }
-    }
-    QTest::keyClick(box, Qt::Key_Escape);
-}
-
-// Runs `action`, answering every message box it opens, in turn, with the
-// given answers; a box beyond them is answered with Esc. Returns the boxes
-// seen, so an unexpected box fails the test instead of hanging it.
+// Runs `action`, answering the message boxes it opens, in turn, with the
+// given button texts ("Esc" for the Escape key); a box beyond them gets Esc.
+// Returns the boxes seen, so an unexpected box fails the test instead of
+// hanging it.
 QList<Box> Answering(const QStringList& answers, const std::function<void()>& action)
 {
-    QList<Box> seen;
-    QPointer<QMessageBox> handled;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || box == handled)
-            return;
-        handled = box;
-        seen.append({box->objectName(), box->windowTitle(), box->text()});
-        const int n = static_cast<int>(seen.size());
-        Press(box, n <= answers.size() ? answers[n - 1] : QStringLiteral("Esc"));
-    });
-    poll.start();
+    QList<ModalHandler> handlers;
+    for (const QString& answer : answers)
+        handlers << Press(answer);
+    ModalAnswerer answerer(handlers);
     action();
-    poll.stop();
-    return seen;
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-bool WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    return answerer.Boxes();
 }
 
 // The numbers of the fields of a generated block of `count` fields.
@@ -135,6 +88,10 @@ private:
     }
 
 private slots:
+    // The windows as the program creates them: Form1, then Form2 and Form3.
+    void initTestCase() { QVERIFY(StartWindows({})); }
+    void cleanupTestCase() { DestroyWindows(); }
+
     void init()
     {
         dir_ = std::make_unique<QTemporaryDir>();
@@ -294,6 +251,72 @@ private slots:
         AwlFileName = Path(QStringLiteral("andere.awl"));
         QVERIFY(ShowForm2());
         QCOMPARE(Form2->Edit2()->text(), AwlFileName);
+    }
+
+    void menuShowsItModallyAndTheMainWindowFollows()
+    {
+        const QString name = Path(QStringLiteral("neu.awl"));
+        auto* quelle = Control<QLabel>("quelle");
+        QVERIFY(quelle);
+        bool modal = false;
+        bool followed = false;
+        QList<Box> inner;
+        ModalAnswerer outer({[&](QWidget* shown) {
+            modal = shown == Form2 && Form2->isModal();
+            QTest::keyClicks(Form2->Edit2(), name);
+            // The main window's timer goes on while the dialog is open.
+            followed = QTest::qWaitFor([&] { return quelle->text() == name; }, 1500);
+            Form2->Edit1()->setText(QStringLiteral("3"));
+            inner = Answering({QStringLiteral("OK")}, [] { QTest::keyClick(Form2->Edit1(), Qt::Key_Return); });
+            QTest::keyClick(Form2->Edit1(), Qt::Key_Escape);
+        }});
+        Form1->AWLQuelleerzeugen1Click();
+
+        QVERIFY(modal);
+        QVERIFY(followed);
+        QCOMPARE(inner.size(), 1);
+        QCOMPARE(inner[0].text, name + QStringLiteral("  Datei wurde erzeugt"));
+        QVERIFY(Form2->isHidden());
+        // The new block is the main window's conversion source.
+        QCOMPARE(AwlFileName, name);
+        QCOMPARE(ReadAll(name), ExpectedBlock("DBxx", 3));
+    }
+
+    void browseRunsTheMainWindowsDialog()
+    {
+        const QString chosen = Path(QStringLiteral("gewaehlt.awl"));
+        AwlFileName = Path(QStringLiteral("vorher.awl"));
+        QVERIFY(ShowForm2());
+        QWidget* ran = nullptr;
+        {
+            ModalAnswerer answerer({[&](QWidget* dialog) {
+                ran = dialog;
+                TypeFileName(chosen)(dialog);
+            }});
+            QTest::mouseClick(Form2->Button1(), Qt::LeftButton);
+        }
+        QCOMPARE(ran, static_cast<QWidget*>(Form1->OpenDialog1()));
+        QCOMPARE(AwlFileName, chosen);
+        QCOMPARE(Form2->Edit2()->text(), chosen);
+
+        // Cancelling changes nothing; the dialog offered the last name.
+        QString offered;
+        {
+            ModalAnswerer answerer({LookAndCancel([&](QFileDialog* dialog) { offered = FileNameField(dialog); })});
+            QTest::mouseClick(Form2->Button1(), Qt::LeftButton);
+            QCOMPARE(answerer.Count(), 1);
+        }
+        QVERIFY2(chosen.endsWith(offered) && !offered.isEmpty(), qPrintable(offered));
+        QCOMPARE(AwlFileName, chosen);
+        QCOMPARE(Form2->Edit2()->text(), chosen);
+
+        // "AWL-Quelle angeben" in the main window offers it as well.
+        Form2->hide();
+        {
+            ModalAnswerer answerer({LookAndCancel([&](QFileDialog* dialog) { offered = FileNameField(dialog); })});
+            Form1->Oeffnen1Click();
+        }
+        QVERIFY2(chosen.endsWith(offered) && !offered.isEmpty(), qPrintable(offered));
     }
 
     void overwriteQuestion_data()
@@ -530,15 +553,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    VelmarApplication app(argc, argv);
-    Form2 = new TForm2;
-    GenawlTest test;
-    const int result = QTest::qExec(&test, argc, argv);
-    delete Form2;
-    Form2 = nullptr;
-    return result;
-}
+VELMAR_UI_TEST_MAIN(GenawlTest)
 
 #include "genawl_test.moc"
