@@ -1,0 +1,198 @@
+#pragma once
+
+// Helpers for the tests of the main window and its conversion command: the
+// real windows from the program's own start-up, message boxes and file
+// dialogs answered from a timer while the code under test waits in them.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QList>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <string>
+
+#include "ui/application.h"
+#include "ui/awl2op_main.h"
+#include "ui/globals.h"
+#include "ui/startup.h"
+
+// What a test needs to know of a message box it answered.
+struct SeenBox {
+    QString name;  // "ShowMessage", "MessageDlg" or "ErrorBox"
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+};
+
+using ModalHandler = std::function<void(QWidget*)>;
+
+// Answers the modal windows that open while it lives, in turn: the n-th
+// with the n-th handler, any further one with Esc. Records every one, so
+// that an unexpected box fails a test instead of hanging it.
+class ModalAnswerer : public QObject {
+public:
+    explicit ModalAnswerer(QList<ModalHandler> handlers = {}) : handlers_(std::move(handlers))
+    {
+        poll_.setInterval(20);
+        connect(&poll_, &QTimer::timeout, this, [this] { Poll(); });
+        poll_.start();
+    }
+
+    int Count() const { return count_; }
+    const QList<SeenBox>& Boxes() const { return boxes_; }
+
+protected:
+    // A window that closes may open again (the file dialogs live on).
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && watched == current_)
+            current_ = nullptr;
+        return false;
+    }
+
+private:
+    void Poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal == current_)
+            return;
+        current_ = modal;
+        modal->installEventFilter(this);
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            QStringList buttons;
+            for (QAbstractButton* button : box->buttons())
+                buttons << button->text();
+            boxes_.append({box->objectName(), box->windowTitle(), box->text(), box->icon(), buttons});
+        }
+        const int index = count_++;
+        if (index < handlers_.size())
+            handlers_[index](modal);
+        else
+            QTest::keyClick(modal, Qt::Key_Escape);
+    }
+
+    QList<ModalHandler> handlers_;
+    QTimer poll_;
+    QPointer<QWidget> current_;
+    int count_ = 0;
+    QList<SeenBox> boxes_;
+};
+
+// Presses the button of a message box whose text, without its accelerator
+// mark, is `answer`; "Esc" presses the Escape key.
+inline ModalHandler Press(const QString& answer)
+{
+    return [answer](QWidget* modal) {
+        if (answer != QLatin1String("Esc")) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                for (QAbstractButton* button : box->buttons()) {
+                    if (button->text().remove(QLatin1Char('&')) == answer) {
+                        button->click();
+                        return;
+                    }
+                }
+            }
+        }
+        QTest::keyClick(modal, Qt::Key_Escape);
+    };
+}
+
+// Types `name` into a file dialog's name field and presses Enter, as a user
+// would; `check` first looks at the dialog as it was offered.
+inline ModalHandler TypeFileName(const QString& name,
+                                 std::function<void(QFileDialog*)> check = nullptr)
+{
+    return [name, check](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        auto* field = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!field) {
+            QTest::keyClick(modal, Qt::Key_Escape);
+            return;
+        }
+        if (check)
+            check(dialog);
+        // With the focus in the field, the dialog takes the typed name over
+        // a file it had selected in its list.
+        static_cast<void>(QTest::qWaitForWindowActive(dialog));
+        field->setFocus();
+        static_cast<void>(QTest::qWaitFor([field] { return field->hasFocus(); }, 2000));
+        field->setText(name);
+        QTest::keyClick(field, Qt::Key_Return);
+        if (dialog->isVisible())  // refused: do not leave the test hanging
+            dialog->reject();
+    };
+}
+
+// Looks at a file dialog as it was offered, then cancels it.
+inline ModalHandler LookAndCancel(std::function<void(QFileDialog*)> check)
+{
+    return [check](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal))
+            check(dialog);
+        QTest::keyClick(modal, Qt::Key_Escape);
+    };
+}
+
+inline QString FileNameField(QFileDialog* dialog)
+{
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    return field ? field->text() : QStringLiteral("<no name field>");
+}
+
+template <typename T>
+T* Control(const char* name)
+{
+    return Form1 ? Form1->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+}
+
+// The program's start-up with the given parameters 1, 2, ...; the main
+// window shown and active.
+inline bool StartWindows(const QStringList& params)
+{
+    CreateWindows(QStringList{QCoreApplication::applicationFilePath()} + params);
+    Form1->show();
+    Form1->activateWindow();
+    return QTest::qWaitForWindowActive(Form1);
+}
+
+inline QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline bool WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Text lines as the tool's users write them: code page 1252, CR LF.
+inline QByteArray Cp1252Lines(const QStringList& lines)
+{
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        for (QChar c : line)
+            bytes.append(static_cast<char>(c.unicode() <= 0xFF ? c.unicode() : '?'));
+        bytes.append("\r\n");
+    }
+    return bytes;
+}
+
+#define VELMAR_UI_TEST_MAIN(TestClass)                  \
+    int main(int argc, char** argv)                     \
+    {                                                   \
+        VelmarApplication app(argc, argv);              \
+        TestClass test;                                 \
+        return QTest::qExec(&test, argc, argv);         \
+    }
