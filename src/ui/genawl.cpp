@@ -1,6 +1,7 @@
 #include "ui/genawl.h"
 
 #include <QFileDialog>
+#include <QFont>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QShowEvent>
@@ -51,6 +52,37 @@ void ReportingErrors(Handler handler)
         ShowErrorBox(QString::fromUtf8(e.what()));
     } catch (...) {
         ShowErrorBox(QStringLiteral("Unbekannter Fehler"));
+    }
+}
+
+// The designed face is narrower than the faces found here. A text box's
+// font is narrowed first (down to 75 %), then made smaller a pixel at a time,
+// until the whole text fits the box without scrolling, as in the design.
+template <class TextBox>
+bool FitsInBox(TextBox* box, const QFont& font)
+{
+    const int frame = 2 * box->frameWidth();
+    QTextDocument trial;
+    trial.setDocumentMargin(box->document()->documentMargin());
+    trial.setDefaultFont(font);
+    trial.setPlainText(box->toPlainText());
+    trial.setTextWidth(box->width() - frame);
+    return trial.size().height() <= box->height() - frame;
+}
+
+template <class TextBox>
+void FitFontToBox(TextBox* box)
+{
+    QFont font = box->font();
+    for (int pixels = font.pixelSize(); pixels >= 8; --pixels) {
+        font.setPixelSize(pixels);
+        for (int stretch = QFont::Unstretched; stretch >= 75; stretch -= 5) {
+            font.setStretch(stretch);
+            if (FitsInBox(box, font)) {
+                box->setFont(font);
+                return;
+            }
+        }
     }
 }
 
@@ -121,6 +153,8 @@ void TForm2::SetTexts()
     ui->Memo2->document()->setDocumentMargin(2);
     ui->Memo2->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
     ui->Memo2->setPlainText(QString::fromUtf8(kTitle));
+    FitFontToBox(ui->Memo1);
+    FitFontToBox(ui->Memo2);
 
     // Read-only boxes still let the text be selected and walked by keyboard.
     const auto flags = Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;

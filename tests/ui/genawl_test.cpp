@@ -8,6 +8,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -179,6 +182,18 @@ private slots:
         QCOMPARE(chain, QStringList({"BitBtn2", "Memo1", "Edit1", "BitBtn1", "Edit2", "Button1",
                                      "Memo2", "Edit3"}));
         QVERIFY(!(memo1->focusPolicy() & Qt::TabFocus));
+    }
+
+    void textsFitTheirBoxesWithoutScrolling()
+    {
+        // Whatever face stands in for the designed one.
+        QVERIFY(ShowForm2());
+        auto* memo1 = Form2->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+        auto* memo2 = Form2->findChild<QTextEdit*>(QStringLiteral("Memo2"));
+        QVERIFY(memo1 && memo2);
+        QTRY_COMPARE(memo1->verticalScrollBar()->maximum(), 0);
+        QTRY_COMPARE(memo2->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(memo2->document()->begin().layout()->lineCount(), 1);  // the title on one line
     }
 
     void firstFocusIsTheFirstEnabledTabStop_data()
