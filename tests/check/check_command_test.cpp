@@ -11,11 +11,9 @@
 #include "check_fixture.h"
 #include "cli/command_list.h"
 
-#ifdef VELMAR_CLI_HAS_CHECK
 #include <filesystem>
 
 #include "cli/cli.h"
-#endif
 
 namespace velmar {
 namespace {
@@ -201,8 +199,7 @@ TEST(CheckCommand, Registration)
     EXPECT_THROW(Parsed({"check"}), CLI::ParseError);
 }
 
-#ifdef VELMAR_CLI_HAS_CHECK
-Outcome Cli(const std::vector<std::string>& args)
+[[maybe_unused]] Outcome Cli(const std::vector<std::string>& args)
 {
     std::vector<const char*> argv = {"velmar-cli"};
     for (const std::string& a : args) {
@@ -217,6 +214,7 @@ Outcome Cli(const std::vector<std::string>& args)
     return run;
 }
 
+#ifdef VELMAR_CLI_HAS_CHECK
 TEST(CheckCommand, VelmarCliExitCodes)
 {
     TempFolder folder;
@@ -228,7 +226,14 @@ TEST(CheckCommand, VelmarCliExitCodes)
     EXPECT_EQ(Cli({"check"}).exitCode, 2);
     EXPECT_EQ(Cli({"check", "--format=xml", clean}).exitCode, 2);
 }
+#else
+TEST(CheckCommand, VelmarCliExitCodes)
+{
+    GTEST_SKIP() << "check is not registered in velmar-cli yet";
+}
+#endif
 
+#ifdef VELMAR_CONVERT_HAS_CHECK
 TEST(CheckCommand, ConvertWithCheckConvertsOnlyCleanSources)
 {
     TempFolder folder;
@@ -243,14 +248,19 @@ TEST(CheckCommand, ConvertWithCheckConvertsOnlyCleanSources)
     EXPECT_EQ(Cli({"convert", "--check", clean, "-o", folder.Path("s.txt")}).exitCode, 0);
     EXPECT_TRUE(std::filesystem::exists(folder.Path("s.txt")));
 
+    // Each source on its own: the clean one is converted beside itself.
+    EXPECT_EQ(Cli({"convert", "--check", duplicate, clean}).exitCode, 1);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("doppelt.txt")));
+    EXPECT_TRUE(std::filesystem::exists(folder.Path("sauber.txt")));
+
     // Without --check the conversion copies what it finds, as before.
     EXPECT_EQ(Cli({"convert", duplicate, "-o", folder.Path("d.txt")}).exitCode, 0);
     EXPECT_TRUE(std::filesystem::exists(folder.Path("d.txt")));
 }
 #else
-TEST(CheckCommand, VelmarCliExitCodes)
+TEST(CheckCommand, ConvertWithCheckConvertsOnlyCleanSources)
 {
-    GTEST_SKIP() << "check is not registered in velmar-cli yet";
+    GTEST_SKIP() << "convert has no --check yet";
 }
 #endif
 
