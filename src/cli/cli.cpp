@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/io_error.h"
+#include "cli/check_command.h"
 #include "cli/command_list.h"
 #include "cli/convert_command.h"
 #include "cli/generate_command.h"
@@ -85,6 +86,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     CommandList commands;
     RegisterConvertCommand(app, commands);
     RegisterGenerateCommand(app, commands);
+    RegisterCheckCommand(app, commands);
     for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) {
         sub->group("Befehle");
         sub->get_help_ptr()->group("Optionen");

@@ -8,6 +8,7 @@
 #include "base/file_names.h"
 #include "base/io_error.h"
 #include "base/numbers.h"
+#include "cli/check_command.h"
 #include "engine/conversion.h"
 
 namespace velmar {
@@ -17,6 +18,7 @@ namespace {
 struct ConvertOptions {
     std::vector<std::string> sources;
     std::string importName;
+    bool check = false;                   // --check: convert only without findings
     const CLI::Option* output = nullptr;  // -o, given when its count is not 0
 
     bool HasOutput() const { return output->count() > 0; }
@@ -24,8 +26,11 @@ struct ConvertOptions {
 
 int Convert(const ConvertOptions& options, std::ostream& out, std::ostream& err)
 {
-    if (options.HasOutput())
+    if (options.HasOutput()) {
+        if (options.check && !PassesCheck(options.sources.front(), out, err))
+            return kExitFailed;
         return ConvertFile(options.sources.front(), options.importName, out, err);
+    }
 
     // Without -o every source goes to its own ".txt" file; a failure does not
     // stop the others.
@@ -35,6 +40,10 @@ int Convert(const ConvertOptions& options, std::ostream& out, std::ostream& err)
         const std::string importName = WithTxtExtension(source);
         if (several)
             out << source << " --> " << importName << '\n';
+        if (options.check && !PassesCheck(source, out, err)) {
+            result = kExitFailed;
+            continue;
+        }
         if (ConvertFile(source, importName, out, err) != kExitOk)
             result = kExitFailed;
     }
@@ -81,6 +90,8 @@ void RegisterConvertCommand(CLI::App& app, CommandList& commands)
                     "Importdatei (nur bei einer Quelle); ohne -o erhält jede Quelle "
                     "die Endung .txt")
         ->type_name("IMPORT");
+    sub->add_flag("--check", options->check,
+                  "Erst prüfen wie check und nur ohne Befunde konvertieren");
     sub->callback([options] {
         if (options->HasOutput() && options->sources.size() > 1)
             throw CLI::ValidationError("-o", "nur mit einer Quelle erlaubt");

@@ -293,13 +293,32 @@ TEST(SourceCheck, GeneratedBlockOfFiveDigitNumbersIsCut)
               "Meldungsnummer \"1000\" doppelt vergeben: Zeile 1014 und Zeile 9998");
 }
 
-// The example is a real export: spare bits still carry the generator's
-// comment, and one text quotes a device name, which cuts that text short in
-// the import file beside it.
+// The example is clean: tabs, umlauts, a degree sign and the header are no
+// faults. Spare bits left with the generator's comment and a quoted device
+// name, as they turn up in real exports, are found.
 TEST(SourceCheck, ExampleExport)
 {
     const std::string example = std::string(VELMAR_EXAMPLES_DIR) + "/DB13.AWL";
-    const SourceCheck check = CheckSource(example);
+    const SourceCheck clean = CheckSource(example);
+    EXPECT_EQ(clean.messages, 64);
+    for (const CheckFinding& f : clean.findings) {
+        ADD_FAILURE() << f.line << ": " << f.code << ": " << f.text;
+    }
+
+    std::string spoiled = ReadBytes(example);
+    const std::size_t device = spoiled.find("K12");
+    ASSERT_NE(device, std::string::npos);
+    spoiled.replace(device, 3, "\"K12\"");
+    for (int n = 59; n <= 64; ++n) {
+        const std::string number = "00" + std::to_string(n);
+        const std::size_t field = spoiled.find("Stoer_" + number);
+        ASSERT_NE(field, std::string::npos);
+        const std::size_t comment = spoiled.find("//", field);
+        const std::size_t end = spoiled.find('\r', comment);
+        spoiled.replace(comment + 2, end - comment - 2, "res " + number);
+    }
+    TempFolder folder;
+    const SourceCheck check = CheckSource(folder.Write("DB13.AWL", spoiled));
     EXPECT_EQ(check.messages, 64);
     EXPECT_EQ(LinesAndCodes(check),
               (std::vector<LineCode>{{50, "quote-in-text"},
@@ -309,19 +328,6 @@ TEST(SourceCheck, ExampleExport)
                                      {63, "placeholder-text"},
                                      {64, "placeholder-text"},
                                      {65, "placeholder-text"}}));
-
-    // With those texts put right, nothing else in it (tabs, umlauts, a
-    // degree sign, the header) is taken for a fault.
-    std::string fixed = FilledIn(ReadBytes(example));
-    const std::size_t quote = fixed.find("\"K12\"");
-    ASSERT_NE(quote, std::string::npos);
-    fixed.replace(quote, 5, "K12");
-    TempFolder folder;
-    const SourceCheck clean = CheckSource(folder.Write("DB13.AWL", fixed));
-    EXPECT_EQ(clean.messages, 64);
-    for (const CheckFinding& f : clean.findings) {
-        ADD_FAILURE() << f.line << ": " << f.code << ": " << f.text;
-    }
 }
 
 }  // namespace
