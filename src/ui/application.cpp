@@ -1,10 +1,22 @@
 #include "ui/application.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 #include <exception>
 
 #include "ui/message_boxes.h"
 
-VelmarApplication::VelmarApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+VelmarApplication::VelmarApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Qt's own dialogs speak German like the rest of the program, where the
+    // translations are installed.
+    auto* qtTexts = new QTranslator(this);
+    if (qtTexts->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtTexts);
+}
 
 bool VelmarApplication::notify(QObject* receiver, QEvent* event)
 {
