@@ -15,7 +15,6 @@
 #include "ui/awl2op_main.h"
 #include "ui/globals.h"
 #include "ui/message_boxes.h"
-#include "ui_awl2op_main.h"
 
 namespace {
 
