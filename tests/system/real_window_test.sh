@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The real program on a real X server, driven as a user drives it:
+#   real_window_test.sh VELMAR EXAMPLES_DIR OUTPUT_DIR
+# Starts Xvfb on a free display and `Velmar SOURCE IMPORT` with an existing
+# IMPORT, waits for the window, goes with Tab to "ProTool Importdatei
+# erzeugen" once the timer has enabled it and presses Enter, answers the
+# overwrite question with Enter ("&Ja"), waits until the import file holds
+# the expected bytes, checks the pauses of the conversion, takes screenshots
+# into OUTPUT_DIR and ends the program with Esc. Exit 77 (skipped) only when
+# Xvfb cannot start.
+set -u
+velmar=$1 examples=$2 outdir=$3
+mkdir -p "$outdir"
+work=$(mktemp -d)
+xvfb_pid='' app_pid=''
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -s "$work/velmar.log" ] && sed 's/^/  Velmar: /' "$work/velmar.log" >&2
+    exit 1
+}
+
+# --- the X server: Xvfb picks a free display itself and tells it on fd 5
+if ! command -v Xvfb >/dev/null 2>&1; then
+    echo "SKIP: Xvfb is not installed (Debian package xvfb)"
+    exit 77
+fi
+for tool in xdotool import; do
+    command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (Debian packages xdotool, imagemagick)"
+done
+Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if [ ! -s "$work/display" ]; then
+    echo "SKIP: Xvfb could not start: $(tr '\n' ' ' <"$work/xvfb.log")"
+    exit 77
+fi
+export DISPLAY=:$(head -n 1 "$work/display")
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+echo "Xvfb on $DISPLAY"
+
+# --- the files: a source and an import file that exists already
+source="$work/Quelle DB13.AWL"
+import="$work/Import DB13.txt"
+cp "$examples/DB13.AWL" "$source"
+printf 'alter Inhalt\r\n' >"$import"
+# Steps of the engine: one per line up to the one holding END_STRUCT.
+steps=$(tr -d '\n' <"$source" | tr '\r' '\n' | grep -n -m 1 END_STRUCT | cut -d: -f1)
+[ -n "$steps" ] || fail "DB13.AWL holds no END_STRUCT"
+
+"$velmar" "$source" "$import" >"$work/velmar.log" 2>&1 &
+app_pid=$!
+
+# --- the main window; the program sets its _NET_WM_PID
+wid=$(timeout 30 xdotool search --all --sync --onlyvisible --pid "$app_pid" --name '^Velmar' 2>/dev/null | head -n 1)
+[ -n "$wid" ] || fail "no main window within 30 s"
+echo "main window $wid: $(xdotool getwindowname "$wid")"
+xdotool windowfocus --sync "$wid" || fail "cannot focus the main window"
+# The timer enables the button within a second; the focus starts on BitBtn1,
+# and Tab goes BitBtn1 -> Button1 -> Button2 -> Button3.
+sleep 2
+import -window "$wid" "$outdir/main_window_start.png" || fail "screenshot at start"
+xdotool key --delay 150 Tab Tab Tab Return
+
+# --- the overwrite question
+box=$(timeout 15 xdotool search --all --sync --onlyvisible --pid "$app_pid" --name '^Bestätigung$' 2>/dev/null | head -n 1)
+[ -n "$box" ] || fail "no overwrite question within 15 s"
+sleep 0.3
+import -window "$box" "$outdir/overwrite_question.png" || fail "screenshot of the question"
+[ "$(cat "$import")" = $'alter Inhalt\r' ] || fail "the import file changed before the answer"
+xdotool windowfocus --sync "$box" || fail "cannot focus the question"
+asked=$(date +%s%N)
+xdotool key Return
+
+# --- the conversion: 1 s + 2 s of pauses and 10 ms per step, then the file
+# is closed and complete
+deadline=$((SECONDS + 120))
+until cmp -s "$examples/DB13.txt" "$import"; do
+    kill -0 "$app_pid" 2>/dev/null || fail "Velmar ended during the conversion"
+    [ "$SECONDS" -lt "$deadline" ] || fail "the import file is not complete within 120 s"
+    sleep 0.1
+done
+took_ms=$((($(date +%s%N) - asked) / 1000000))
+min_ms=$((3000 + 10 * steps))
+echo "conversion of $steps steps done after $took_ms ms (at least $min_ms ms)"
+[ "$took_ms" -ge "$min_ms" ] || fail "the conversion took $took_ms ms, less than its pauses ($min_ms ms)"
+
+# --- the final state: the window is idle again and shows the final status
+sleep 1
+import -window "$wid" "$outdir/main_window.png" || fail "screenshot after the conversion"
+sleep 1.2
+import -window "$wid" "$outdir/main_window_later.png" || fail "second screenshot"
+# Idle: a second later (one timer tick) nothing on the window has changed.
+changed=$(compare -metric AE "$outdir/main_window.png" "$outdir/main_window_later.png" null: 2>&1)
+[ "$changed" = 0 ] || fail "the window still changes after the conversion ($changed pixels)"
+rm -f "$outdir/main_window_later.png"
+# The status line gained text: the window differs from the one at start.
+changed=$(compare -metric AE "$outdir/main_window_start.png" "$outdir/main_window.png" null: 2>&1)
+[ "$changed" != 0 ] || fail "the window looks as at start"
+
+# --- Esc presses "Velmar Beenden": the program ends
+xdotool windowfocus --sync "$wid" 2>/dev/null
+xdotool key Escape
+for _ in $(seq 100); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$app_pid" 2>/dev/null && fail "Velmar did not end on Esc"
+wait "$app_pid"
+status=$?
+app_pid=''
+[ "$status" -eq 0 ] || fail "Velmar ended with status $status"
+cmp -s "$examples/DB13.txt" "$import" || fail "the import file changed at the end"
+echo "screenshots in $outdir"
