@@ -35,20 +35,23 @@ set(CPACK_PACKAGE_NAME velmar)
 set(CPACK_PACKAGE_VENDOR "Velmar project")
 set(CPACK_PACKAGE_CONTACT "Velmar project")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Konvertierungstool AWL --> ProTool/Pro")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Velmar converts the AWL source of a STEP 7 fault-message DB into the message import file of ProTool/Pro and writes empty fault-message DBs. German user interface (Velmar) and command-line tool (velmar-cli).")
+set(CPACK_PACKAGE_DESCRIPTION [=[
+Velmar converts the AWL source of a STEP 7 fault-message DB into the
+message import file of ProTool/Pro, and writes empty fault-message DBs
+as AWL source. German user interface (Velmar) and command-line tool
+(velmar-cli).]=])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Velmar project")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The library packages come from dpkg-shlibdeps where it is there; the named
-# Qt packages are the floor either way.
-if(TARGET Velmar)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6, libqt6gui6, libqt6core6")
-endif()
+set(CPACK_STRIP_FILES ON)
+# dpkg-shlibdeps names the library packages with their versions; without it
+# the Qt runtime packages are named by hand.
 find_program(VELMAR_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(VELMAR_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+elseif(TARGET Velmar)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6, libqt6gui6, libqt6core6")
 endif()
 include(CPack)
