@@ -18,14 +18,20 @@ VelmarApplication::VelmarApplication(int& argc, char** argv) : QApplication(argc
         installTranslator(qtTexts);
 }
 
-bool VelmarApplication::notify(QObject* receiver, QEvent* event)
+void ReportingErrors(const std::function<void()>& command)
 {
     try {
-        return QApplication::notify(receiver, event);
+        command();
     } catch (const std::exception& e) {
         ShowErrorBox(QString::fromUtf8(e.what()));
     } catch (...) {
         ShowErrorBox(QStringLiteral("Unbekannter Fehler"));
     }
-    return false;
+}
+
+bool VelmarApplication::notify(QObject* receiver, QEvent* event)
+{
+    bool handled = false;
+    ReportingErrors([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }

@@ -12,6 +12,7 @@
 #include "base/file_names.h"
 #include "ui/Unit3.h"
 #include "ui/about.h"
+#include "ui/application.h"
 #include "ui/design_fonts.h"
 #include "ui/file_open_dialog.h"
 #include "ui/genawl.h"
@@ -80,14 +81,16 @@ void TForm1::ConnectHandlers()
     connect(ui->VelmarDateiangeben1, &QAction::triggered, this, &TForm1::VelmarDateiangeben1Click);
     connect(ui->Schliessen1, &QAction::triggered, this, &TForm1::Schliessen1Click);
     connect(ui->Beenden1, &QAction::triggered, this, &TForm1::Beenden1Click);
-    connect(ui->OBFileerzeugen1, &QAction::triggered, this, &TForm1::OBFileerzeugen1Click);
+    // The conversion can fail with an I/O error: it ends at the handler's edge.
+    connect(ui->OBFileerzeugen1, &QAction::triggered, this,
+            [this] { ReportingErrors([this] { OBFileerzeugen1Click(); }); });
     connect(ui->AWLQuelleerzeugen1, &QAction::triggered, this, &TForm1::AWLQuelleerzeugen1Click);
     connect(ui->Bedienungsanleitung1, &QAction::triggered, this, &TForm1::Bedienungsanleitung1Click);
     connect(ui->About1, &QAction::triggered, this, &TForm1::About1Click);
     connect(ui->Info1, &QAction::triggered, this, &TForm1::Info1Click);
     connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-    connect(ui->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(ui->Button3, &QPushButton::clicked, this, [this] { ReportingErrors([this] { Button3Click(); }); });
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
 }
 

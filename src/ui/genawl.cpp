@@ -10,12 +10,12 @@
 #include <QTextOption>
 
 #include <cstdint>
-#include <exception>
 #include <string>
 
 #include "base/file_names.h"
 #include "base/numbers.h"
 #include "generator/fault_db.h"
+#include "ui/application.h"
 #include "ui/awl2op_main.h"
 #include "ui/design_fonts.h"
 #include "ui/globals.h"
@@ -38,22 +38,6 @@ const char* const kInstructions[] = {
 };
 
 const char* const kTitle = "Velmar 2.0 Störmelde-DB Generator";
-
-// Qt's own frames are built without exception support: an error thrown
-// through them would skip their clean-up and leak. So a command's error ends
-// the command here, at the edge of its handler, and is shown in the same
-// error box as any uncaught error.
-template <class Handler>
-void ReportingErrors(Handler handler)
-{
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        ShowErrorBox(QString::fromUtf8(e.what()));
-    } catch (...) {
-        ShowErrorBox(QStringLiteral("Unbekannter Fehler"));
-    }
-}
 
 // The designed face is narrower than the faces found here. A text box's
 // font is narrowed first (down to 75 %), then made smaller a pixel at a time,

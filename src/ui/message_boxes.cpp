@@ -2,12 +2,33 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 
 #include "base/cp1252.h"
 #include "base/file_names.h"
 #include "base/io_error.h"
+
+namespace {
+
+// A message box centred on the screen, not on the active window: it takes its
+// final size only while being shown.
+class ScreenCentredBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
+};
+
+}  // namespace
 
 QString ApplicationTitleText()
 {
@@ -17,7 +38,7 @@ QString ApplicationTitleText()
 
 void ShowMessage(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, ApplicationTitleText(), text, QMessageBox::Ok);
+    ScreenCentredBox box(QMessageBox::NoIcon, ApplicationTitleText(), text, QMessageBox::Ok);
     box.setObjectName(QStringLiteral("ShowMessage"));
     box.setTextFormat(Qt::PlainText);
     box.exec();
@@ -25,7 +46,7 @@ void ShowMessage(const QString& text)
 
 bool MessageDlgConfirm(const QString& text)
 {
-    QMessageBox box(QMessageBox::Question, QString::fromUtf8("Bestätigung"), text);
+    ScreenCentredBox box(QMessageBox::Question, QString::fromUtf8("Bestätigung"), text);
     box.setObjectName(QStringLiteral("MessageDlg"));
     box.setTextFormat(Qt::PlainText);
     QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
@@ -41,7 +62,7 @@ bool MessageDlgConfirm(const QString& text)
 void ShowErrorBox(const QString& text)
 {
     const QString shown = QString::fromStdString(velmar::WithFullStop(text.toStdString()));
-    QMessageBox box(QMessageBox::Critical, ApplicationTitleText(), shown, QMessageBox::Ok);
+    ScreenCentredBox box(QMessageBox::Critical, ApplicationTitleText(), shown, QMessageBox::Ok);
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.setTextFormat(Qt::PlainText);
     box.exec();
