@@ -59,12 +59,28 @@ printf 'alter Inhalt\r\n' >"$import"
 steps=$(tr -d '\n' <"$source" | tr '\r' '\n' | grep -n -m 1 END_STRUCT | cut -d: -f1)
 [ -n "$steps" ] || fail "DB13.AWL holds no END_STRUCT"
 
+# Under AddressSanitizer: the X keyboard library hands strndup() strings
+# without a NUL inside the length, which only the strict string check of our
+# own sanitizer run objects to.
+[ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
 "$velmar" "$source" "$import" >"$work/velmar.log" 2>&1 &
 app_pid=$!
 
-# --- the main window; the program sets its _NET_WM_PID
-wid=$(timeout 30 xdotool search --all --sync --onlyvisible --pid "$app_pid" --name '^Velmar' 2>/dev/null | head -n 1)
-[ -n "$wid" ] || fail "no main window within 30 s"
+# window_of NAME SECONDS: the visible window of the program (it sets its
+# _NET_WM_PID) whose title matches NAME.
+window_of() {
+    local id deadline=$((SECONDS + $2))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        kill -0 "$app_pid" 2>/dev/null || fail "Velmar ended while waiting for the window '$1'"
+        id=$(xdotool search --all --onlyvisible --pid "$app_pid" --name "$1" 2>/dev/null | head -n 1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.2
+    done
+    return 1
+}
+
+# --- the main window
+wid=$(window_of '^Velmar' 30) || fail "no main window within 30 s"
 echo "main window $wid: $(xdotool getwindowname "$wid")"
 xdotool windowfocus --sync "$wid" || fail "cannot focus the main window"
 # The timer enables the button within a second; the focus starts on BitBtn1,
@@ -74,8 +90,7 @@ import -window "$wid" "$outdir/main_window_start.png" || fail "screenshot at sta
 xdotool key --delay 150 Tab Tab Tab Return
 
 # --- the overwrite question
-box=$(timeout 15 xdotool search --all --sync --onlyvisible --pid "$app_pid" --name '^Bestätigung$' 2>/dev/null | head -n 1)
-[ -n "$box" ] || fail "no overwrite question within 15 s"
+box=$(window_of '^Bestätigung$' 15) || fail "no overwrite question within 15 s"
 sleep 0.3
 import -window "$box" "$outdir/overwrite_question.png" || fail "screenshot of the question"
 [ "$(cat "$import")" = $'alter Inhalt\r' ] || fail "the import file changed before the answer"
