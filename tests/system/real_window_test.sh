@@ -90,7 +90,10 @@ import -window "$wid" "$outdir/main_window_start.png" || fail "screenshot at sta
 xdotool key --delay 150 Tab Tab Tab Return
 
 # --- the overwrite question
-box=$(window_of '^Bestätigung$' 15) || fail "no overwrite question within 15 s"
+if ! box=$(window_of '^Bestätigung$' 15); then
+    import -window "$wid" "$outdir/main_window_no_question.png" 2>/dev/null
+    fail "no overwrite question within 15 s (screenshot main_window_no_question.png)"
+fi
 sleep 0.3
 import -window "$box" "$outdir/overwrite_question.png" || fail "screenshot of the question"
 [ "$(cat "$import")" = $'alter Inhalt\r' ] || fail "the import file changed before the answer"
