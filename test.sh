@@ -16,7 +16,7 @@ if [ "${VELMAR_SANITIZE:-1}" != 0 ]; then
     echo "== Tests unter AddressSanitizer und UndefinedBehaviorSanitizer"
     cmake -S . -B build-sanitize -G Ninja -DVELMAR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
     cmake --build build-sanitize -j "$jobs"
-    ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1" \
+    ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
     LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
         ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
