@@ -29,7 +29,11 @@ void Expect(bool ok, const char* what)
         Fail(what);
 }
 
-// One folder per process, so that parallel jobs do not meet.
+const char* const kSourceName = "/source.awl";
+const char* const kImportName = "/import.txt";
+
+// One folder per process, so that parallel jobs do not meet; removed at a
+// normal exit.
 const std::string& WorkDir()
 {
     static const std::string dir = [] {
@@ -39,6 +43,12 @@ const std::string& WorkDir()
             Fail("mkdtemp failed");
         return pattern;
     }();
+    static const bool cleanup = std::atexit([] {
+        ::unlink((WorkDir() + kSourceName).c_str());
+        ::unlink((WorkDir() + kImportName).c_str());
+        ::rmdir(WorkDir().c_str());
+    }) == 0;
+    (void)cleanup;
     return dir;
 }
 
@@ -206,8 +216,8 @@ void CheckImportFile(std::string_view source, std::string_view import, std::int3
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string& source = SourceBytes({reinterpret_cast<const char*>(data), size});
-    const std::string awl = WorkDir() + "/source.awl";
-    const std::string imp = WorkDir() + "/import.txt";
+    const std::string awl = WorkDir() + kSourceName;
+    const std::string imp = WorkDir() + kImportName;
     WriteFile(awl, source);
 
     // The process-wide engine, as the windows use it: one conversion after
