@@ -14,7 +14,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 if [ "${VELMAR_SANITIZE:-1}" != 0 ]; then
     echo "== Tests unter AddressSanitizer und UndefinedBehaviorSanitizer"
-    cmake -S . -B build-sanitize -G Ninja -DVELMAR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+    cmake -S . -B build-sanitize -G Ninja -DVELMAR_SANITIZE=ON -DVELMAR_TESTS=ON -DCMAKE_BUILD_TYPE=Debug
     cmake --build build-sanitize -j "$jobs"
     ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
     LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
@@ -23,7 +23,7 @@ if [ "${VELMAR_SANITIZE:-1}" != 0 ]; then
 fi
 
 echo "== Build und Tests"
-cmake -S . -B build -G Ninja
+cmake -S . -B build -G Ninja -DVELMAR_TESTS=ON -DVELMAR_GUI=ON
 cmake --build build -j "$jobs"
 
 if [ "${VELMAR_FUZZ_SECONDS:-20}" != 0 ] && [ -x scripts/fuzz.sh ] && command -v clang++ >/dev/null 2>&1; then
