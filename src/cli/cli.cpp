@@ -14,6 +14,7 @@
 #include "cli/command_list.h"
 #include "cli/convert_command.h"
 #include "cli/generate_command.h"
+#include "cli/usage_error.h"
 
 namespace velmar {
 
@@ -44,7 +45,8 @@ std::string UsageMessage(const CLI::App* app, const CLI::Error& e)
     std::string usage = "Aufruf: " + name + " ...\n";
     if (auto formatter = std::dynamic_pointer_cast<CLI::Formatter>(app->get_formatter()))
         usage = formatter->make_usage(target, name);
-    return app->get_name() + ": " + e.what() + "\n" + usage + "Mehr mit: " + name + " --help\n";
+    return app->get_name() + ": " + GermanUsageError(*app, e) + "\n" + usage + "Mehr mit: " + name +
+           " --help\n";
 }
 
 // CLI11 reads "--name=" as "--name" without a value and would take the next

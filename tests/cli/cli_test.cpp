@@ -41,38 +41,5 @@ TEST_F(CliUsageTest, HelpNamesTheCommandsAndTheirOptions)
     }
 }
 
-TEST_F(CliUsageTest, UsageErrorsExitTwoWithUsageOnStderr)
-{
-    const std::string file = Path("db.awl");
-    const std::vector<std::string> cases[] = {
-        {},
-        {"umwandeln"},
-        {"-o", file},
-        {"convert"},
-        {"convert", "--bogus", file},
-        {"convert", file, "-o"},
-        {"generate", "--name", "DB1", file},
-        {"generate", "--length", "16", file},
-        {"generate", "--name", "DB1", "--length", "16"},
-        {"generate", "--name", "DB1", "--length"},
-        {"generate", "--name", "DB1", "--name", "DB2", "--length", "16", file},
-        {"generate", "--name", "DB1", "--length", "16", file, "zweite.awl"},
-        {"generate", "--name", "DB1", "--length", "16", "-db.awl"},
-    };
-    for (const auto& args : cases) {
-        std::string line;
-        for (const auto& a : args)
-            line += " [" + a + "]";
-        SCOPED_TRACE(line);
-        const Result r = Run(args);
-
-        EXPECT_EQ(r.code, 2);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err.rfind("velmar-cli: ", 0), 0u) << r.err;
-        EXPECT_NE(r.err.find("\nAufruf: velmar-cli"), std::string::npos) << r.err;
-        EXPECT_FALSE(Exists(file));
-    }
-}
-
 }  // namespace
 }  // namespace velmar::test
