@@ -2,7 +2,6 @@
 
 #include "base/file_names.h"
 #include "base/io_error.h"
-#include "engine/message_line.h"
 
 namespace velmar {
 
@@ -14,7 +13,7 @@ std::int32_t Conversion::OpenConversion(const std::string& awlName, const std::s
     importText_.Abandon();
     converting_ = false;
     messageCount_ = 0;
-    inStruct_ = false;
+    walk_.Reset();
 
     if (!FileExists(awlName) || sourceText_.Open(awlName) != 0)
         return -1;
@@ -49,31 +48,32 @@ std::int32_t Conversion::Step()
         Finish();
         return messageCount_;
     }
-    const std::string_view line = sourceText_.ReadLine();
+    const WalkLine& line = walk_.Feed(sourceText_.ReadLine());
     const std::int32_t r = messageCount_;
-    if (!inStruct_) {
-        inStruct_ = Holds(line, kStructMark);
-        return r;
-    }
-    if (Holds(line, kEndStructMark)) {
-        inStruct_ = false;
+    switch (line.kind) {
+    case LineKind::BeforeDeclaration:
+    case LineKind::Entered:
+        break;
+    case LineKind::Ended:
         Finish();
-        return r;
+        break;
+    case LineKind::Plain:
+        statusLine_.assign(line.line);
+        break;
+    case LineKind::Message:
+        statusLine_.assign(line.line);
+        WriteMessage(line);
+        break;
     }
-    statusLine_.assign(line);
-    WriteMessage(statusLine_, r);
     return r;
 }
 
-void Conversion::WriteMessage(std::string_view line, std::int32_t k)
+void Conversion::WriteMessage(const WalkLine& message)
 {
-    MessageLine message;
-    if (!ParseMessageLine(line, message))
-        return;
     ++messageCount_;
 
     recordLine_.assign(":N: ");
-    recordLine_.append(NumberField(message, k));
+    recordLine_.append(message.number);
     importText_.WriteLine(recordLine_);
 
     // The text line goes out in pieces: no copy of a possibly long text.

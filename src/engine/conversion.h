@@ -6,6 +6,7 @@
 
 #include "base/text_reader.h"
 #include "base/text_writer.h"
+#include "engine/declaration_walk.h"
 
 namespace velmar {
 
@@ -31,14 +32,14 @@ public:
 private:
     void Finish();
     std::int32_t Step();
-    void WriteMessage(std::string_view line, std::int32_t k);
+    void WriteMessage(const WalkLine& message);
 
     TextReader sourceText_;
     TextWriter importText_;
     std::string recordLine_;
     std::string statusLine_;
     bool converting_ = false;
-    bool inStruct_ = false;
+    DeclarationWalk walk_;
     std::int32_t messageCount_ = 0;
 };
 

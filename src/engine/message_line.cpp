@@ -1,5 +1,7 @@
 #include "engine/message_line.h"
 
+#include <cstdint>
+
 #include "base/numbers.h"
 
 namespace velmar {
@@ -7,6 +9,8 @@ namespace velmar {
 namespace {
 
 constexpr std::size_t kNumberFieldLength = 4;
+// MessageNumber(k) stays inside 32 bits below this index.
+constexpr std::int64_t kNumberRangeEnd = std::int64_t{INT32_MAX} - 15;
 
 }  // namespace
 
@@ -25,11 +29,15 @@ bool ParseMessageLine(std::string_view line, MessageLine& out) noexcept
     return true;
 }
 
-std::string NumberField(const MessageLine& line, std::int32_t k)
+std::string NumberField(const MessageLine& line, std::int64_t k)
 {
     if (line.hasNumberMark)
         return std::string(line.number);
-    return FormatNumber4(MessageNumber(k));
+    if (k >= 0 && k < kNumberRangeEnd)
+        return FormatNumber4(MessageNumber(static_cast<std::int32_t>(k)));
+    // Beyond the 32-bit count only the checker goes: the same rule in 64
+    // bits, which has five digits or more there.
+    return IntToStr((k ^ 8) + 1);
 }
 
 }  // namespace velmar

@@ -32,7 +32,7 @@ struct MessageLine {
 bool ParseMessageLine(std::string_view line, MessageLine& out) noexcept;
 
 // The number line's field for message index k: the copied field, or the
-// fallback "%4.4d" of MessageNumber(k).
-std::string NumberField(const MessageLine& line, std::int32_t k);
+// fallback "%4.4d" of MessageNumber(k) = (k xor 8) + 1, never cut.
+std::string NumberField(const MessageLine& line, std::int64_t k);
 
 }  // namespace velmar

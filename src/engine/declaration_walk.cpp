@@ -1,0 +1,67 @@
+#include "engine/declaration_walk.h"
+
+#include "base/file_names.h"
+#include "base/io_error.h"
+#include "base/text_reader.h"
+
+namespace velmar {
+
+const WalkLine& DeclarationWalk::Feed(std::string_view line)
+{
+    WalkLine& w = current_;
+    ++w.lineNo;
+    w.line = line;
+    w.number = {};
+    w.text = {};
+    if (structLine_ == 0) {
+        if (Holds(line, kStructMark)) {
+            structLine_ = w.lineNo;
+            w.kind = LineKind::Entered;
+        } else {
+            w.kind = LineKind::BeforeDeclaration;
+        }
+        return w;
+    }
+    if (Holds(line, kEndStructMark)) {
+        ended_ = true;
+        w.kind = LineKind::Ended;
+        return w;
+    }
+    if (!ParseMessageLine(line, w.message)) {
+        w.kind = LineKind::Plain;
+        return w;
+    }
+    w.kind = LineKind::Message;
+    w.k = messages_++;
+    if (w.message.hasNumberMark) {
+        w.number = w.message.number;
+    } else {
+        fallbackNumber_ = NumberField(w.message, w.k);
+        w.number = fallbackNumber_;
+    }
+    w.text = w.message.text;
+    return w;
+}
+
+void DeclarationWalk::Reset()
+{
+    *this = DeclarationWalk();
+}
+
+bool WalkSource(const std::string& path, const WalkVisitor& visit)
+{
+    if (!FileExists(path))
+        return false;
+    TextReader reader;
+    if (const int err = reader.Open(path); err != 0)
+        throw IoError::FromErrno(err);
+    DeclarationWalk walk;
+    while (!walk.Ended() && !reader.AtEnd()) {
+        if (!visit(walk.Feed(reader.ReadLine())))
+            break;
+    }
+    reader.Close();
+    return true;
+}
+
+}  // namespace velmar
