@@ -1,6 +1,6 @@
 #include "base/file_names.h"
 
-#include <sys/stat.h>
+#include "base/platform.h"
 
 namespace velmar {
 
@@ -15,16 +15,16 @@ bool IsPathDelimiter(char c) noexcept
 
 bool FileExists(const std::string& path)
 {
-    struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    platform::FileInfo info;
+    return !path.empty() && platform::InfoOfPath(path, info) == 0 && !info.folder;
 }
 
 std::optional<FileId> FileIdOf(const std::string& path)
 {
-    struct stat st {};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0)
+    platform::FileInfo info;
+    if (path.empty() || platform::InfoOfPath(path, info) != 0)
         return std::nullopt;
-    return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    return FileId{info.device, info.inode};
 }
 
 namespace {

@@ -1,42 +1,10 @@
 #include "base/io_error.h"
 
-#include <cerrno>
+#include "base/platform.h"
 
 namespace velmar {
 
 namespace {
-
-// errno values whose meaning matches a row of the table. A name the file
-// system cannot take (too long, a file used as a folder, a symlink loop, a
-// byte sequence it rejects) counts as an invalid file name; a folder opened
-// for writing is an access that is refused.
-int TableCode(int err) noexcept
-{
-    switch (err) {
-    case ENOENT:
-        return 2;
-    case ENAMETOOLONG:
-    case ENOTDIR:
-    case ELOOP:
-    case EILSEQ:
-        return 3;
-    case EMFILE:
-    case ENFILE:
-        return 4;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-        return 5;
-    case ENOSPC:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-        return 101;
-    default:
-        return 0;
-    }
-}
 
 std::string GenericText(int code)
 {
@@ -47,11 +15,13 @@ std::string GenericText(int code)
 
 IoError::IoError(int code, const std::string& text) : std::runtime_error(text), code_(code) {}
 
-IoError IoError::FromErrno(int err)
+IoError IoError::FromNative(int nativeError)
 {
-    const int code = TableCode(err);
+    // A native code without a row keeps its number, also where it equals a
+    // row's code (errno 100 is not "past the end of the file").
+    const int code = platform::IoErrorCode(nativeError);
     if (code == 0)
-        return IoError(err, GenericText(err));
+        return IoError(nativeError, GenericText(nativeError));
     return IoError(code, IoErrorText(code));
 }
 

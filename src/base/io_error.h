@@ -6,15 +6,18 @@
 namespace velmar {
 
 // A failed read, write, end-of-input test or close. Code and text follow the
-// run-time library's table; an errno value whose meaning has no row there
-// keeps its own number and reads "E/A-Fehler N".
+// run-time library's table; a native error code (errno, GetLastError) whose
+// meaning has no row there keeps its own number and reads "E/A-Fehler N".
 class IoError : public std::runtime_error {
 public:
     IoError(int code, const std::string& text);
 
-    // Maps errno: ENOENT 2, bad name 3, too many open files 4,
-    // access denied / read-only file system 5, no space or quota 101.
-    static IoError FromErrno(int err);
+    // Maps a native error code (platform::IoErrorCode): not found 2, bad
+    // name 3, too many open files 4, access denied / read-only file system
+    // 5, no space or quota 101.
+    static IoError FromNative(int nativeError);
+    // The same; on POSIX the native code is errno.
+    static IoError FromErrno(int err) { return FromNative(err); }
 
     int Code() const noexcept { return code_; }
 

@@ -1,10 +1,6 @@
 #include "base/text_reader.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "base/io_error.h"
 
@@ -27,23 +23,19 @@ TextReader::~TextReader()
 int TextReader::Open(const std::string& path)
 {
     Abandon();
-    // Non-blocking only for the open itself: a FIFO without a writer must
-    // not hang here.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return errno;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || ::fcntl(fd, F_SETFL, 0) != 0) {
-        const int err = errno;
-        ::close(fd);
+    platform::Handle file = platform::kNoHandle;
+    if (const platform::Error err = platform::OpenForReading(path, file))
+        return err;
+    platform::FileInfo info;
+    platform::Error err = platform::InfoOf(file, info);
+    if (err == 0 && info.folder)
+        err = platform::ErrorOf(platform::Condition::IsFolder);
+    if (err != 0) {
+        platform::CloseQuietly(file);
         return err;
     }
-    if (S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return EISDIR;
-    }
-    fd_ = fd;
-    id_ = FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    file_ = file;
+    id_ = FileId{info.device, info.inode};
     if (buf_.size() != kBlock)
         std::vector<char>(kBlock).swap(buf_);  // also gives back what a long line took
     begin_ = end_ = 0;
@@ -67,28 +59,25 @@ bool TextReader::Fill()
     }
     if (buf_.size() - end_ < kBlock / 4)
         buf_.resize(buf_.size() * 2);
-    ssize_t n;
-    do {
-        n = ::read(fd_, buf_.data() + end_, buf_.size() - end_);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0)
-        throw IoError::FromErrno(errno);
+    std::size_t n = 0;
+    if (const platform::Error err = platform::Read(file_, buf_.data() + end_, buf_.size() - end_, n))
+        throw IoError::FromNative(err);
     if (n == 0) {
         eof_ = true;
         return false;
     }
     char* fresh = buf_.data() + end_;
-    if (const auto* stop = static_cast<const char*>(std::memchr(fresh, kEof, static_cast<std::size_t>(n)))) {
-        n = stop - fresh;
+    if (const auto* stop = static_cast<const char*>(std::memchr(fresh, kEof, n))) {
+        n = static_cast<std::size_t>(stop - fresh);
         eof_ = true;
     }
-    end_ += static_cast<std::size_t>(n);
+    end_ += n;
     return n > 0;
 }
 
 bool TextReader::AtEnd()
 {
-    if (fd_ < 0)
+    if (!IsOpen())
         return true;
     if (begin_ == end_ && !Fill())
         return true;
@@ -133,20 +122,19 @@ std::string_view TextReader::ReadLine()
 
 void TextReader::Close()
 {
-    if (fd_ < 0)
+    if (!IsOpen())
         return;
-    const int fd = fd_;
-    fd_ = -1;
+    const platform::Handle file = file_;
+    file_ = platform::kNoHandle;
     begin_ = end_ = 0;
-    if (::close(fd) != 0 && errno != EINTR)
-        throw IoError::FromErrno(errno);
+    if (const platform::Error err = platform::Close(file))
+        throw IoError::FromNative(err);
 }
 
 void TextReader::Abandon() noexcept
 {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
+    platform::CloseQuietly(file_);
+    file_ = platform::kNoHandle;
     begin_ = end_ = 0;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/file_names.h"
+#include "base/platform.h"
 
 namespace velmar {
 
@@ -25,9 +26,10 @@ public:
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
 
-    // Opens for reading; 0 or the errno value. A folder fails (EISDIR).
+    // Opens for reading; 0 or the native error code. A folder fails
+    // (platform::Condition::IsFolder).
     int Open(const std::string& path);
-    bool IsOpen() const noexcept { return fd_ >= 0; }
+    bool IsOpen() const noexcept { return file_ != platform::kNoHandle; }
 
     // True when the next byte is 0x1A or no bytes are left. Throws IoError.
     bool AtEnd();
@@ -47,7 +49,7 @@ public:
 private:
     bool Fill();  // false at end of file
 
-    int fd_ = -1;
+    platform::Handle file_ = platform::kNoHandle;
     FileId id_;
     std::vector<char> buf_;
     std::size_t begin_ = 0;  // first unread byte

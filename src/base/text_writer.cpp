@@ -1,10 +1,6 @@
 #include "base/text_writer.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "base/io_error.h"
 
@@ -12,61 +8,27 @@ namespace velmar {
 
 namespace {
 
+using platform::Condition;
+
 constexpr std::size_t kBuffer = TextWriter::kBufferSize;
 
-// Opens for writing without cutting anything yet; `created` tells whether
-// the file is new. Non-blocking only for the open: a FIFO without a reader
-// fails (ENXIO) instead of hanging.
-int OpenForWriting(const std::string& path, bool& created)
-{
-    constexpr int kFlags = O_WRONLY | O_CLOEXEC | O_NONBLOCK;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        int fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
-        if (fd >= 0) {
-            created = true;
-            return fd;
-        }
-        if (errno != EEXIST)
-            return -1;
-        fd = ::open(path.c_str(), kFlags);
-        if (fd >= 0 || errno != ENOENT) {
-            created = false;
-            return fd;
-        }
-        // Removed between the two calls: try again.
-    }
-    return -1;
-}
-
 // The reason to refuse an existing file, or 0.
-int Refusal(const struct stat& st, const FileId* notSame)
+platform::Error Refusal(const platform::FileInfo& info, const FileId* notSame)
 {
-    if (S_ISDIR(st.st_mode))
-        return EISDIR;
+    if (info.folder)
+        return platform::ErrorOf(Condition::IsFolder);
     // Read-only is the absence of every write bit; root is refused as well.
-    if ((st.st_mode & 0222) == 0)
-        return EACCES;
-    if (notSame && notSame->device == static_cast<std::uint64_t>(st.st_dev) &&
-        notSame->inode == static_cast<std::uint64_t>(st.st_ino))
-        return EBUSY;
+    if (!info.anyWriteBit)
+        return platform::ErrorOf(Condition::AccessDenied);
+    if (notSame && notSame->device == info.device && notSame->inode == info.inode)
+        return platform::ErrorOf(Condition::Busy);
     return 0;
 }
 
-// write(2) until everything is out: partial writes continue, EINTR retries.
-void WriteAll(int fd, const char* data, std::size_t size)
+void WriteAll(platform::Handle file, const char* data, std::size_t size)
 {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw IoError::FromErrno(errno);
-        }
-        if (n == 0)
-            throw IoError::FromErrno(EIO);
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
+    if (const platform::Error err = platform::Write(file, data, size))
+        throw IoError::FromNative(err);
 }
 
 }  // namespace
@@ -80,24 +42,20 @@ int TextWriter::Create(const std::string& path, const FileId* notSame)
 {
     Abandon();
     bool created = false;
-    const int fd = OpenForWriting(path, created);
-    if (fd < 0)
-        return errno;
-    struct stat st {};
-    int err = 0;
-    if (::fstat(fd, &st) != 0)
-        err = errno;
-    else if (!created)
-        err = Refusal(st, notSame);
-    if (err == 0 && !created && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0)
-        err = errno;
-    if (err == 0 && ::fcntl(fd, F_SETFL, 0) != 0)
-        err = errno;
+    platform::Handle file = platform::kNoHandle;
+    if (const platform::Error err = platform::OpenForWriting(path, file, created))
+        return err;
+    platform::FileInfo info;
+    platform::Error err = platform::InfoOf(file, info);
+    if (err == 0 && !created)
+        err = Refusal(info, notSame);
+    if (err == 0 && !created && info.regular)
+        err = platform::Truncate(file);
     if (err != 0) {
-        ::close(fd);
+        platform::CloseQuietly(file);
         return err;
     }
-    fd_ = fd;
+    file_ = file;
     if (buf_.size() != kBuffer)
         buf_.resize(kBuffer);
     used_ = 0;
@@ -106,11 +64,11 @@ int TextWriter::Create(const std::string& path, const FileId* notSame)
 
 void TextWriter::WriteThrough(std::string_view text)
 {
-    if (fd_ < 0)
-        throw IoError::FromErrno(EBADF);
+    if (!IsOpen())
+        throw IoError::FromNative(platform::ErrorOf(Condition::BadHandle));
     Flush();
     if (text.size() >= buf_.size()) {
-        WriteAll(fd_, text.data(), text.size());  // larger than the buffer
+        WriteAll(file_, text.data(), text.size());  // larger than the buffer
         return;
     }
     std::memcpy(buf_.data(), text.data(), text.size());
@@ -119,18 +77,18 @@ void TextWriter::WriteThrough(std::string_view text)
 
 void TextWriter::Flush()
 {
-    if (fd_ < 0)
-        throw IoError::FromErrno(EBADF);
+    if (!IsOpen())
+        throw IoError::FromNative(platform::ErrorOf(Condition::BadHandle));
     // A failed write-out drops the buffer, so that a later close does not
     // try the same bytes again.
     const std::size_t size = used_;
     used_ = 0;
-    WriteAll(fd_, buf_.data(), size);
+    WriteAll(file_, buf_.data(), size);
 }
 
 void TextWriter::Close()
 {
-    if (fd_ < 0)
+    if (!IsOpen())
         return;
     try {
         Flush();
@@ -138,17 +96,16 @@ void TextWriter::Close()
         Abandon();
         throw;
     }
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR)
-        throw IoError::FromErrno(errno);
+    const platform::Handle file = file_;
+    file_ = platform::kNoHandle;
+    if (const platform::Error err = platform::Close(file))
+        throw IoError::FromNative(err);
 }
 
 void TextWriter::Abandon() noexcept
 {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
+    platform::CloseQuietly(file_);
+    file_ = platform::kNoHandle;
     used_ = 0;
 }
 

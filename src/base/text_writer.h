@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/file_names.h"
+#include "base/platform.h"
 
 namespace velmar {
 
@@ -22,12 +23,13 @@ public:
     TextWriter(const TextWriter&) = delete;
     TextWriter& operator=(const TextWriter&) = delete;
 
-    // Creates the file, replacing an existing one; 0 or an errno value.
-    // Refused, with the file left untouched: an existing file without any
-    // write permission bit (EACCES, also for root), a folder (EISDIR), and
-    // the file `notSame` when given (same device and inode: EBUSY).
+    // Creates the file, replacing an existing one; 0 or a native error
+    // code. Refused, with the file left untouched: an existing file without
+    // any write permission bit (AccessDenied, also for root), a folder
+    // (IsFolder), and the file `notSame` when given (same device and inode:
+    // Busy).
     int Create(const std::string& path, const FileId* notSame = nullptr);
-    bool IsOpen() const noexcept { return fd_ >= 0; }
+    bool IsOpen() const noexcept { return file_ != platform::kNoHandle; }
 
     void WriteLine(std::string_view text)   // text, then CR LF
     {
@@ -36,7 +38,7 @@ public:
     }
     void Write(std::string_view text)       // text alone
     {
-        if (fd_ >= 0 && text.size() <= buf_.size() - used_) {
+        if (IsOpen() && text.size() <= buf_.size() - used_) {
             std::memcpy(buf_.data() + used_, text.data(), text.size());
             used_ += text.size();
         } else {
@@ -54,7 +56,7 @@ private:
     void Flush();
     void WriteThrough(std::string_view text);  // the buffer is full or closed
 
-    int fd_ = -1;
+    platform::Handle file_ = platform::kNoHandle;
     std::vector<char> buf_;
     std::size_t used_ = 0;  // bytes of buf_ not yet written out
 };
