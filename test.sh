@@ -11,6 +11,9 @@ cd "$(dirname "$0")"
 velmar_install_packages "${VELMAR_BUILD_PACKAGES[@]}" "${VELMAR_TEST_PACKAGES[@]}"
 
 jobs=$(nproc 2>/dev/null || echo 2)
+# Everything the tests use is installed above: a test that finds a tool
+# missing fails here instead of skipping.
+export VELMAR_REQUIRE_TOOLS=1
 
 if [ "${VELMAR_SANITIZE:-1}" != 0 ]; then
     echo "== Tests unter AddressSanitizer und UndefinedBehaviorSanitizer"
@@ -26,7 +29,7 @@ echo "== Build und Tests"
 cmake -S . -B build -G Ninja -DVELMAR_TESTS=ON -DVELMAR_GUI=ON
 cmake --build build -j "$jobs"
 
-if [ "${VELMAR_FUZZ_SECONDS:-20}" != 0 ] && [ -x scripts/fuzz.sh ] && command -v clang++ >/dev/null 2>&1; then
+if [ "${VELMAR_FUZZ_SECONDS:-20}" != 0 ]; then
     echo "== Kurze Fuzz-Läufe"
     scripts/fuzz.sh "${VELMAR_FUZZ_SECONDS:-20}"
 fi

@@ -34,6 +34,6 @@ VELMAR_BUILD_PACKAGES=(
 # What the tests need beyond that.
 VELMAR_TEST_PACKAGES=(
     libgtest-dev libgmock-dev
-    xvfb xauth xdotool x11-apps imagemagick
+    xvfb xauth xdotool x11-apps imagemagick groff-base libxml2-utils
     clang libclang-rt-14-dev
 )

@@ -74,7 +74,7 @@ examples)
         [ "$(tail -n 1 "$tmp/out")" = "Konvertierung beendet, $count Meldungen geschrieben." ] ||
             fail "$source: $(tail -n 1 "$tmp/out")"
     done
-    [ $found -eq 1 ] || { echo "no example with its import file in $examples"; exit 77; }
+    [ $found -eq 1 ] || fail "no example with its import file in $examples"
     ;;
 *)
     echo "unknown mode $mode" >&2

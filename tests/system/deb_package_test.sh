@@ -2,10 +2,12 @@
 # Builds the Debian package from the build tree into a temporary folder and
 # checks its control fields and contents (it installs nothing):
 #   deb_package_test.sh CPACK BUILD_DIR VERSION
-# Exit 77 (skipped) where dpkg-deb is missing.
+# Exit 77 (skipped) where dpkg-deb is missing, but 1 with VELMAR_REQUIRE_TOOLS=1
+# (./test.sh, which installs it).
 set -u
 cpack=$1 build=$2 version=$3
 if ! command -v dpkg-deb >/dev/null 2>&1; then
+    [ "${VELMAR_REQUIRE_TOOLS:-0}" = 1 ] && { echo "FAIL: dpkg-deb is missing" >&2; exit 1; }
     echo "SKIP: dpkg-deb is missing; no Debian package here"
     exit 77
 fi

@@ -14,6 +14,15 @@ fail() {
     echo "FAIL: $*" >&2
     failures=$((failures + 1))
 }
+# A missing tool skips its checks, but fails them with VELMAR_REQUIRE_TOOLS=1
+# (./test.sh, which installs it).
+missing() {
+    if [ "${VELMAR_REQUIRE_TOOLS:-0}" = 1 ]; then
+        fail "$1 is missing"
+    else
+        echo "SKIP: $1 is missing: $2 not checked"
+    fi
+}
 
 if ! "$cmake" --install "$build" --prefix "$prefix" >"$prefix/install.log" 2>&1; then
     cat "$prefix/install.log" >&2
@@ -65,6 +74,8 @@ if [ -e "$man_page" ]; then
         text=$(groff -man -Tutf8 -K utf8 <<<"$page" 2>/dev/null)
         grep -q "Velmar $version" <<<"$text" || fail "man page: no version"
         grep -q "convert" <<<"$text" || fail "man page: no convert command"
+    else
+        missing groff "the man page"
     fi
 fi
 
@@ -90,6 +101,8 @@ if [ "$gui" = gui ]; then
     grep -q 'pattern="\*\.AWL"' "$xml" || fail "MIME definition: no *.AWL"
     if command -v xmllint >/dev/null 2>&1; then
         xmllint --noout "$xml" "$share/icons/hicolor/scalable/apps/velmar.svg" || fail "XML not well-formed"
+    else
+        missing xmllint "the MIME definition and the icon"
     fi
 fi
 

@@ -7,7 +7,8 @@
 # overwrite question with Enter ("&Ja"), waits until the import file holds
 # the expected bytes, checks the pauses of the conversion, takes screenshots
 # into OUTPUT_DIR and ends the program with Esc. Exit 77 (skipped) only when
-# Xvfb cannot start.
+# Xvfb is missing or cannot start, and 1 then with VELMAR_REQUIRE_TOOLS=1
+# (./test.sh, which installs it).
 set -u
 velmar=$1 examples=$2 outdir=$3
 mkdir -p "$outdir"
@@ -26,12 +27,14 @@ fail() {
     [ -s "$work/velmar.log" ] && sed 's/^/  Velmar: /' "$work/velmar.log" >&2
     exit 1
 }
+skip() {
+    [ "${VELMAR_REQUIRE_TOOLS:-0}" = 1 ] && fail "$*"
+    echo "SKIP: $*"
+    exit 77
+}
 
 # --- the X server: Xvfb picks a free display itself and tells it on fd 5
-if ! command -v Xvfb >/dev/null 2>&1; then
-    echo "SKIP: Xvfb is not installed (Debian package xvfb)"
-    exit 77
-fi
+command -v Xvfb >/dev/null 2>&1 || skip "Xvfb is not installed (Debian package xvfb)"
 for tool in xdotool import; do
     command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (Debian packages xdotool, imagemagick)"
 done
@@ -42,10 +45,7 @@ for _ in $(seq 100); do
     kill -0 "$xvfb_pid" 2>/dev/null || break
     sleep 0.1
 done
-if [ ! -s "$work/display" ]; then
-    echo "SKIP: Xvfb could not start: $(tr '\n' ' ' <"$work/xvfb.log")"
-    exit 77
-fi
+[ -s "$work/display" ] || skip "Xvfb could not start: $(tr '\n' ' ' <"$work/xvfb.log")"
 export DISPLAY=:$(head -n 1 "$work/display")
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 echo "Xvfb on $DISPLAY"
@@ -83,10 +83,25 @@ window_of() {
 wid=$(window_of '^Velmar' 30) || fail "no main window within 30 s"
 echo "main window $wid: $(xdotool getwindowname "$wid")"
 xdotool windowfocus --sync "$wid" || fail "cannot focus the main window"
-# The timer enables the button within a second; the focus starts on BitBtn1,
-# and Tab goes BitBtn1 -> Button1 -> Button2 -> Button3.
-sleep 2
-import -window "$wid" "$outdir/main_window_start.png" || fail "screenshot at start"
+# The timer enables "ProTool Importdatei erzeugen" (Button3: 16,160 249x33 in
+# the 545x252 form below the menu bar) within a second; its text turns from
+# grey to black then.
+button3_enabled() {
+    local height dark
+    height=$(xdotool getwindowgeometry --shell "$wid" | sed -n 's/^HEIGHT=//p')
+    import -window "$wid" "$work/now.png" 2>/dev/null || return 1
+    dark=$(convert "$work/now.png" -crop 237x21+22+$((height - 252 + 166)) +repage -colorspace Gray \
+           -threshold 25% -negate -format '%[fx:round(mean*w*h)]' info:) || return 1
+    [ "$dark" -gt 50 ]
+}
+deadline=$((SECONDS + 30))
+until button3_enabled; do
+    kill -0 "$app_pid" 2>/dev/null || fail "Velmar ended before the button was enabled"
+    [ "$SECONDS" -lt "$deadline" ] || fail "the button is not enabled within 30 s"
+    sleep 0.1
+done
+mv "$work/now.png" "$outdir/main_window_start.png"
+# The focus starts on BitBtn1, and Tab goes BitBtn1 -> Button1 -> Button2 -> Button3.
 xdotool key --delay 150 Tab Tab Tab Return
 
 # --- the overwrite question
@@ -114,15 +129,18 @@ min_ms=$((3000 + 10 * steps))
 echo "conversion of $steps steps done after $took_ms ms (at least $min_ms ms)"
 [ "$took_ms" -ge "$min_ms" ] || fail "the conversion took $took_ms ms, less than its pauses ($min_ms ms)"
 
-# --- the final state: the window is idle again and shows the final status
-sleep 1
+# --- the final state: the window is idle again and shows the final status.
+# Idle: over more than a second (one timer tick) nothing on the window changes.
 import -window "$wid" "$outdir/main_window.png" || fail "screenshot after the conversion"
-sleep 1.2
-import -window "$wid" "$outdir/main_window_later.png" || fail "second screenshot"
-# Idle: a second later (one timer tick) nothing on the window has changed.
-changed=$(compare -metric AE "$outdir/main_window.png" "$outdir/main_window_later.png" null: 2>&1)
-[ "$changed" = 0 ] || fail "the window still changes after the conversion ($changed pixels)"
-rm -f "$outdir/main_window_later.png"
+deadline=$((SECONDS + 30))
+while :; do
+    sleep 1.2
+    import -window "$wid" "$work/later.png" || fail "second screenshot"
+    changed=$(compare -metric AE "$outdir/main_window.png" "$work/later.png" null: 2>&1)
+    [ "$changed" = 0 ] && break
+    [ "$SECONDS" -lt "$deadline" ] || fail "the window still changes after the conversion ($changed pixels)"
+    mv "$work/later.png" "$outdir/main_window.png"
+done
 # The status line gained text: the window differs from the one at start.
 changed=$(compare -metric AE "$outdir/main_window_start.png" "$outdir/main_window.png" null: 2>&1)
 [ "$changed" != 0 ] || fail "the window looks as at start"
