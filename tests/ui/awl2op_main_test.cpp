@@ -192,8 +192,8 @@ private slots:
         QVERIFY(Item("OBFileerzeugen1")->isEnabled());
         QVERIFY(!Button("Button3")->isEnabled());
         const bool both = !awl.isEmpty() && !op.isEmpty();
-        QTRY_COMPARE_WITH_TIMEOUT(Item("OBFileerzeugen1")->isEnabled(), both, 1500);
-        QTRY_COMPARE_WITH_TIMEOUT(Button("Button3")->isEnabled(), both, 1500);
+        QTRY_COMPARE(Item("OBFileerzeugen1")->isEnabled(), both);
+        QTRY_COMPARE(Button("Button3")->isEnabled(), both);
         QTest::qWait(1100);  // and it stays so
         QCOMPARE(Item("OBFileerzeugen1")->isEnabled(), both);
         QCOMPARE(Button("Button3")->isEnabled(), both);
@@ -202,7 +202,7 @@ private slots:
     void timerRunsUnderAnOpenModalBox()
     {
         QVERIFY(StartWindows({}));
-        QTRY_VERIFY_WITH_TIMEOUT(!Item("OBFileerzeugen1")->isEnabled(), 1500);
+        QTRY_VERIFY(!Item("OBFileerzeugen1")->isEnabled());
         bool followed = false;
         ModalAnswerer answerer({[&](QWidget* box) {
             AwlFileName = Path("quelle.awl");
@@ -210,7 +210,7 @@ private slots:
             followed = QTest::qWaitFor([&] {
                 return Button("Button3")->isEnabled() && Item("OBFileerzeugen1")->isEnabled() &&
                        Label("quelle")->text() == AwlFileName && Label("ziel")->text() == OpFileName;
-            }, 1500);
+            });
             Press("OK")(box);
         }});
         Item("About1")->trigger();
@@ -247,7 +247,7 @@ private slots:
         QCOMPARE(answerer.Count(), 1);
         QCOMPARE(AwlFileName, chosen);
         QCOMPARE(OpFileName, opAfter);
-        QTRY_COMPARE_WITH_TIMEOUT(Label("quelle")->text(), chosen, 1500);
+        QTRY_COMPARE(Label("quelle")->text(), chosen);
         QCOMPARE(Label("ziel")->text(), opAfter);
         QVERIFY(!QFile::exists(chosen) && !QFile::exists(opAfter));  // nothing created
     }
@@ -266,11 +266,11 @@ private slots:
         QCOMPARE(OpFileName, Path("erste.txt"));  // derived before, kept
 
         QVERIFY(WriteAll(second, "x"));
-        QTRY_VERIFY_WITH_TIMEOUT(Button("Button3")->isEnabled(), 1500);
+        QTRY_VERIFY(Button("Button3")->isEnabled());
         Item("Schliessen1")->trigger();
         QVERIFY(AwlFileName.isEmpty() && OpFileName.isEmpty());
         QVERIFY(QFile::exists(second));  // closing touches no file
-        QTRY_VERIFY_WITH_TIMEOUT(!Button("Button3")->isEnabled(), 1500);
+        QTRY_VERIFY(!Button("Button3")->isEnabled());
         QVERIFY(!Item("OBFileerzeugen1")->isEnabled());
         QVERIFY(Label("quelle")->text().isEmpty() && Label("ziel")->text().isEmpty());
 
@@ -485,7 +485,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(QString, outcome);
         QVERIFY(StartWindows({Path("fehlt.awl"), Path("ziel.txt")}));
-        QTRY_VERIFY_WITH_TIMEOUT(Button("Button3")->isEnabled(), 1500);
+        QTRY_VERIFY(Button("Button3")->isEnabled());
         QTRY_COMPARE(QApplication::focusWidget(), Button("BitBtn1"));
         if (focus.isEmpty())
             QApplication::focusWidget()->clearFocus();

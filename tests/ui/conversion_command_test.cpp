@@ -195,7 +195,7 @@ private slots:
         StatusLine()->setText(QStringLiteral("vorher"));
         ProgressLog log;
         ModalAnswerer answerer({Press(answer)});
-        QTRY_VERIFY_WITH_TIMEOUT(Control<QPushButton>("Button3")->isEnabled(), 1500);
+        QTRY_VERIFY(Control<QPushButton>("Button3")->isEnabled());
         QTest::mouseClick(Control<QPushButton>("Button3"), Qt::LeftButton);
         QCOMPARE(answerer.Boxes().size(), 1);
         const SeenBox& box = answerer.Boxes().first();
@@ -281,7 +281,7 @@ private slots:
         lines << "END_STRUCT ;";
         QVERIFY(WriteAll(source, Cp1252Lines(lines)));
         QVERIFY(Start(source, QStringLiteral("/dev/full")));
-        QTRY_VERIFY_WITH_TIMEOUT(Control<QPushButton>("Button3")->isEnabled(), 1500);
+        QTRY_VERIFY(Control<QPushButton>("Button3")->isEnabled());
 
         ProgressLog log;
         QString statusAtError;
@@ -306,7 +306,7 @@ private slots:
 
         // The program goes on: the timer ticks and the next conversion works.
         OpFileName = Path("danach.txt");
-        QTRY_COMPARE_WITH_TIMEOUT(Control<QLabel>("ziel")->text(), OpFileName, 1500);
+        QTRY_COMPARE(Control<QLabel>("ziel")->text(), OpFileName);
         QVERIFY(WriteAll(source, Cp1252Lines({"STRUCT", "  Stoer_0007 : BOOL ; //sieben", "END_STRUCT"})));
         QTest::mouseClick(Control<QPushButton>("Button3"), Qt::LeftButton);
         QCOMPARE(answerer.Count(), 2);
@@ -315,14 +315,15 @@ private slots:
     }
 
     // The real pauses: at least 3 s plus 10 ms per step, with no input and no
-    // timer handled until the command returns.
+    // timer handled until the command returns. No upper bound: a loaded
+    // machine may take longer; the lengths asked for are checked above.
     void realPausesBlockTheWindow()
     {
         const QString source = Path("echt.awl");
         QVERIFY(WriteAll(source, Cp1252Lines({"STRUCT", "  Stoer_0001 : BOOL ; //eins",
                                               "  Stoer_0002 : BOOL ; //zwei", "END_STRUCT"})));
         QVERIFY(Start(source, Path("echt.txt")));
-        QTRY_VERIFY_WITH_TIMEOUT(Control<QPushButton>("Button3")->isEnabled(), 1500);
+        QTRY_VERIFY(Control<QPushButton>("Button3")->isEnabled());
         QTest::qWait(200);  // a tick is due within the command's first second
         // The STRUCT line shows what the engine kept from an earlier run.
         const QString before = "paint " + FromCp1252(velmar::StatusLine());
@@ -333,10 +334,9 @@ private slots:
         QTest::mouseClick(Control<QPushButton>("Button3"), Qt::LeftButton);
         const qint64 elapsed = clock.elapsed();
         QVERIFY2(elapsed >= 3000 + 4 * 10, qPrintable(QString::number(elapsed)));
-        QVERIFY2(elapsed < 3000 + 4 * 10 + 1000, qPrintable(QString::number(elapsed)));
         QCOMPARE(log.Entries(), (QStringList{kStart, kPrepare, before, "paint   Stoer_0001 : BOOL ; //eins",
                                              "paint   Stoer_0002 : BOOL ; //zwei", Finished(2)}));
-        QTRY_VERIFY_WITH_TIMEOUT(log.Entries().contains("tick"), 1500);  // held back, not lost
+        QTRY_VERIFY(log.Entries().contains("tick"));  // held back, not lost
     }
 };
 

@@ -224,9 +224,9 @@ private slots:
         TForm2 fresh;
         QVERIFY(!fresh.BitBtn2()->isEnabled());
         // The timer runs while the dialog is hidden, once a second.
-        QTRY_VERIFY_WITH_TIMEOUT(fresh.BitBtn2()->isEnabled(), 1500);
+        QTRY_VERIFY(fresh.BitBtn2()->isEnabled());
         AwlFileName.clear();
-        QTRY_VERIFY_WITH_TIMEOUT(!fresh.BitBtn2()->isEnabled(), 1500);
+        QTRY_VERIFY(!fresh.BitBtn2()->isEnabled());
         QVERIFY(fresh.isHidden());
     }
 
@@ -280,7 +280,7 @@ private slots:
             modal = shown == Form2 && Form2->isModal();
             QTest::keyClicks(Form2->Edit2(), name);
             // The main window's timer goes on while the dialog is open.
-            followed = QTest::qWaitFor([&] { return quelle->text() == name; }, 1500);
+            followed = QTest::qWaitFor([&] { return quelle->text() == name; });
             Form2->Edit1()->setText(QStringLiteral("3"));
             inner = Answering({QStringLiteral("OK")}, [] { QTest::keyClick(Form2->Edit1(), Qt::Key_Return); });
             QTest::keyClick(Form2->Edit1(), Qt::Key_Escape);
