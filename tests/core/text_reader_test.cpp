@@ -106,11 +106,10 @@ TEST(TextReader, ManyShortLinesOverSeveralBlocks)
 
 // A pipe hands out the bytes in the pieces the writer wrote them, so line
 // ends fall apart between reads at other places than in a regular file.
-TEST(TextReader, PiecesFromAPipe)
+Lines ReadPipePieces(const std::vector<std::string>& pieces)
 {
     int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const std::vector<std::string> pieces = {"one\r", "\ntwo\r", "\r", "\nthree", "\r", "four\r", "\n\x1A", "gone"};
+    EXPECT_EQ(::pipe(fds), 0);
     std::thread writer([&] {
         for (const auto& piece : pieces) {
             EXPECT_EQ(::write(fds[1], piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
@@ -121,7 +120,24 @@ TEST(TextReader, PiecesFromAPipe)
     const Lines lines = ReadAllLines("/proc/self/fd/" + std::to_string(fds[0]));
     writer.join();
     ::close(fds[0]);
-    EXPECT_EQ(lines, (Lines{"one", "two", "", "three", "four"}));
+    return lines;
+}
+
+TEST(TextReader, PiecesFromAPipe)
+{
+    struct PipeCase {
+        const char* name;
+        std::vector<std::string> pieces;
+        Lines lines;
+    };
+    const std::vector<PipeCase> cases = {
+        {"line ends split between reads",
+         {"one\r", "\ntwo\r", "\r", "\nthree", "\r", "four\r", "\n\x1A", "gone"},
+         {"one", "two", "", "three", "four"}},
+        {"the LF of a CR LF alone in a read", {"a\r", "\n", "b\r\n"}, {"a", "b"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadPipePieces(c.pieces), c.lines) << c.name;
 }
 
 TEST(TextReader, OpenFailuresGiveErrno)
