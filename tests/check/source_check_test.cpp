@@ -293,17 +293,21 @@ TEST(SourceCheck, GeneratedBlockOfFiveDigitNumbersIsCut)
               "Meldungsnummer \"1000\" doppelt vergeben: Zeile 1014 und Zeile 9998");
 }
 
-// The example is clean: tabs, umlauts, a degree sign and the header are no
-// faults. Spare bits left with the generator's comment and a quoted device
-// name, as they turn up in real exports, are found.
+// The examples are clean: tabs, umlauts, a degree sign, "//" inside a text,
+// leading blanks, the header and numbers by position alone are no faults.
+// Spare bits left with the generator's comment and a quoted device name, as
+// they turn up in real exports, are found.
 TEST(SourceCheck, ExampleExport)
 {
-    const std::string example = std::string(VELMAR_EXAMPLES_DIR) + "/DB13.AWL";
-    const SourceCheck clean = CheckSource(example);
-    EXPECT_EQ(clean.messages, 64);
-    for (const CheckFinding& f : clean.findings) {
-        ADD_FAILURE() << f.line << ": " << f.code << ": " << f.text;
+    for (const auto& [name, messages] : {std::pair{"DB13", 64}, std::pair{"DB14", 24}}) {
+        const SourceCheck clean = CheckSource(std::string(VELMAR_EXAMPLES_DIR) + "/" + name + ".AWL");
+        EXPECT_EQ(clean.messages, messages) << name;
+        for (const CheckFinding& f : clean.findings) {
+            ADD_FAILURE() << name << ":" << f.line << ": " << f.code << ": " << f.text;
+        }
     }
+
+    const std::string example = std::string(VELMAR_EXAMPLES_DIR) + "/DB13.AWL";
 
     std::string spoiled = ReadBytes(example);
     const std::size_t device = spoiled.find("K12");

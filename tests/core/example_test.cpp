@@ -6,19 +6,26 @@
 namespace velmar {
 namespace {
 
-// The example fault-message DB and the import file written for it by hand.
-TEST(Example, Db13ConvertsToItsImportFile)
+// The example fault-message DBs and the import files written for them by
+// hand: DB13 numbered by its "Stoer_" names, DB14 by position alone.
+TEST(Example, EachConvertsToItsImportFile)
 {
     const std::string examples = VELMAR_EXAMPLES_DIR;
-    testing::TempDir dir;
-    const std::string out = dir.File("DB13.txt");
-    Conversion conversion;
-    ASSERT_EQ(conversion.OpenConversion(examples + "/DB13.AWL", out), 0);
-    std::int32_t total = 0;
-    while (conversion.Converting())
-        total = conversion.ConvertStep();
-    EXPECT_EQ(total, 64);
-    EXPECT_EQ(testing::ReadBytes(out), testing::ReadBytes(examples + "/DB13.txt"));
+    const struct {
+        const char* name;
+        std::int32_t messages;
+    } cases[] = {{"DB13", 64}, {"DB14", 24}};
+    for (const auto& c : cases) {
+        testing::TempDir dir;
+        const std::string out = dir.File("import.txt");
+        Conversion conversion;
+        ASSERT_EQ(conversion.OpenConversion(examples + "/" + c.name + ".AWL", out), 0) << c.name;
+        std::int32_t total = 0;
+        while (conversion.Converting())
+            total = conversion.ConvertStep();
+        EXPECT_EQ(total, c.messages) << c.name;
+        EXPECT_EQ(testing::ReadBytes(out), testing::ReadBytes(examples + "/" + c.name + ".txt")) << c.name;
+    }
 }
 
 }  // namespace
