@@ -29,11 +29,12 @@ velmar_install_packages() {
 VELMAR_BUILD_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev libcli11-dev nlohmann-json3-dev
+    libxlsxwriter-dev libcsv-dev
     fonts-dejavu-core fonts-liberation qt6-translations-l10n
 )
 # What the tests need beyond that.
 VELMAR_TEST_PACKAGES=(
-    libgtest-dev libgmock-dev
+    libgtest-dev libgmock-dev python3-openpyxl
     xvfb xauth xdotool x11-apps imagemagick groff-base libxml2-utils
     clang libclang-rt-14-dev
 )

@@ -13,4 +13,18 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 // sequence, becomes '?'.
 std::string Utf8ToCp1252(std::string_view utf8);
 
+// Appends the UTF-8 form of code page 1252 bytes to `out`.
+void AppendCp1252AsUtf8(std::string& out, std::string_view bytes);
+
+// True when the bytes are well-formed UTF-8.
+bool IsValidUtf8(std::string_view bytes) noexcept;
+
+// UTF-8 to code page 1252 without loss: false, with the first character
+// that the code page cannot hold in `unmappable` (U+FFFD for a malformed
+// sequence), when there is one.
+bool Utf8ToCp1252Exact(std::string_view utf8, std::string& out, char32_t& unmappable);
+
+// A character as UTF-8.
+std::string CharToUtf8(char32_t cp);
+
 }  // namespace velmar

@@ -43,14 +43,19 @@ std::size_t LastDelimiter(const std::string& path)
 
 std::string WithTxtExtension(const std::string& name)
 {
+    return WithExtension(name, ".txt");
+}
+
+std::string WithExtension(const std::string& name, std::string_view extension)
+{
     for (std::size_t i = name.size(); i > 0; --i) {
         const char c = name[i - 1];
         if (c == '.')
-            return name.substr(0, i - 1) + ".txt";
+            return name.substr(0, i - 1).append(extension);
         if (IsPathDelimiter(c))
             break;
     }
-    return name + ".txt";
+    return std::string(name).append(extension);
 }
 
 std::string ExtractFileName(const std::string& path)

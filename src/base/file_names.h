@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace velmar {
 
@@ -24,6 +25,8 @@ std::optional<FileId> FileIdOf(const std::string& path);
 // behind the last delimiter is replaced; without such a dot ".txt" is
 // appended. A dot in a folder name is never an extension.
 std::string WithTxtExtension(const std::string& name);
+// The same rule for another extension (with its dot, e.g. ".csv").
+std::string WithExtension(const std::string& name, std::string_view extension);
 
 // The part behind the last delimiter.
 std::string ExtractFileName(const std::string& path);

@@ -13,6 +13,7 @@
 #include "cli/check_command.h"
 #include "cli/command_list.h"
 #include "cli/convert_command.h"
+#include "cli/export_command.h"
 #include "cli/generate_command.h"
 #include "cli/usage_error.h"
 
@@ -89,6 +90,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     RegisterConvertCommand(app, commands);
     RegisterGenerateCommand(app, commands);
     RegisterCheckCommand(app, commands);
+    RegisterExportCommand(app, commands);
     for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) {
         sub->group("Befehle");
         sub->get_help_ptr()->group("Optionen");

@@ -48,3 +48,44 @@ TEST(Cp1252, EncodesUnmappableAndMalformedAsQuestionMark)
 
 }  // namespace
 }  // namespace velmar
+
+namespace velmar {
+namespace {
+
+TEST(Cp1252, ExactEncodingNamesTheFirstCharacterItCannotHold)
+{
+    const struct {
+        std::string_view utf8;
+        bool ok;
+        std::string_view bytes;
+        char32_t unmappable;
+    } cases[] = {
+        {"Öl € – ü", true, "\xD6l \x80 \x96 \xFC", 0},
+        {"", true, "", 0},
+        {"Pfeil → hier ✓", false, "", 0x2192},
+        {"Emoji 😀", false, "", 0x1F600},
+        {"kaputt \xC3", false, "", 0xFFFD},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        char32_t unmappable = 0;
+        EXPECT_EQ(Utf8ToCp1252Exact(c.utf8, out, unmappable), c.ok) << c.utf8;
+        if (c.ok)
+            EXPECT_EQ(out, c.bytes);
+        else
+            EXPECT_EQ(unmappable, c.unmappable) << c.utf8;
+    }
+}
+
+TEST(Cp1252, Utf8Validity)
+{
+    EXPECT_TRUE(IsValidUtf8("Öl, 😀, plain"));
+    EXPECT_TRUE(IsValidUtf8(""));
+    EXPECT_FALSE(IsValidUtf8("\xD6l"));          // code page 1252 Ö
+    EXPECT_FALSE(IsValidUtf8("\xE2\x82"));        // cut short
+    EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));    // surrogate
+    EXPECT_EQ(CharToUtf8(0x1F600), "😀");
+}
+
+}  // namespace
+}  // namespace velmar

@@ -56,8 +56,12 @@ TEST(FileNames, WithTxtExtension)
         {"c:name", "c:name.txt"},
 #endif
     };
-    for (const auto& [name, result] : cases)
+    for (const auto& [name, result] : cases) {
         EXPECT_EQ(WithTxtExtension(name), result) << name;
+        // Every other extension by the same rule.
+        const std::string stem = result.substr(0, result.size() - 4);
+        EXPECT_EQ(WithExtension(name, ".xlsx"), stem + ".xlsx") << name;
+    }
 }
 
 TEST(FileNames, ExtractFileNameAndApplicationTitle)

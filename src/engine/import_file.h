@@ -1,0 +1,28 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/message_list.h"
+
+namespace velmar {
+
+// An import file that breaks the record pairs; the text names the line.
+class ImportFormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// True when the file's first line begins with ":N: ": it is an import file,
+// not an AWL source. False for an empty or missing file.
+bool IsImportFile(const std::string& path);
+
+// The messages of an import file, pair by pair: ":N: " and the number field,
+// then ":T: " and the text between double quotes. `line` is that of the
+// ":N: " record; there is no block name. Throws IoError, ImportFormatError.
+MessageListInfo ReadImportFile(const std::string& path, const MessageSink& sink);
+
+// An import file or an AWL source, told apart by content.
+MessageListInfo ReadMessages(const std::string& path, const MessageSink& sink);
+
+}  // namespace velmar

@@ -1,0 +1,67 @@
+#include "engine/message_list.h"
+
+#include "engine/declaration_walk.h"
+
+namespace velmar {
+
+namespace {
+
+constexpr std::string_view kDataBlock = "DATA_BLOCK";
+
+bool IsBlank(char c) noexcept
+{
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trimmed(std::string_view s) noexcept
+{
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+bool BlockNameOf(std::string_view line, std::string& name)
+{
+    line = Trimmed(line);
+    if (!line.starts_with(kDataBlock))
+        return false;
+    std::string_view rest = line.substr(kDataBlock.size());
+    if (!rest.empty() && !IsBlank(rest.front()))
+        return false;  // "DATA_BLOCKS" or the like
+    rest = Trimmed(rest);
+    if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"')
+        rest = rest.substr(1, rest.size() - 2);
+    name.assign(rest);
+    return true;
+}
+
+MessageListInfo ReadMessageList(const std::string& path, const MessageSink& sink)
+{
+    MessageListInfo info;
+    bool named = false;
+    ListedMessage message;
+    // The conversion's own walk, so that the list cannot differ from the
+    // import file.
+    info.exists = WalkSource(path, [&](const WalkLine& line) {
+        if (line.kind == LineKind::BeforeDeclaration) {
+            if (!named)
+                named = BlockNameOf(line.line, info.block);
+        } else if (line.kind == LineKind::Message) {
+            message.line = line.lineNo;
+            message.k = static_cast<std::int32_t>(line.k);
+            message.number = line.number;
+            message.text = line.text;
+            message.block = info.block;
+            ++info.messages;
+            sink(message);
+        }
+        return true;
+    });
+    return info;
+}
+
+}  // namespace velmar

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace velmar {
+
+// One message as the conversion writes it. The views stay valid only during
+// the sink's call.
+struct ListedMessage {
+    std::int64_t line = 0;      // 1-based line of the source (or of the ":N: " record)
+    std::int32_t k = 0;         // 0-based index among the messages
+    std::string_view number;    // the number field as written after ":N: "
+    std::string_view text;      // the text as written between the quotes after ":T: "
+    std::string_view block;     // the DB's name from its DATA_BLOCK line; empty without one
+};
+
+using MessageSink = std::function<void(const ListedMessage&)>;
+
+struct MessageListInfo {
+    bool exists = false;        // false: no existing file; nothing was read
+    std::int32_t messages = 0;
+    std::string block;
+};
+
+// The message list of an AWL source, read by the conversion's rules and
+// handed to the sink message by message (memory grows with the longest line
+// only). The block name is what follows "DATA_BLOCK" on the first line
+// before the declaration that begins with it, trimmed, without enclosing
+// double quotes. Open and read errors throw IoError.
+MessageListInfo ReadMessageList(const std::string& path, const MessageSink& sink);
+
+// The name on a "DATA_BLOCK" line; nothing when the line is none.
+bool BlockNameOf(std::string_view line, std::string& name);
+
+}  // namespace velmar

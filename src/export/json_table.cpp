@@ -1,0 +1,84 @@
+// The message list as one JSON document, written as it is read:
+// {"sources": [{"source", "messages": [{"number", "text", "line"}...],
+// "block", "count"}...]}.
+
+#include <nlohmann/json.hpp>
+
+#include "base/cp1252.h"
+#include "export/buffered_sink.h"
+#include "export/message_table.h"
+
+namespace velmar {
+
+namespace {
+
+// File names are bytes; one that is no valid UTF-8 must not stop the dump.
+std::string Quoted(const std::string& utf8)
+{
+    return nlohmann::json(utf8).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string QuotedCp1252(std::string_view bytes)
+{
+    return nlohmann::json(Cp1252ToUtf8(bytes)).dump();
+}
+
+class JsonTable : public MessageTable {
+public:
+    explicit JsonTable(ByteSink sink) : out_(std::move(sink)) { out_.Buffer().append("{\n  \"sources\": ["); }
+
+    void BeginSource(const std::string& sourceName) override
+    {
+        out_.Buffer()
+            .append(sources_++ == 0 ? "\n" : ",\n")
+            .append("    {\n      \"source\": ")
+            .append(Quoted(sourceName))
+            .append(",\n      \"messages\": [");
+        messages_ = 0;
+    }
+
+    void Add(const ListedMessage& m) override
+    {
+        out_.Buffer()
+            .append(messages_++ == 0 ? "\n" : ",\n")
+            .append("        {\"number\": ")
+            .append(QuotedCp1252(m.number))
+            .append(", \"text\": ")
+            .append(QuotedCp1252(m.text))
+            .append(", \"line\": ")
+            .append(std::to_string(m.line))
+            .append("}");
+        out_.Written();
+    }
+
+    void EndSource(const MessageListInfo& info) override
+    {
+        out_.Buffer()
+            .append(messages_ == 0 ? "]" : "\n      ]")
+            .append(",\n      \"block\": ")
+            .append(QuotedCp1252(info.block))
+            .append(",\n      \"count\": ")
+            .append(std::to_string(info.messages))
+            .append("\n    }");
+    }
+
+    void Finish() override
+    {
+        out_.Buffer().append(sources_ == 0 ? "]\n}\n" : "\n  ]\n}\n");
+        out_.Flush();
+    }
+
+private:
+    BufferedSink out_;
+    std::size_t sources_ = 0;
+    std::size_t messages_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<MessageTable> MakeJsonTable(ByteSink sink)
+{
+    return std::make_unique<JsonTable>(std::move(sink));
+}
+
+}  // namespace velmar

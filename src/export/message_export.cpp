@@ -1,0 +1,167 @@
+#include "export/message_export.h"
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "base/file_names.h"
+#include "base/io_error.h"
+#include "base/text_writer.h"
+
+namespace velmar {
+
+namespace {
+
+void CheckSources(const std::vector<std::string>& sources)
+{
+    for (const std::string& source : sources) {
+        if (!FileExists(source))
+            throw ExportError("Quelldatei " + source + " existiert nicht!");
+    }
+}
+
+// A file written over one of the sources would destroy what is read.
+void RefuseOverSource(const std::vector<std::string>& sources, const std::string& output)
+{
+    const auto target = FileIdOf(output);
+    if (!target)
+        return;
+    for (const std::string& source : sources) {
+        if (FileIdOf(source) == target)
+            throw ExportError(output + " ist eine Quelle und wird nicht überschrieben");
+    }
+}
+
+std::vector<MessageListInfo> Fill(MessageTable& table, const std::vector<std::string>& sources)
+{
+    std::vector<MessageListInfo> lists;
+    for (const std::string& source : sources) {
+        table.BeginSource(source);
+        MessageListInfo info = ReadMessageList(source, [&](const ListedMessage& m) { table.Add(m); });
+        table.EndSource(info);
+        lists.push_back(std::move(info));
+    }
+    table.Finish();
+    return lists;
+}
+
+void Create(TextWriter& out, const std::string& output)
+{
+    if (const int err = out.Create(output); err != 0)
+        throw IoError::FromErrno(err);
+}
+
+// libxlsxwriter writes a whole file of its own; it is made in the temporary
+// folder and then copied through the writer that replaces output files.
+class TemporaryWorkbook {
+public:
+    TemporaryWorkbook()
+    {
+        std::random_device random;
+        path_ = (std::filesystem::temp_directory_path() /
+                 ("velmar-export-" + std::to_string(random()) + std::to_string(random()) + ".xlsx"))
+                    .string();
+    }
+    ~TemporaryWorkbook()
+    {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+    TemporaryWorkbook(const TemporaryWorkbook&) = delete;
+    TemporaryWorkbook& operator=(const TemporaryWorkbook&) = delete;
+
+    const std::string& Path() const { return path_; }
+
+    void CopyTo(TextWriter& out) const
+    {
+        std::ifstream in(path_, std::ios::binary);
+        std::vector<char> block(256 * 1024);
+        while (in) {
+            in.read(block.data(), static_cast<std::streamsize>(block.size()));
+            out.Write(std::string_view(block.data(), static_cast<std::size_t>(in.gcount())));
+        }
+        if (!in.eof())
+            throw ExportError("Arbeitsmappe kann nicht gelesen werden: " + path_);
+    }
+
+private:
+    std::string path_;
+};
+
+}  // namespace
+
+std::vector<MessageListInfo> ExportMessages(const std::vector<std::string>& sources,
+                                            TableFormat format, const std::string& output)
+{
+    CheckSources(sources);
+    RefuseOverSource(sources, output);
+    TextWriter out;
+    std::vector<MessageListInfo> lists;
+    try {
+        if (format == TableFormat::Xlsx) {
+            TemporaryWorkbook workbook;
+            {
+                auto table = MakeXlsxTable(workbook.Path());
+                lists = Fill(*table, sources);
+            }
+            Create(out, output);
+            workbook.CopyTo(out);
+        } else {
+            Create(out, output);
+            auto sink = [&out](std::string_view bytes) { out.Write(bytes); };
+            auto table = format == TableFormat::Csv ? MakeCsvTable(sink) : MakeJsonTable(sink);
+            lists = Fill(*table, sources);
+        }
+        out.Close();
+    } catch (...) {
+        out.Abandon();
+        throw;
+    }
+    return lists;
+}
+
+std::vector<MessageListInfo> ExportMessages(const std::vector<std::string>& sources,
+                                            TableFormat format, ByteSink sink)
+{
+    if (!IsTextFormat(format))
+        throw ExportError("xlsx kann nicht auf die Standardausgabe geschrieben werden");
+    CheckSources(sources);
+    auto table = format == TableFormat::Csv ? MakeCsvTable(std::move(sink)) : MakeJsonTable(std::move(sink));
+    return Fill(*table, sources);
+}
+
+std::string ExportNameFor(const std::string& source, TableFormat format)
+{
+    return WithExtension(source, ExtensionOf(format));
+}
+
+std::optional<TableFormat> TableFormatNamed(std::string_view name)
+{
+    if (name == "csv")
+        return TableFormat::Csv;
+    if (name == "xlsx")
+        return TableFormat::Xlsx;
+    if (name == "json")
+        return TableFormat::Json;
+    return std::nullopt;
+}
+
+std::string_view ExtensionOf(TableFormat format)
+{
+    switch (format) {
+    case TableFormat::Csv:
+        return ".csv";
+    case TableFormat::Xlsx:
+        return ".xlsx";
+    case TableFormat::Json:
+        break;
+    }
+    return ".json";
+}
+
+bool IsTextFormat(TableFormat format)
+{
+    return format != TableFormat::Xlsx;
+}
+
+}  // namespace velmar

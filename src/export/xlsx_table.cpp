@@ -1,0 +1,202 @@
+// The message list as an Excel workbook through libxlsxwriter: one sheet per
+// source, the header row frozen and filtered, the number column as text,
+// column widths fitted to the longest entry. Rows stream to disk
+// (constant_memory), so memory does not grow with the list.
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <array>
+#include <set>
+#include <vector>
+
+#include "base/cp1252.h"
+#include "base/file_names.h"
+#include "base/numbers.h"
+#include "export/message_table.h"
+
+namespace velmar {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kHeader = {"Nummer", "Text", "Zeile", "Baustein"};
+constexpr std::int64_t kMaxCellCharacters = 32767;
+constexpr std::size_t kMaxWidth = 100;  // characters; longer texts wrap off screen anyway
+
+std::size_t Characters(std::string_view utf8) noexcept
+{
+    return static_cast<std::size_t>(std::count_if(
+        utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// Excel reads "_xHHHH_" in a cell as an escaped character; its underscore is
+// escaped in turn so that such text stays as it stands.
+void EscapeUnderscoreX(std::string& text)
+{
+    auto isHex = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    };
+    for (std::size_t at = text.find("_x"); at != std::string::npos; at = text.find("_x", at + 1)) {
+        if (at + 7 <= text.size() && text[at + 6] == '_' &&
+            std::all_of(text.begin() + static_cast<std::ptrdiff_t>(at + 2),
+                        text.begin() + static_cast<std::ptrdiff_t>(at + 6), isHex)) {
+            text.insert(at + 1, "x005F_");
+            at += 6;
+        }
+    }
+}
+
+// Sheet names: at most 31 characters, none of []:*?/\, no apostrophe at
+// either end, unique without regard to case.
+std::string SheetName(const std::string& sourceName, std::set<std::string>& taken)
+{
+    std::string file = ExtractFileName(sourceName);
+    if (const auto dot = file.rfind('.'); dot != std::string::npos && dot > 0)
+        file.erase(dot);
+    if (!IsValidUtf8(file))
+        file = Cp1252ToUtf8(file);
+    std::vector<std::size_t> chars;  // where each character begins
+    for (std::size_t i = 0; i < file.size(); ++i) {
+        if ((static_cast<unsigned char>(file[i]) & 0xC0) != 0x80)
+            chars.push_back(i);
+    }
+    auto build = [&](std::size_t maxChars) {
+        std::string name;
+        for (std::size_t c = 0; c < chars.size() && c < maxChars; ++c) {
+            const std::size_t from = chars[c];
+            const std::size_t to = c + 1 < chars.size() ? chars[c + 1] : file.size();
+            std::string piece = file.substr(from, to - from);
+            if (piece.size() == 1 && std::string_view("[]:*?/\\").find(piece[0]) != std::string_view::npos)
+                piece = "_";
+            name += piece;
+        }
+        if (!name.empty() && name.front() == '\'')
+            name.front() = '_';
+        if (!name.empty() && name.back() == '\'')
+            name.back() = '_';
+        return name.empty() ? std::string("Meldungen") : name;
+    };
+    auto folded = [](std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) {
+            return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        });
+        return s;
+    };
+    std::string name = build(LXW_SHEETNAME_MAX);
+    for (int n = 2; taken.count(folded(name)) != 0; ++n) {
+        const std::string suffix = " (" + std::to_string(n) + ")";
+        name = build(LXW_SHEETNAME_MAX - suffix.size()) + suffix;
+    }
+    taken.insert(folded(name));
+    return name;
+}
+
+class XlsxTable : public MessageTable {
+public:
+    explicit XlsxTable(const std::string& path)
+    {
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        options.use_zip64 = LXW_TRUE;  // the list has no size limit
+        workbook_ = workbook_new_opt(path.c_str(), &options);
+        if (!workbook_)
+            throw ExportError("Arbeitsmappe kann nicht angelegt werden");
+        bold_ = workbook_add_format(workbook_);
+        format_set_bold(bold_);
+        text_ = workbook_add_format(workbook_);
+        format_set_num_format(text_, "@");
+    }
+
+    ~XlsxTable() override
+    {
+        if (workbook_)
+            lxw_workbook_free(workbook_);  // given up: nothing more is written
+    }
+
+    void BeginSource(const std::string& sourceName) override
+    {
+        sheet_ = workbook_add_worksheet(workbook_, SheetName(sourceName, sheetNames_).c_str());
+        if (!sheet_)
+            throw ExportError("Tabellenblatt für " + sourceName + " kann nicht angelegt werden");
+        row_ = 0;
+        for (std::size_t c = 0; c < kHeader.size(); ++c) {
+            worksheet_write_string(sheet_, 0, static_cast<lxw_col_t>(c), std::string(kHeader[c]).c_str(), bold_);
+            widths_[c] = kHeader[c].size();
+        }
+    }
+
+    void Add(const ListedMessage& m) override
+    {
+        if (row_ + 1 >= LXW_ROW_MAX) {
+            throw ExportError("Mehr als " + IntToStr(LXW_ROW_MAX - 1) +
+                              " Meldungen passen nicht auf ein Tabellenblatt; CSV hat keine Grenze");
+        }
+        ++row_;
+        WriteText(0, m.number, text_, m.line);
+        WriteText(1, m.text, nullptr, m.line);
+        Check(worksheet_write_number(sheet_, row_, 2, static_cast<double>(m.line), nullptr), m.line);
+        Fit(2, std::to_string(m.line).size());
+        WriteText(3, m.block, nullptr, m.line);
+    }
+
+    void EndSource(const MessageListInfo&) override
+    {
+        worksheet_freeze_panes(sheet_, 1, 0);
+        worksheet_autofilter(sheet_, 0, 0, row_, static_cast<lxw_col_t>(kHeader.size() - 1));
+        for (std::size_t c = 0; c < kHeader.size(); ++c) {
+            const double width = static_cast<double>(std::min(widths_[c], kMaxWidth) + 2);
+            worksheet_set_column(sheet_, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), width,
+                                 c == 0 ? text_ : nullptr);
+        }
+    }
+
+    void Finish() override
+    {
+        lxw_workbook* workbook = workbook_;
+        workbook_ = nullptr;
+        if (const lxw_error error = workbook_close(workbook); error != LXW_NO_ERROR)
+            throw ExportError(std::string("Arbeitsmappe nicht geschrieben: ") + lxw_strerror(error));
+    }
+
+private:
+    void WriteText(lxw_col_t col, std::string_view bytes, lxw_format* format, std::int64_t line)
+    {
+        cell_.clear();
+        AppendCp1252AsUtf8(cell_, bytes);
+        Fit(col, Characters(cell_));
+        if (cell_.empty())
+            return;
+        EscapeUnderscoreX(cell_);
+        Check(worksheet_write_string(sheet_, row_, col, cell_.c_str(), format), line);
+    }
+
+    void Fit(lxw_col_t col, std::size_t characters) { widths_[col] = std::max(widths_[col], characters); }
+
+    static void Check(lxw_error error, std::int64_t line)
+    {
+        if (error == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
+            throw ExportError("Zeile " + IntToStr(line) + ": Text länger als " +
+                              IntToStr(kMaxCellCharacters) + " Zeichen, mehr fasst eine Zelle nicht");
+        }
+        if (error != LXW_NO_ERROR)
+            throw ExportError("Zeile " + IntToStr(line) + ": " + lxw_strerror(error));
+    }
+
+    lxw_workbook* workbook_ = nullptr;
+    lxw_worksheet* sheet_ = nullptr;
+    lxw_format* bold_ = nullptr;
+    lxw_format* text_ = nullptr;
+    lxw_row_t row_ = 0;
+    std::array<std::size_t, 4> widths_{};
+    std::set<std::string> sheetNames_;
+    std::string cell_;
+};
+
+}  // namespace
+
+std::unique_ptr<MessageTable> MakeXlsxTable(const std::string& path)
+{
+    return std::make_unique<XlsxTable>(path);
+}
+
+}  // namespace velmar

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "cli_fixture.h"
+
+namespace velmar::test {
+namespace {
+
+using ExportCommandTest = CliTest;
+
+// Code page 1252 bytes: ä = E4, ö = F6, € = 80.
+const std::string kSource =
+    "DATA_BLOCK DB13\r\n"
+    "  STRUCT\r\n"
+    "   Stoer_0009 : BOOL ; //Motor \"M1\"; gest\xF6rt\r\n"
+    "   Stoer_0010 : BOOL ; // f\xFChrendes Leerzeichen \x80\r\n"
+    "   Stoer_0011 : BOOL ; //\r\n"
+    "  END_STRUCT ;\r\n";
+
+const std::string kCsv =
+    "\xEF\xBB\xBFNummer;Text;Zeile;Baustein\r\n"
+    "0009;\"Motor \"\"M1\"\"; gestört\";3;DB13\r\n"
+    "0010; führendes Leerzeichen €;4;DB13\r\n"
+    "0011;;5;DB13\r\n";
+
+TEST_F(ExportCommandTest, CsvBesideTheSourceForAGermanSpreadsheet)
+{
+    const std::string source = Path("DB13.AWL");
+    WriteFile(source, kSource);
+
+    const Result r = Run({"export", source});
+
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "Export beendet, 3 Meldungen geschrieben.\n");
+    EXPECT_EQ(ReadFile(Path("DB13.csv")), kCsv);
+}
+
+TEST_F(ExportCommandTest, JsonDocumentToStandardOutput)
+{
+    const std::string source = Path("db.awl");
+    WriteFile(source, kSource);
+
+    const Result r = Run({"export", "--format=json", source, "-o", "-"});
+
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "Export beendet, 3 Meldungen geschrieben.\n");  // stdout holds the table alone
+    const auto doc = nlohmann::json::parse(r.out);
+    ASSERT_EQ(doc["sources"].size(), 1u);
+    const auto& entry = doc["sources"][0];
+    EXPECT_EQ(entry["source"], source);
+    EXPECT_EQ(entry["block"], "DB13");
+    EXPECT_EQ(entry["count"], 3);
+    const nlohmann::json messages = {
+        {{"number", "0009"}, {"text", "Motor \"M1\"; gestört"}, {"line", 3}},
+        {{"number", "0010"}, {"text", " führendes Leerzeichen €"}, {"line", 4}},
+        {{"number", "0011"}, {"text", ""}, {"line", 5}},
+    };
+    EXPECT_EQ(entry["messages"], messages);
+}
+
+TEST_F(ExportCommandTest, SeveralSourcesIntoOneTable)
+{
+    WriteFile(Path("a.awl"), kSource);
+    WriteFile(Path("b.awl"), "DATA_BLOCK DB14\r\n  STRUCT\r\n  END_STRUCT ;\r\n");
+
+    const Result csv = Run({"export", Path("a.awl"), Path("b.awl"), "-o", Path("alle.csv")});
+    const Result json = Run({"export", "--format", "json", Path("a.awl"), Path("b.awl"), "-o", Path("alle.json")});
+
+    EXPECT_EQ(csv.code, 0) << csv.err;
+    EXPECT_EQ(csv.out, Path("a.awl") + ": 3 Meldungen\n" + Path("b.awl") + ": 0 Meldungen\n"
+                       "Export beendet, 3 Meldungen geschrieben.\n");
+    EXPECT_EQ(ReadFile(Path("alle.csv")), kCsv);
+    ASSERT_EQ(json.code, 0) << json.err;
+    const auto doc = nlohmann::json::parse(ReadFile(Path("alle.json")));
+    ASSERT_EQ(doc["sources"].size(), 2u);
+    EXPECT_EQ(doc["sources"][1]["block"], "DB14");
+    EXPECT_EQ(doc["sources"][1]["messages"], nlohmann::json::array());
+}
+
+TEST_F(ExportCommandTest, EachSourceItsOwnTableAndFailuresDoNotStopTheRest)
+{
+    WriteFile(Path("a.awl"), kSource);
+    WriteFile(Path("c.awl"), kSource);
+
+    const Result r = Run({"export", "--format", "json", Path("a.awl"), Path("fehlt.awl"), Path("c.awl")});
+
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Quelldatei " + Path("fehlt.awl") + " existiert nicht!\n");
+    EXPECT_TRUE(Exists(Path("a.json")));
+    EXPECT_FALSE(Exists(Path("fehlt.json")));
+    EXPECT_TRUE(Exists(Path("c.json")));
+    EXPECT_EQ(Lines(r.out)[0], Path("a.awl") + " --> " + Path("a.json"));
+}
+
+TEST_F(ExportCommandTest, RefusedBeforeAnythingIsWritten)
+{
+    WriteFile(Path("m.awl"), kSource);
+    WriteFile(Path("m.AWL"), kSource);
+    WriteFile(Path("n.awl"), kSource);
+    WriteFile(Path("n.csv"), kSource);  // a source that is also n.awl's table
+    const struct {
+        std::vector<std::string> args;
+        int code;
+        std::string err;
+    } cases[] = {
+        {{"export", Path("m.awl"), Path("m.AWL")}, 2,
+         Path("m.awl") + " und " + Path("m.AWL") + " ergäben beide " + Path("m.csv") + "; nichts geschrieben\n"},
+        {{"export", Path("n.awl"), Path("n.csv")}, 2,
+         Path("n.csv") + " (aus " + Path("n.awl") + ") ist selbst eine Quelle dieses Aufrufs; nichts geschrieben\n"},
+        {{"export", Path("m.awl"), Path("n.awl"), "-o", Path("n.awl")}, 1,
+         Path("n.awl") + " ist eine Quelle und wird nicht überschrieben\n"},
+        {{"export", Path("m.awl"), "-o", Path("fehlt/m.csv")}, 1,
+         Path("fehlt/m.csv") + ": Datei nicht gefunden.\n"},
+    };
+    for (const auto& c : cases) {
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.code, c.code) << c.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_FALSE(Exists(Path("m.csv")));
+    EXPECT_EQ(ReadFile(Path("n.csv")), kSource);
+    EXPECT_EQ(ReadFile(Path("n.awl")), kSource);
+}
+
+TEST_F(ExportCommandTest, ReadOnlyTableStaysAsItWas)
+{
+    WriteFile(Path("m.awl"), kSource);
+    WriteFile(Path("m.csv"), "alt");
+    ASSERT_EQ(chmod(Path("m.csv").c_str(), 0444), 0);
+
+    const Result r = Run({"export", Path("m.awl")});
+
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, Path("m.csv") + ": Dateizugriff verweigert.\n");
+    EXPECT_EQ(ReadFile(Path("m.csv")), "alt");
+}
+
+TEST_F(ExportCommandTest, XlsxOnlyIntoAFile)
+{
+    WriteFile(Path("m.awl"), kSource);
+
+    const Result r = Run({"export", "--format", "xlsx", Path("m.awl"), "-o", "-"});
+    const Result bad = Run({"export", "--format", "ods", Path("m.awl")});
+
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("xlsx nur in eine Datei"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_FALSE(Exists(Path("m.xlsx")));
+    EXPECT_FALSE(Exists(Path("m.ods")));
+}
+
+}  // namespace
+}  // namespace velmar::test
