@@ -27,6 +27,15 @@ std::optional<FileId> FileIdOf(const std::string& path)
     return FileId{info.device, info.inode};
 }
 
+bool IsStandardOutput(const std::string& path)
+{
+    struct stat st {};
+    if (::fstat(1, &st) != 0)
+        return false;
+    const FileId out{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    return FileIdOf(path) == out;
+}
+
 namespace {
 
 // Position of the last delimiter, or npos.

@@ -21,6 +21,10 @@ struct FileId {
 };
 std::optional<FileId> FileIdOf(const std::string& path);
 
+// True when `path` names the file that standard output is open on (also
+// "/dev/stdout", or the file that output was redirected to).
+bool IsStandardOutput(const std::string& path);
+
 // The name with its extension changed to ".txt": the part from the last '.'
 // behind the last delimiter is replaced; without such a dot ".txt" is
 // appended. A dot in a folder name is never an extension.

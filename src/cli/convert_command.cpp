@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "base/io_error.h"
 #include "base/numbers.h"
 #include "cli/check_command.h"
+#include "cli/import_names.h"
 #include "engine/conversion.h"
 
 namespace velmar {
@@ -26,25 +28,34 @@ struct ConvertOptions {
 
 int Convert(const ConvertOptions& options, std::ostream& out, std::ostream& err)
 {
-    if (options.HasOutput()) {
-        if (options.check && !PassesCheck(options.sources.front(), out, err))
-            return kExitFailed;
-        return ConvertFile(options.sources.front(), options.importName, out, err);
+    // Without -o every source goes to its own ".txt" file.
+    const std::vector<std::string> imports =
+        options.HasOutput() ? std::vector<std::string>{options.importName}
+                            : DerivedImportNames(options.sources);
+    if (const auto clashes = ImportClashes(options.sources, imports); !clashes.empty()) {
+        for (const std::string& clash : clashes)
+            err << "velmar-cli: " << clash << '\n';
+        err << "Nichts konvertiert: jede Quelle braucht eine eigene Importdatei, die keine "
+               "andere Quelle ist (einzeln mit -o konvertieren).\n";
+        return kExitUsage;
     }
+    // When an import goes to standard output, the report must not mix with
+    // its bytes.
+    const bool importOnStdout = std::any_of(imports.begin(), imports.end(), IsStandardOutput);
+    std::ostream& report = importOnStdout ? err : out;
 
-    // Without -o every source goes to its own ".txt" file; a failure does not
-    // stop the others.
+    // A failure does not stop the others.
     const bool several = options.sources.size() > 1;
     int result = kExitOk;
-    for (const std::string& source : options.sources) {
-        const std::string importName = WithTxtExtension(source);
+    for (std::size_t i = 0; i < options.sources.size(); ++i) {
+        const std::string& source = options.sources[i];
         if (several)
-            out << source << " --> " << importName << '\n';
-        if (options.check && !PassesCheck(source, out, err)) {
+            report << source << " --> " << imports[i] << '\n';
+        if (options.check && !PassesCheck(source, report, err)) {
             result = kExitFailed;
             continue;
         }
-        if (ConvertFile(source, importName, out, err) != kExitOk)
+        if (ConvertFile(source, imports[i], report, err) != kExitOk)
             result = kExitFailed;
     }
     return result;
@@ -75,6 +86,11 @@ int ConvertFile(const std::string& sourceName, const std::string& importName,
         return kExitFailed;
     }
     out << "Konvertierung beendet, " << IntToStr(n) << " Meldungen geschrieben.\n";
+    if (n == 0 && conversion.LfOnlyLineEnds()) {
+        err << "Hinweis: " << sourceName
+            << " hat nur LF als Zeilenende und wird daher als eine einzige Zeile gelesen. "
+               "Die Quelle mit CR LF speichern (z. B. mit unix2dos) und erneut konvertieren.\n";
+    }
     return kExitOk;
 }
 

@@ -1,5 +1,9 @@
 #include "cli_fixture.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -24,7 +28,18 @@ void CliTest::TearDown()
     std::filesystem::remove_all(folder_, ignored);
 }
 
-CliTest::Result CliTest::Run(const std::vector<std::string>& args)
+namespace {
+
+// Takes nothing: every write fails.
+class FullBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+}  // namespace
+
+CliTest::Result CliTest::Run(const std::vector<std::string>& args, Failing failing)
 {
     std::vector<const char*> argv{"velmar-cli"};
     for (const std::string& arg : args)
@@ -32,10 +47,30 @@ CliTest::Result CliTest::Run(const std::vector<std::string>& args)
     argv.push_back(nullptr);
     std::ostringstream out;
     std::ostringstream err;
+    FullBuffer full;
+    std::ostream fullStream(&full);
     Result result;
-    result.code = RunCli(static_cast<int>(argv.size() - 1), argv.data(), out, err);
+    result.code = RunCli(static_cast<int>(argv.size() - 1), argv.data(),
+                         failing == Failing::kOut ? fullStream : out,
+                         failing == Failing::kErr ? fullStream : err);
     result.out = out.str();
     result.err = err.str();
+    return result;
+}
+
+CliTest::Result CliTest::RunWithStdoutTo(const std::string& path,
+                                         const std::vector<std::string>& args)
+{
+    std::fflush(stdout);
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int saved = ::dup(1);
+    if (file < 0 || saved < 0 || ::dup2(file, 1) < 0)
+        return {};
+    ::close(file);
+    Result result = Run(args);
+    std::fflush(stdout);
+    ::dup2(saved, 1);
+    ::close(saved);
     return result;
 }
 

@@ -20,8 +20,14 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Which of RunCli's streams refuses every write, as on a full disk.
+    enum class Failing { kNone, kOut, kErr };
+
     // Runs velmar-cli with `args` (without the program name).
-    static Result Run(const std::vector<std::string>& args);
+    static Result Run(const std::vector<std::string>& args, Failing failing = Failing::kNone);
+    // The same while the process's standard output (fd 1) is the file
+    // `path`, created or cut to 0 first.
+    static Result RunWithStdoutTo(const std::string& path, const std::vector<std::string>& args);
 
     // A path inside the temporary folder.
     std::string Path(const std::string& name) const;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "cli_fixture.h"
 
@@ -208,6 +209,71 @@ TEST_F(ConvertCommandTest, NamesBeginningWithADashAfterDoubleDash)
     EXPECT_EQ(ReadFile("-db13.txt"), kImport);
     EXPECT_EQ(toNamed.code, 0) << toNamed.err;
     EXPECT_EQ(ReadFile("-import.txt"), kImport);
+}
+
+// When the import goes to standard output, the report goes to stderr so
+// that standard output holds the import bytes alone.
+TEST_F(ConvertCommandTest, ImportOnStandardOutputSendsTheReportToStderr)
+{
+    EnterFolder();
+    WriteFile("a.awl", kSource);
+    WriteFile("b.awl", kSource);
+    struct Case {
+        const char* what;
+        std::string stdoutFile;  // the file that fd 1 is open on
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::string done = "Konvertierung beendet, 3 Meldungen geschrieben.\n";
+    const Case cases[] = {
+        {"-o names that file", "ausgabe.txt", {"convert", "a.awl", "-o", "ausgabe.txt"}, done},
+        {"-o /dev/stdout", "ausgabe.txt", {"convert", "a.awl", "-o", "/dev/stdout"}, done},
+        {"a derived name is that file", "b.txt", {"convert", "a.awl", "b.awl"},
+         "a.awl --> a.txt\n" + done + "b.awl --> b.txt\n" + done},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result r = RunWithStdoutTo(c.stdoutFile, c.args);
+
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(ReadFile(c.stdoutFile), kImport);
+    }
+}
+
+// A source read as one line for want of CR gives 0 messages and a hint how
+// to fix it; other empty results get none.
+TEST_F(ConvertCommandTest, LfOnlyLineEndsGetAHint)
+{
+    const std::string hint =
+        "Hinweis: " + Path("db.awl") +
+        " hat nur LF als Zeilenende und wird daher als eine einzige Zeile gelesen. Die Quelle "
+        "mit CR LF speichern (z. B. mit unix2dos) und erneut konvertieren.\n";
+    struct Case {
+        const char* what;
+        std::string source;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"LF only", "DATA_BLOCK DB 1\n  STRUCT\n   Stoer_0009 : BOOL ; //Text\n  END_STRUCT ;\n", hint},
+        {"LF only, no declaration", "DATA_BLOCK DB 1\nBEGIN\n", hint},
+        {"LF only behind Ctrl-Z", "a\nb\x1A\r\n", hint},
+        {"CR LF, empty declaration", "  STRUCT\r\n  END_STRUCT ;\r\n", ""},
+        {"one line, no line end", "  STRUCT", ""},
+        {"LF inside a CR line", "  STRUCT\n  END_STRUCT ;\r\n", ""},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(Path("db.awl"), c.source);
+
+        const Result r = Run({"convert", Path("db.awl")});
+
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.out, "Konvertierung beendet, 0 Meldungen geschrieben.\n");
+        EXPECT_EQ(r.err, c.err);
+    }
 }
 
 }  // namespace
