@@ -39,7 +39,7 @@ int TextReader::Open(const std::string& path)
     if (buf_.size() != kBlock)
         std::vector<char>(kBlock).swap(buf_);  // also gives back what a long line took
     begin_ = end_ = 0;
-    eof_ = pendingLf_ = false;
+    eof_ = pendingLf_ = sawCr_ = sawLf_ = false;
     return 0;
 }
 
@@ -100,6 +100,7 @@ std::string_view TextReader::ReadLine()
         if (const auto* cr = static_cast<const char*>(std::memchr(base + scan, kCr, end_ - scan))) {
             const auto stop = static_cast<std::size_t>(cr - base);
             const std::string_view line(base + begin_, stop - begin_);
+            sawCr_ = true;
             begin_ = stop + 1;
             if (begin_ < end_) {
                 if (base[begin_] == kLf)
@@ -114,6 +115,9 @@ std::string_view TextReader::ReadLine()
             // The last line, without a line end.
             const std::string_view line(buf_.data() + begin_, end_ - begin_);
             begin_ = end_;
+            // Looked for only while no CR was seen: then this is all there was.
+            if (!sawCr_ && !sawLf_)
+                sawLf_ = std::memchr(line.data(), kLf, line.size()) != nullptr;
             return line;
         }
         scan = begin_ + scanned;

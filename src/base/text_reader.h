@@ -46,6 +46,10 @@ public:
     // Device and inode of the open file.
     FileId Identity() const;
 
+    // The lines read so far hold a LF but no line ended in CR: a source
+    // saved with LF-only line ends, read as one line. Kept after the close.
+    bool LfOnlyLineEnds() const noexcept { return sawLf_ && !sawCr_; }
+
 private:
     bool Fill();  // false at end of file
 
@@ -56,6 +60,8 @@ private:
     std::size_t end_ = 0;    // one past the last byte read
     bool eof_ = false;       // no bytes left behind end_ (end of file or 0x1A)
     bool pendingLf_ = false; // the last line ended in CR at the buffer's end
+    bool sawCr_ = false;     // a line ended in CR
+    bool sawLf_ = false;     // a line held a LF
 };
 
 }  // namespace velmar

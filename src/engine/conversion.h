@@ -28,6 +28,8 @@ public:
     bool Converting() const noexcept { return converting_; }
     // The last line read inside the declaration (not the END_STRUCT line).
     const std::string& StatusLine() const noexcept { return statusLine_; }
+    // The source read so far has LF-only line ends (it is one line).
+    bool LfOnlyLineEnds() const noexcept { return sourceText_.LfOnlyLineEnds(); }
 
 private:
     void Finish();

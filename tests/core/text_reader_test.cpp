@@ -188,5 +188,39 @@ TEST(TextReader, ReopenStartsAfresh)
     EXPECT_TRUE(reader.AtEnd());
 }
 
+// A source saved with LF-only line ends is one line; the reader says so
+// once read, also past the first block, and a reopen forgets it.
+TEST(TextReader, TellsLfOnlyLineEnds)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool lfOnly;
+    } cases[] = {
+        {"LF only", "a\nb\n", true},
+        {"LF only over several blocks", std::string(kBlock * 2, 'x') + "\n" + std::string(kBlock, 'y'), true},
+        {"LF only, Ctrl-Z behind", "a\nb\x1A\r\n", true},
+        {"CR LF", "a\r\nb\r\n", false},
+        {"lone CR", "a\rb", false},
+        {"a LF inside CR lines", "a\nb\r\nc", false},
+        {"one line without any line end", "a", false},
+        {"empty", "", false},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(dir.File("in.txt"), c.bytes);
+        TextReader reader;
+        ASSERT_EQ(reader.Open(dir.File("in.txt")), 0);
+        while (!reader.AtEnd())
+            reader.ReadLine();
+        reader.Close();
+        EXPECT_EQ(reader.LfOnlyLineEnds(), c.lfOnly);
+        WriteBytes(dir.File("crlf.txt"), "a\r\n");
+        ASSERT_EQ(reader.Open(dir.File("crlf.txt")), 0);
+        EXPECT_FALSE(reader.LfOnlyLineEnds());
+    }
+}
+
 }  // namespace
 }  // namespace velmar
