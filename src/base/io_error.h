@@ -25,6 +25,11 @@ private:
     int code_;
 };
 
+// What the user is told when memory runs out (std::bad_alloc), UTF-8 and
+// without allocating.
+inline constexpr const char kOutOfMemoryText[] =
+    "Zu wenig Arbeitsspeicher: eine Zeile der Quelle ist zu lang oder endet nie";
+
 // The table's text for a code (UTF-8), "E/A-Fehler N" for any other.
 std::string IoErrorText(int code);
 

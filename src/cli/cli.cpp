@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,9 +74,7 @@ std::vector<std::string> ArgumentsForParser(int argc, const char* const* argv)
     return args;
 }
 
-}  // namespace
-
-int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
     CLI::App app("Konvertierungstool AWL --> ProTool/Pro", "velmar-cli");
     UseGermanLabels(app);
@@ -104,10 +103,32 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     }
     try {
         return commands.RunParsed(out, err);
+    } catch (const std::bad_alloc&) {
+        err << WithFullStop(kOutOfMemoryText) << '\n';
+        return kExitFailed;
     } catch (const std::exception& e) {
         err << WithFullStop(e.what()) << '\n';
         return kExitFailed;
     }
+}
+
+// A report that could not be written is a failure, like any other write.
+int WithOutputChecked(int code, std::ostream& out, std::ostream& err)
+{
+    if (!out.flush()) {
+        err << "velmar-cli: Schreiben auf die Standardausgabe fehlgeschlagen.\n";
+        code = code == kExitOk ? kExitFailed : code;
+    }
+    if (!err.flush())
+        code = code == kExitOk ? kExitFailed : code;
+    return code;
+}
+
+}  // namespace
+
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+{
+    return WithOutputChecked(RunCommand(argc, argv, out, err), out, err);
 }
 
 }  // namespace velmar

@@ -5,7 +5,9 @@
 #include <QTranslator>
 
 #include <exception>
+#include <new>
 
+#include "base/io_error.h"
 #include "ui/message_boxes.h"
 
 VelmarApplication::VelmarApplication(int& argc, char** argv) : QApplication(argc, argv)
@@ -22,6 +24,8 @@ void ReportingErrors(const std::function<void()>& command)
 {
     try {
         command();
+    } catch (const std::bad_alloc&) {
+        ShowErrorBox(QString::fromUtf8(velmar::kOutOfMemoryText));
     } catch (const std::exception& e) {
         ShowErrorBox(QString::fromUtf8(e.what()));
     } catch (...) {

@@ -41,5 +41,46 @@ TEST_F(CliUsageTest, HelpNamesTheCommandsAndTheirOptions)
     }
 }
 
+// A report that cannot be written (a full disk behind the redirection) is
+// a failure like any other write: exit 1, and the reason on stderr when that
+// stream works.
+TEST_F(CliUsageTest, OutputThatCannotBeWrittenFails)
+{
+    const std::string clean = Path("sauber.awl");
+    WriteFile(clean, "  STRUCT\r\n   Stoer_0009 : BOOL ; //Text\r\n  END_STRUCT ;\r\n");
+    const std::string lfOnly = Path("lf.awl");
+    WriteFile(lfOnly, "  STRUCT\n   Stoer_0009 : BOOL ; //Text\n  END_STRUCT ;\n");
+    const std::string outFailed = "velmar-cli: Schreiben auf die Standardausgabe fehlgeschlagen.\n";
+    struct Case {
+        std::vector<std::string> args;
+        Failing failing;
+        int code;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--version"}, Failing::kOut, 1, outFailed},
+        {{"--help"}, Failing::kOut, 1, outFailed},
+        {{"convert", clean, "-o", Path("sauber.txt")}, Failing::kOut, 1, outFailed},
+        {{"check", clean}, Failing::kOut, 1, outFailed},
+        {{"check", "--format=json", clean}, Failing::kOut, 1, outFailed},
+        {{"generate", "--name", "DB1", "--length", "16", Path("neu.awl")}, Failing::kOut, 1,
+         outFailed},
+        {{"convert", Path("fehlt.awl")}, Failing::kErr, 1, ""},
+        {{"convert", lfOnly}, Failing::kErr, 1, ""},  // done, but its hint is lost
+        {{"umwandeln"}, Failing::kErr, 2, ""},
+        {{"--version"}, Failing::kNone, 0, ""},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const auto& a : c.args)
+            line += " [" + a + "]";
+        SCOPED_TRACE(line);
+        const Result r = Run(c.args, c.failing);
+
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
 }  // namespace
 }  // namespace velmar::test

@@ -76,6 +76,47 @@ examples)
     done
     [ $found -eq 1 ] || fail "no example with its import file in $examples"
     ;;
+streams)
+    # Standard output as the import: exactly the import bytes, the report on
+    # stderr; through a pipe and into a file.
+    source=$examples/DB13.AWL
+    done_line="Konvertierung beendet, $(grep -c '^:N: ' "$examples/DB13.txt") Meldungen geschrieben."
+    "$cli" convert "$source" -o /dev/stdout 2>"$tmp/err" | cat >"$tmp/piped"
+    cmp "$examples/DB13.txt" "$tmp/piped" || fail "-o /dev/stdout through a pipe"
+    [ "$(cat "$tmp/err")" = "$done_line" ] || fail "-o /dev/stdout: stderr '$(cat "$tmp/err")'"
+    "$cli" convert "$source" -o /dev/stdout >"$tmp/redirected" 2>"$tmp/err" || fail "-o /dev/stdout into a file"
+    cmp "$examples/DB13.txt" "$tmp/redirected" || fail "-o /dev/stdout into a file: bytes"
+    [ "$(cat "$tmp/err")" = "$done_line" ] || fail "-o /dev/stdout into a file: stderr"
+
+    # A report that cannot be written is a failure.
+    printf '  STRUCT\r\n   Stoer_0009 : BOOL ; //Text\r\n  END_STRUCT ;\r\n' >"$tmp/clean.awl"
+    full="velmar-cli: Schreiben auf die Standardausgabe fehlgeschlagen."
+    for args in "--version" "--help" "convert $tmp/clean.awl" "check $tmp/clean.awl" \
+        "check --format=json $tmp/clean.awl" "generate --force --name DB1 --length 16 $tmp/neu.awl"; do
+        # shellcheck disable=SC2086 # the words are the arguments
+        "$cli" $args >/dev/full 2>"$tmp/err"
+        got=$?
+        [ $got -eq 1 ] || fail "$args >/dev/full: exit $got"
+        [ "$(cat "$tmp/err")" = "$full" ] || fail "$args >/dev/full: stderr '$(cat "$tmp/err")'"
+    done
+    tr -d '\r' <"$tmp/clean.awl" >"$tmp/lf.awl"
+    "$cli" convert "$tmp/lf.awl" >/dev/null 2>/dev/full
+    [ $? -eq 1 ] || fail "hint to 2>/dev/full: exit code"
+    ;;
+limits)
+    # Memory runs out on an endless line: a German text, no exception name.
+    if (ulimit -v 400000 && "$cli" --version) >/dev/null 2>&1; then
+        for command in convert check; do
+            (ulimit -v 400000 && exec "$cli" "$command" /dev/zero) >/dev/null 2>"$tmp/err"
+            got=$?
+            [ $got -eq 1 ] || fail "$command /dev/zero under ulimit -v: exit $got"
+            [ "$(cat "$tmp/err")" = "Zu wenig Arbeitsspeicher: eine Zeile der Quelle ist zu lang oder endet nie." ] ||
+                fail "$command /dev/zero under ulimit -v: '$(cat "$tmp/err")'"
+        done
+    else
+        echo "ulimit -v not usable here (sanitizer build?): memory limit not tried"
+    fi
+    ;;
 *)
     echo "unknown mode $mode" >&2
     exit 2
