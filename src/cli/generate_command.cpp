@@ -22,6 +22,12 @@ int GenerateFaultDb(const GenerateOptions& options, std::ostream& out, std::ostr
         err << WithFullStop(e.what()) << '\n';
         return kExitFailed;
     }
+    if (fieldCount > kMaxFieldCount) {
+        err << "'" << options.lengthText << "' ist zu groß: die Nummern der Felder "
+            << "lägen jenseits von 2147483647 (höchstens " << IntToStr(kMaxFieldCount)
+            << " Meldungen).\n";
+        return kExitFailed;
+    }
     // An existing block may hold the user's message texts.
     if (!options.force && FileExists(options.fileName)) {
         err << options.fileName << " existiert schon, Überschreiben mit --force\n";

@@ -15,6 +15,10 @@ inline constexpr std::array<std::string_view, 4> DbResultText = {
     "Schreiben fehlgeschlagen",
 };
 
+// The largest field count whose numbers, MessageNumber(k) for k below it,
+// stay within the 32-bit range.
+inline constexpr std::int32_t kMaxFieldCount = 2147483639;
+
 // Writes an empty fault-message DB with `fieldCount` BOOL fields (none for
 // 0 or less) as AWL source. 0 written, 2 not creatable (nothing changed),
 // 3 a write or the close failed. When the close on that failure path fails

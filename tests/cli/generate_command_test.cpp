@@ -104,6 +104,36 @@ TEST_F(GenerateCommandTest, LengthTextFollowsTheLengthRules)
     }
 }
 
+// Field numbers past the 32-bit range are refused before anything is
+// written; the largest count that fits is accepted (and then fails to write
+// to a full disk, which shows it got past the check).
+TEST_F(GenerateCommandTest, LengthWhoseNumbersPassThe32BitRangeIsRefused)
+{
+    struct Case {
+        std::string text;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"2147483640", true}, {"2147483647", true}, {"$7FFFFFFF", true}, {"0x7ffffff8", true},
+        {"2147483639", false}, {"$7FFFFFF7", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string file = c.refused ? Path("db.awl") : std::string("/dev/full");
+        const Result r = Run({"generate", "--force", "--name", "DB1", "--length", c.text, file});
+
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "");
+        if (c.refused) {
+            EXPECT_EQ(r.err, "'" + c.text + "' ist zu gro\xC3\x9F: die Nummern der Felder l\xC3\xA4gen "
+                      "jenseits von 2147483647 (h\xC3\xB6" "chstens 2147483639 Meldungen).\n");
+            EXPECT_FALSE(Exists(file));
+        } else {
+            EXPECT_EQ(r.err, "Fehler : Schreiben fehlgeschlagen\n");
+        }
+    }
+}
+
 TEST_F(GenerateCommandTest, NameArrivesAsUtf8AndIsWrittenInCp1252)
 {
     struct Case {
