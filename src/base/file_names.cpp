@@ -29,11 +29,10 @@ std::optional<FileId> FileIdOf(const std::string& path)
 
 bool IsStandardOutput(const std::string& path)
 {
-    struct stat st {};
-    if (::fstat(1, &st) != 0)
+    platform::FileInfo out;
+    if (platform::InfoOf(platform::StandardHandle(1), out) != 0)
         return false;
-    const FileId out{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-    return FileIdOf(path) == out;
+    return FileIdOf(path) == FileId{out.device, out.inode};
 }
 
 namespace {
