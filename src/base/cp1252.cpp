@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "base/utf8.h"
+
 namespace velmar {
 
 namespace {
@@ -21,25 +23,6 @@ char32_t CodePoint(unsigned char byte) noexcept
     if (byte >= 0x80 && byte <= 0x9F)
         return kHighControls[byte - 0x80];
     return byte;
-}
-
-void AppendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
 }
 
 // The UTF-8 form of every byte, for a decoding without branches per case.
@@ -80,54 +63,20 @@ bool ToCp1252(char32_t cp, char& byte) noexcept
     return false;
 }
 
-bool IsContinuation(unsigned char b) noexcept
-{
-    return (b & 0xC0) == 0x80;
-}
-
-// Decodes the character at `i` and moves `i` behind it. False for a
-// malformed sequence; `i` then resumes at the byte that broke it.
-bool DecodeUtf8(std::string_view utf8, std::size_t& i, char32_t& cp) noexcept
-{
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    std::size_t length;
-    char32_t minimum;
-    if (lead < 0x80) {
-        cp = lead;
-        ++i;
-        return true;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, cp = lead & 0x1F, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, cp = lead & 0x0F, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, cp = lead & 0x07, minimum = 0x10000;
-    } else {
-        ++i;  // stray continuation byte or invalid lead
-        return false;
-    }
-    std::size_t j = i + 1;
-    while (j < i + length && j < utf8.size() && IsContinuation(static_cast<unsigned char>(utf8[j]))) {
-        cp = (cp << 6) | (static_cast<unsigned char>(utf8[j]) & 0x3F);
-        ++j;
-    }
-    const bool complete = j == i + length;
-    i = j;
-    return complete && cp >= minimum && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-}
-
 }  // namespace
 
 void AppendCp1252AsUtf8(std::string& out, std::string_view bytes)
 {
+    // ASCII runs as they stand.
     const Utf8OfByte& table = Utf8Table();
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80)
-            out.push_back(c);
-        else
-            out.append(table.bytes[b].data(), table.length[b]);
+    std::size_t run = 0;
+    for (std::size_t i = FindNonAscii(bytes); i != std::string_view::npos; i = FindNonAscii(bytes, run)) {
+        out.append(bytes.data() + run, i - run);
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        out.append(table.bytes[b].data(), table.length[b]);
+        run = i + 1;
     }
+    out.append(bytes.data() + run, bytes.size() - run);
 }
 
 std::string Cp1252ToUtf8(std::string_view bytes)
@@ -142,11 +91,14 @@ std::string Utf8ToCp1252(std::string_view utf8)
 {
     std::string out;
     out.reserve(utf8.size());
-    std::size_t i = 0;
-    char32_t cp = 0;
     char byte = 0;
-    while (i < utf8.size())
-        out.push_back(DecodeUtf8(utf8, i, cp) && ToCp1252(cp, byte) ? byte : '?');
+    for (std::size_t i = 0; i < utf8.size();) {
+        // A malformed sequence becomes one '?' and resumes at the byte
+        // that broke it.
+        const Utf8Char c = DecodeUtf8(utf8, i);
+        out.push_back(c.valid && ToCp1252(c.codePoint, byte) ? byte : '?');
+        i += c.length;
+    }
     return out;
 }
 
@@ -154,34 +106,30 @@ bool Utf8ToCp1252Exact(std::string_view utf8, std::string& out, char32_t& unmapp
 {
     out.clear();
     out.reserve(utf8.size());
-    std::size_t i = 0;
-    char32_t cp = 0;
     char byte = 0;
-    while (i < utf8.size()) {
-        if (!DecodeUtf8(utf8, i, cp)) {
+    for (std::size_t i = 0; i < utf8.size();) {
+        const Utf8Char c = DecodeUtf8(utf8, i);
+        if (!c.valid) {
             unmappable = 0xFFFD;
             return false;
         }
-        if (!ToCp1252(cp, byte)) {
-            unmappable = cp;
+        if (!ToCp1252(c.codePoint, byte)) {
+            unmappable = c.codePoint;
             return false;
         }
         out.push_back(byte);
+        i += c.length;
     }
     return true;
 }
 
 bool IsValidUtf8(std::string_view bytes) noexcept
 {
-    std::size_t i = 0;
-    char32_t cp = 0;
-    while (i < bytes.size()) {
-        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-            ++i;
-            continue;
-        }
-        if (!DecodeUtf8(bytes, i, cp))
+    for (std::size_t i = FindNonAscii(bytes); i != std::string_view::npos;) {
+        const Utf8Char c = DecodeUtf8(bytes, i);
+        if (!c.valid)
             return false;
+        i = FindNonAscii(bytes, i + c.length);
     }
     return true;
 }

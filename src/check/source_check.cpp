@@ -1,17 +1,18 @@
 #include "check/source_check.h"
 
+#include <charconv>
+#include <cstring>
+
 #include "base/cp1252.h"
-#include "base/file_names.h"
-#include "base/io_error.h"
 #include "base/numbers.h"
-#include "base/text_reader.h"
-#include "engine/message_line.h"
+#include "base/utf8.h"
 
 namespace velmar {
 
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::size_t kFieldLength = 4;
 
 bool IsDigit(char c) noexcept
 {
@@ -59,244 +60,419 @@ bool IsPlaceholder(std::string_view trimmed) noexcept
     return !rest.empty() && AllDigits(rest);
 }
 
-// Quoted for a finding's text: the source's bytes are code page 1252.
-std::string Quoted(std::string_view bytes)
+void AppendInt(std::string& out, std::int64_t n)
 {
-    return "\"" + Cp1252ToUtf8(bytes) + "\"";
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, end);
+}
+
+void AppendHexByte(std::string& out, unsigned char b)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    out += kDigits[b >> 4];
+    out += kDigits[b & 0x0F];
+}
+
+// Quoted for a finding's text: the source's bytes are code page 1252;
+// control bytes other than tab are shown as <0A>, so that a finding stays
+// one line.
+void AppendQuoted(std::string& out, std::string_view bytes)
+{
+    out += '"';
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x20 && b != '\t') {
+            AppendCp1252AsUtf8(out, bytes.substr(run, i - run));
+            out += '<';
+            AppendHexByte(out, b);
+            out += '>';
+            run = i + 1;
+        }
+    }
+    AppendCp1252AsUtf8(out, bytes.substr(run));
+    out += '"';
 }
 
 std::string Hex(std::string_view bytes)
 {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char b : bytes) {
         if (!out.empty()) {
             out += ' ';
         }
-        out += kDigits[b >> 4];
-        out += kDigits[b & 0x0F];
+        AppendHexByte(out, b);
     }
     return out;
 }
 
-// Length of the well-formed UTF-8 sequence at `pos` (2 to 4), or 0.
-std::size_t Utf8SequenceAt(std::string_view s, std::size_t pos) noexcept
+void PutVarint(std::vector<unsigned char>& out, std::uint64_t v)
 {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char lead = byte(pos);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;   // overlong
-        if (lead == 0xED) high = 0x9F;  // surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;   // overlong
-        if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
-    } else {
-        return 0;
+    while (v >= 0x80) {
+        out.push_back(static_cast<unsigned char>(v | 0x80));
+        v >>= 7;
     }
-    if (pos + length > s.size()) {
-        return 0;
-    }
-    if (byte(pos + 1) < low || byte(pos + 1) > high) {
-        return 0;
-    }
-    for (std::size_t i = pos + 2; i < pos + length; ++i) {
-        if (byte(i) < 0x80 || byte(i) > 0xBF) {
-            return 0;
+    out.push_back(static_cast<unsigned char>(v));
+}
+
+std::uint64_t GetVarint(const std::vector<unsigned char>& in, std::size_t& pos)
+{
+    std::uint64_t v = 0;
+    for (int shift = 0;; shift += 7) {
+        const unsigned char b = in[pos++];
+        v |= static_cast<std::uint64_t>(b & 0x7F) << shift;
+        if (b < 0x80) {
+            return v;
         }
     }
-    return length;
 }
 
 }  // namespace
 
+// --- NumberRegistry ---------------------------------------------------------
+
+std::int64_t NumberRegistry::Note(std::string_view field, std::int64_t line)
+{
+    if (field.size() == kFieldLength && AllDigits(field)) {
+        if (fourDigits_.empty()) {
+            fourDigits_.assign(10000, 0);
+        }
+        const int index = (field[0] - '0') * 1000 + (field[1] - '0') * 100 +
+                          (field[2] - '0') * 10 + (field[3] - '0');
+        std::int64_t& first = fourDigits_[static_cast<std::size_t>(index)];
+        if (first != 0) {
+            return first;
+        }
+        first = line;
+        return 0;
+    }
+    // At most four bytes and their count make a key that is never 0.
+    std::uint64_t key = field.size() + 1;
+    for (char c : field) {
+        key = (key << 8) | static_cast<unsigned char>(c);
+    }
+    return NoteOther(key, line);
+}
+
+std::int64_t NumberRegistry::NoteOther(std::uint64_t key, std::int64_t line)
+{
+    // Open addressing, at most half full.
+    if (2 * (otherCount_ + 1) > others_.size()) {
+        std::vector<Slot> old = std::move(others_);
+        others_.assign(old.empty() ? 64 : 2 * old.size(), Slot{});
+        otherCount_ = 0;
+        for (const Slot& slot : old) {
+            if (slot.key != 0) {
+                NoteOther(slot.key, slot.line);
+            }
+        }
+    }
+    const std::size_t mask = others_.size() - 1;
+    for (std::size_t i = (key * 0x9E3779B97F4A7C15ULL) >> 20 & mask;; i = (i + 1) & mask) {
+        Slot& slot = others_[i];
+        if (slot.key == key) {
+            return slot.line;
+        }
+        if (slot.key == 0) {
+            slot = {key, line};
+            ++otherCount_;
+            return 0;
+        }
+    }
+}
+
+// --- LineRuns ---------------------------------------------------------------
+
+void LineRuns::Add(std::int64_t line)
+{
+    const std::int64_t step = line - last_;
+    last_ = line;
+    if (count_ > 0 && step == step_) {
+        ++count_;
+        return;
+    }
+    CloseRun();
+    step_ = step;
+    count_ = 1;
+}
+
+void LineRuns::CloseRun()
+{
+    if (count_ > 0) {
+        PutVarint(runs_, static_cast<std::uint64_t>(step_));
+        PutVarint(runs_, static_cast<std::uint64_t>(count_));
+    }
+    count_ = 0;
+}
+
+void LineRuns::ForEach(const std::function<void(std::int64_t, std::int64_t)>& visit) const
+{
+    std::int64_t line = 0;
+    std::int64_t index = 0;
+    const auto run = [&](std::int64_t step, std::int64_t count) {
+        for (std::int64_t i = 0; i < count; ++i) {
+            line += step;
+            visit(line, index++);
+        }
+    };
+    for (std::size_t pos = 0; pos < runs_.size();) {
+        const auto step = static_cast<std::int64_t>(GetVarint(runs_, pos));
+        const auto count = static_cast<std::int64_t>(GetVarint(runs_, pos));
+        run(step, count);
+    }
+    run(step_, count_);
+}
+
+void LineRuns::Clear()
+{
+    *this = LineRuns();
+}
+
+// --- SourceChecker ----------------------------------------------------------
+
 SourceChecker::SourceChecker(FindingSink sink) : sink_(std::move(sink)) {}
 
-bool SourceChecker::Feed(std::string_view line)
+void SourceChecker::Feed(const WalkLine& line)
 {
-    ++lineNo_;
+    lines_ = line.lineNo;
     ScanEncoding(line);
-    if (structLine_ == 0) {
-        if (Holds(line, kStructMark)) {
-            structLine_ = lineNo_;
-        }
-        return true;
-    }
-    if (Holds(line, kEndStructMark)) {
+    CountBareLineFeeds(line.line);
+    switch (line.kind) {
+    case LineKind::Entered:
+        structLine_ = line.lineNo;
+        break;
+    case LineKind::Ended:
         ended_ = true;
-        return false;
+        break;
+    case LineKind::Message:
+        CheckMessageLine(line);
+        break;
+    case LineKind::BeforeDeclaration:
+    case LineKind::Plain:
+        break;
     }
-    CheckMessageLine(line);
-    return true;
 }
 
 void SourceChecker::Finish()
 {
-    if (structLine_ == 0) {
-        Report(1, "no-struct",
-               "Keine Zeile enthält \"STRUCT\": es wird keine Meldung übernommen");
+    // Line ends of LF alone make the source one line (or few) for the
+    // conversion; the missing marks are only a consequence then.
+    if (bareLineFeeds_ > 0 && bareLineFeeds_ >= lines_) {
+        std::string& text = Begin(1, "lf-line-ends");
+        text = "Die Zeilen der Quelle enden nur mit LF (Unix-Zeilenende): die Konvertierung "
+               "trennt Zeilen nur bei CR und liest ";
+        if (lines_ == 1) {
+            text += "die ganze Quelle als eine einzige Zeile, es wird keine Meldung übernommen";
+        } else {
+            AppendInt(text, lines_ + bareLineFeeds_ - (lastEndsInLineFeed_ ? 1 : 0));
+            text += " Zeilen als ";
+            AppendInt(text, lines_);
+        }
+        text += ". Abhilfe: die Quelle mit CR LF als Zeilenende speichern (z. B. mit unix2dos)";
+        Report();
+    } else if (structLine_ == 0) {
+        Begin(1, "no-struct") = "Keine Zeile enthält \"STRUCT\": es wird keine Meldung übernommen";
+        Report();
     } else if (!ended_) {
-        Report(structLine_, "no-end-struct",
-               "Keine Zeile nach \"STRUCT\" enthält \"END_STRUCT\": die Konvertierung liest "
-               "bis zum Dateiende (Zeile " + IntToStr(lineNo_) + ")");
+        std::string& text = Begin(structLine_, "no-end-struct");
+        text = "Keine Zeile nach \"STRUCT\" enthält \"END_STRUCT\": die Konvertierung liest bis "
+               "zum Dateiende (Zeile ";
+        AppendInt(text, lines_);
+        text += ")";
+        Report();
     }
     if (byteOrderMark_) {
-        Report(1, "utf8-source",
-               "Die Quelle beginnt mit einer UTF-8-Kennung (EF BB BF): sie ist UTF-8, nicht "
-               "Codepage 1252, Umlaute kämen verfälscht im Panel an");
+        Begin(1, "utf8-source") =
+            "Die Quelle beginnt mit einer UTF-8-Kennung (EF BB BF): sie ist UTF-8, nicht "
+            "Codepage 1252, Umlaute kämen verfälscht im Panel an";
+        Report();
     } else if (firstSequenceLine_ != 0 && !invalidUtf8_) {
-        Report(firstSequenceLine_, "utf8-source",
-               "Die Quelle ist offenbar UTF-8, nicht Codepage 1252 (erstes Zeichen \"" +
-                   firstSequence_ + "\" = " + Hex(firstSequence_) +
-                   "): Umlaute kämen verfälscht im Panel an");
+        Begin(firstSequenceLine_, "utf8-source") =
+            "Die Quelle ist offenbar UTF-8, nicht Codepage 1252 (erstes Zeichen \"" +
+            firstSequence_ + "\" = " + Hex(firstSequence_) + "): Umlaute kämen verfälscht im Panel an";
+        Report();
     }
 }
 
-void SourceChecker::CheckMessageLine(std::string_view line)
+void SourceChecker::CheckMessageLine(const WalkLine& line)
 {
-    MessageLine message;
-    if (!ParseMessageLine(line, message)) {
-        return;
-    }
-    const std::int32_t k = messages_++;
+    const MessageLine& message = line.message;
+    messages_ = line.k + 1;
     if (!message.hasNumberMark) {
-        NotePositional(lineNo_, k);
+        if (anyNumberMark_) {
+            ReportPositional(line.lineNo, line.k);
+        } else {
+            positional_.Add(line.lineNo);
+        }
     } else {
         if (!anyNumberMark_) {
             anyNumberMark_ = true;
-            for (const PositionalLine& p : positional_) {
-                NotePositional(p.line, p.k);
-            }
-            positional_ = {};
+            positional_.ForEach([this](std::int64_t l, std::int64_t k) { ReportPositional(l, k); });
+            positional_.Clear();
         }
         if (message.numberMarkPos > message.commentPos) {
-            Report(lineNo_, "number-in-comment",
-                   "\"Stoer_\" steht nur im Kommentar: die Meldungsnummer " +
-                       Quoted(message.number) + " wird aus dem Meldetext genommen");
+            std::string& text = Begin(line.lineNo, "number-in-comment");
+            text = "\"Stoer_\" steht nur im Kommentar: die Meldungsnummer ";
+            AppendQuoted(text, line.number);
+            text += " wird aus dem Meldetext genommen";
+            Report();
         } else {
-            CheckNumberField(line, message.numberMarkPos + kNumberMark.size(), message.number);
+            CheckNumberField(line);
         }
     }
-    NoteNumber(NumberField(message, k));
-    CheckText(message.text);
+    // A positional number of five digits or more cannot meet any other.
+    if (message.hasNumberMark || line.number.size() == kFieldLength) {
+        if (const std::int64_t first = numbers_.Note(line.number, line.lineNo); first != 0) {
+            std::string& text = Begin(line.lineNo, "duplicate-number");
+            text = "Meldungsnummer ";
+            AppendQuoted(text, line.number);
+            text += " doppelt vergeben: Zeile ";
+            AppendInt(text, first);
+            text += " und Zeile ";
+            AppendInt(text, line.lineNo);
+            Report();
+        }
+    }
+    CheckText(line);
 }
 
-void SourceChecker::CheckNumberField(std::string_view line, std::size_t fieldPos,
-                                     std::string_view field)
+void SourceChecker::CheckNumberField(const WalkLine& line)
 {
+    const std::string_view field = line.number;
+    const std::string_view rest =
+        line.line.substr(line.message.numberMarkPos + kNumberMark.size());
     if (field.empty()) {
-        Report(lineNo_, "number-format",
-               "Meldungsnummer fehlt: \"Stoer_\" steht am Zeilenende");
-    } else if (field.size() < 4 || !AllDigits(field)) {
-        Report(lineNo_, "number-format",
-               "Meldungsnummer " + Quoted(field) + " ist keine vierstellige Zahl");
-    } else if (fieldPos + 4 < line.size() && IsDigit(line[fieldPos + 4])) {
-        std::size_t end = fieldPos + 4;
-        while (end < line.size() && IsDigit(line[end])) {
+        Begin(line.lineNo, "number-format") = "Meldungsnummer fehlt: \"Stoer_\" steht am Zeilenende";
+        Report();
+    } else if (field.size() < kFieldLength || !AllDigits(field)) {
+        std::string& text = Begin(line.lineNo, "number-format");
+        text = "Meldungsnummer ";
+        AppendQuoted(text, field);
+        text += " ist keine vierstellige Zahl";
+        Report();
+    } else if (rest.size() > kFieldLength && IsDigit(rest[kFieldLength])) {
+        std::size_t end = kFieldLength;
+        while (end < rest.size() && IsDigit(rest[end])) {
             ++end;
         }
-        Report(lineNo_, "number-format",
-               "Meldungsnummer " + Quoted(line.substr(fieldPos, end - fieldPos)) +
-                   " wird auf " + Quoted(field) + " gekürzt");
+        std::string& text = Begin(line.lineNo, "number-format");
+        text = "Meldungsnummer ";
+        AppendQuoted(text, rest.substr(0, end));
+        text += " wird auf ";
+        AppendQuoted(text, field);
+        text += " gekürzt";
+        Report();
     }
 }
 
-void SourceChecker::CheckText(std::string_view text)
+void SourceChecker::CheckText(const WalkLine& line)
 {
+    const std::string_view text = line.text;
     const std::string_view trimmed = TrimBlanks(text);
     if (trimmed.empty()) {
-        Report(lineNo_, "empty-text", "Meldetext ist leer");
+        Begin(line.lineNo, "empty-text") = "Meldetext ist leer";
+        Report();
     } else if (IsPlaceholder(trimmed)) {
-        Report(lineNo_, "placeholder-text",
-               "Meldetext ist noch der Platzhalter " + Quoted(trimmed));
+        std::string& out = Begin(line.lineNo, "placeholder-text");
+        out = "Meldetext ist noch der Platzhalter ";
+        AppendQuoted(out, trimmed);
+        Report();
     }
     if (text.find('"') != std::string_view::npos) {
-        Report(lineNo_, "quote-in-text",
-               "Meldetext enthält ein Anführungszeichen (\"): in der Importdatei endet der "
-               "Text dort");
+        Begin(line.lineNo, "quote-in-text") =
+            "Meldetext enthält ein Anführungszeichen (\"): in der Importdatei endet der Text dort";
+        Report();
+    }
+    if (lineFeedsInLine_ > 0 && std::memchr(text.data(), '\n', text.size()) != nullptr) {
+        Begin(line.lineNo, "lf-in-text") =
+            "Meldetext enthält einen Zeilenvorschub (LF, 0A) ohne CR davor: die Konvertierung "
+            "kopiert ihn, in der Importdatei bricht der Datensatz dort in zwei Zeilen";
+        Report();
+    }
+    if (std::memchr(text.data(), '\0', text.size()) != nullptr) {
+        Begin(line.lineNo, "nul-in-text") =
+            "Meldetext enthält ein Nullbyte (00): die Konvertierung kopiert es, in der "
+            "Importdatei zerbricht der Datensatz daran";
+        Report();
     }
 }
 
-void SourceChecker::NotePositional(std::int64_t line, std::int32_t k)
+void SourceChecker::ReportPositional(std::int64_t line, std::int64_t k)
 {
-    if (!anyNumberMark_) {
-        positional_.push_back({line, k});
-        return;
-    }
-    Report(line, "positional-number",
-           "Zeile ohne \"Stoer_\": die Meldungsnummer " + FormatNumber4(MessageNumber(k)) +
-               " ergibt sich nur aus der Position der Zeile");
+    std::string& text = Begin(line, "positional-number");
+    text = "Zeile ohne \"Stoer_\": die Meldungsnummer ";
+    text += FallbackNumber(k);
+    text += " ergibt sich nur aus der Position der Zeile";
+    Report();
 }
 
-void SourceChecker::NoteNumber(const std::string& field)
+void SourceChecker::CountBareLineFeeds(std::string_view line)
 {
-    const auto [it, first] = firstLineOf_.try_emplace(field, lineNo_);
-    if (!first) {
-        Report(lineNo_, "duplicate-number",
-               "Meldungsnummer " + Quoted(field) + " doppelt vergeben: Zeile " +
-                   IntToStr(it->second) + " und Zeile " + IntToStr(lineNo_));
+    // The reader took every CR and the LF behind it: what is left is bare.
+    lastEndsInLineFeed_ = !line.empty() && line.back() == '\n';
+    lineFeedsInLine_ = 0;
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
+        ++lineFeedsInLine_;
+        ++p;
     }
+    bareLineFeeds_ += lineFeedsInLine_;
 }
 
-void SourceChecker::ScanEncoding(std::string_view line)
+void SourceChecker::ScanEncoding(const WalkLine& walked)
 {
-    if (lineNo_ == 1 && line.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    const std::string_view line = walked.line;
+    if (walked.lineNo == 1 && line.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
         byteOrderMark_ = true;
     }
     if (byteOrderMark_ || invalidUtf8_) {
         return;  // decided
     }
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (static_cast<unsigned char>(line[i]) < 0x80) {
-            continue;
-        }
-        const std::size_t length = Utf8SequenceAt(line, i);
-        if (length == 0) {
+    for (std::size_t i = FindNonAscii(line); i != std::string_view::npos;
+         i = FindNonAscii(line, i)) {
+        const Utf8Char c = DecodeUtf8(line, i);
+        if (!c.valid) {
             invalidUtf8_ = true;
             return;
         }
         if (firstSequenceLine_ == 0) {
-            firstSequenceLine_ = lineNo_;
-            firstSequence_ = std::string(line.substr(i, length));
+            firstSequenceLine_ = walked.lineNo;
+            firstSequence_ = std::string(line.substr(i, c.length));
         }
-        i += length - 1;
+        i += c.length;
     }
 }
 
-void SourceChecker::Report(std::int64_t line, std::string_view code, std::string text)
+std::string& SourceChecker::Begin(std::int64_t line, std::string_view code)
 {
-    sink_(CheckFinding{line, std::string(code), std::move(text)});
+    finding_.line = line;
+    finding_.code.assign(code);
+    finding_.text.clear();
+    return finding_.text;
+}
+
+void SourceChecker::Report()
+{
+    sink_(finding_);
 }
 
 SourceCheckCounts CheckSource(const std::string& path, const FindingSink& sink)
 {
     SourceCheckCounts counts;
-    if (!FileExists(path)) {
-        return counts;
-    }
-    counts.exists = true;
-    TextReader reader;
-    if (const int err = reader.Open(path); err != 0) {
-        throw IoError::FromErrno(err);
-    }
     SourceChecker checker([&](const CheckFinding& finding) {
         ++counts.findings;
         sink(finding);
     });
-    while (!reader.AtEnd()) {
-        if (!checker.Feed(reader.ReadLine())) {
-            break;
-        }
+    counts.exists = WalkSource(path, [&](const WalkLine& line) {
+        checker.Feed(line);
+        return true;
+    });
+    if (counts.exists) {
+        checker.Finish();
+        counts.messages = checker.Messages();
     }
-    reader.Close();
-    checker.Finish();
-    counts.messages = checker.Messages();
     return counts;
 }
 

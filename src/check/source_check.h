@@ -4,8 +4,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "engine/declaration_walk.h"
 
 namespace velmar {
 
@@ -17,52 +18,89 @@ struct CheckFinding {
     std::string text;       // German, UTF-8
 };
 
+// Gets each finding as soon as it is known; the finding is only valid
+// during the call.
 using FindingSink = std::function<void(const CheckFinding&)>;
 
-// Checks a source fed line by line, with the conversion's line selection:
-// lines before the first "STRUCT" line are skipped, the "END_STRUCT" line
-// ends, every line with "//" in between is message k = 0, 1, ...
+// First line of every message number that can collide with another. The
+// conversion writes a copied field of at most four bytes or a positional
+// number of at least four digits; positional numbers never repeat among
+// themselves, so only copied fields and four-digit positional numbers are
+// kept: four digits in a table, the rest (faulty fields) in a small hash.
+class NumberRegistry {
+public:
+    // 0 when `field` is new (it is noted at `line`), else its first line.
+    std::int64_t Note(std::string_view field, std::int64_t line);
+
+private:
+    struct Slot {
+        std::uint64_t key = 0;  // 0: empty
+        std::int64_t line = 0;
+    };
+    std::int64_t NoteOther(std::uint64_t key, std::int64_t line);
+
+    std::vector<std::int64_t> fourDigits_;
+    std::vector<Slot> others_;
+    std::size_t otherCount_ = 0;
+};
+
+// Line numbers that rise, kept as runs of equal steps in a few bytes each.
+class LineRuns {
+public:
+    void Add(std::int64_t line);
+    void ForEach(const std::function<void(std::int64_t line, std::int64_t index)>& visit) const;
+    void Clear();
+
+private:
+    void CloseRun();
+
+    std::vector<unsigned char> runs_;  // pairs of varints: step, count
+    std::int64_t last_ = 0;
+    std::int64_t step_ = 0;
+    std::int64_t count_ = 0;
+};
+
+// Checks a source line by line as the declaration walk classifies it.
 // Findings go to the sink in the order they are found; those that need the
-// whole source (missing marks, UTF-8) come from Finish().
-// Memory: one entry per distinct message number, nothing per line.
+// whole source (missing marks, line ends, UTF-8) come from Finish().
+// Memory does not grow with the number of lines or messages beyond the
+// numbers that can collide (see NumberRegistry).
 class SourceChecker {
 public:
     explicit SourceChecker(FindingSink sink);
 
-    // The next line, without its line end. False once the declaration has
-    // ended: the conversion reads no further line.
-    bool Feed(std::string_view line);
-    // The end of the input.
+    void Feed(const WalkLine& line);
+    // The end of the walk (end of input or the END_STRUCT line).
     void Finish();
 
-    std::int32_t Messages() const noexcept { return messages_; }
+    std::int64_t Messages() const noexcept { return messages_; }
 
 private:
-    struct PositionalLine {
-        std::int64_t line;
-        std::int32_t k;
-    };
-
-    void CheckMessageLine(std::string_view line);
-    void CheckNumberField(std::string_view line, std::size_t fieldPos, std::string_view field);
-    void CheckText(std::string_view text);
-    void NotePositional(std::int64_t line, std::int32_t k);
-    void NoteNumber(const std::string& field);
-    void ScanEncoding(std::string_view line);
-    void Report(std::int64_t line, std::string_view code, std::string text);
+    void CheckMessageLine(const WalkLine& line);
+    void CheckNumberField(const WalkLine& line);
+    void CheckText(const WalkLine& line);
+    void ReportPositional(std::int64_t line, std::int64_t k);
+    void ScanEncoding(const WalkLine& line);
+    void CountBareLineFeeds(std::string_view line);
+    std::string& Begin(std::int64_t line, std::string_view code);
+    void Report();
 
     FindingSink sink_;
-    std::int64_t lineNo_ = 0;
+    CheckFinding finding_;  // reused: no allocation per finding
+    std::int64_t lines_ = 0;
     std::int64_t structLine_ = 0;  // 0: no "STRUCT" line yet
     bool ended_ = false;
-    std::int32_t messages_ = 0;
-    std::unordered_map<std::string, std::int64_t> firstLineOf_;  // number field -> line
+    std::int64_t messages_ = 0;
+    NumberRegistry numbers_;
 
     // Lines without "Stoer_" are a fault only when some line carries it;
-    // until one does, they wait here. Each of them also holds a distinct
-    // number in firstLineOf_, so this never outgrows that map.
+    // until one does, their lines wait here (their k are 0, 1, ...).
     bool anyNumberMark_ = false;
-    std::vector<PositionalLine> positional_;
+    LineRuns positional_;
+
+    std::int64_t bareLineFeeds_ = 0;
+    std::int64_t lineFeedsInLine_ = 0;
+    bool lastEndsInLineFeed_ = false;
 
     // Encoding evidence over every byte read.
     bool byteOrderMark_ = false;
@@ -74,13 +112,13 @@ private:
 // The outcome of checking one source file.
 struct SourceCheckCounts {
     bool exists = false;  // false: the name is no existing file; nothing was read
-    std::int32_t messages = 0;
+    std::int64_t messages = 0;
     std::int64_t findings = 0;
 };
 
 struct SourceCheck {
     bool exists = false;
-    std::int32_t messages = 0;
+    std::int64_t messages = 0;
     std::vector<CheckFinding> findings;
 };
 

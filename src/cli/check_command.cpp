@@ -1,13 +1,15 @@
 #include "cli/check_command.h"
 
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 
+#include <array>
+#include <charconv>
 #include <memory>
 #include <optional>
 
 #include "base/io_error.h"
 #include "base/numbers.h"
+#include "base/utf8.h"
 #include "check/source_check.h"
 
 namespace velmar {
@@ -34,61 +36,183 @@ std::string Counted(std::int64_t n, const char* one, const char* many)
     return IntToStr(n) + " " + (n == 1 ? one : many);
 }
 
+void AppendInt(std::string& out, std::int64_t n)
+{
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+}
+
+// Output gathered in blocks: a source can have millions of findings.
+class BlockOut {
+public:
+    explicit BlockOut(std::ostream& out) : out_(out) { buf_.reserve(kBlock + 4096); }
+    std::string& Buffer() noexcept { return buf_; }
+    void Written()
+    {
+        if (buf_.size() >= kBlock) {
+            Flush();
+        }
+    }
+    void Flush()
+    {
+        out_.write(buf_.data(), static_cast<std::streamsize>(buf_.size()));
+        out_.flush();
+        buf_.clear();
+    }
+
+private:
+    static constexpr std::size_t kBlock = 64 * 1024;
+    std::ostream& out_;
+    std::string buf_;
+};
+
+// Bytes that a JSON string cannot hold as they stand: '"', '\\' and the
+// controls; with `checkUtf8` also every byte from 0x80 (checked one by one).
+constexpr std::array<bool, 256> SpecialBytes(bool checkUtf8)
+{
+    std::array<bool, 256> special{};
+    for (int b = 0; b < 256; ++b) {
+        special[b] = b < 0x20 || b == '"' || b == '\\' || (checkUtf8 && b >= 0x80);
+    }
+    return special;
+}
+
+// A JSON string. With `checkUtf8` (file names are bytes) what is no valid
+// UTF-8 becomes U+FFFD rather than spoiling the document; the findings'
+// own texts are UTF-8 already.
+void AppendJsonString(std::string& out, std::string_view s, bool checkUtf8)
+{
+    static constexpr std::array<bool, 256> kSpecial = SpecialBytes(false);
+    static constexpr std::array<bool, 256> kSpecialOrHigh = SpecialBytes(true);
+    static constexpr char kHex[] = "0123456789abcdef";
+    const std::array<bool, 256>& special = checkUtf8 ? kSpecialOrHigh : kSpecial;
+    out += '"';
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const std::size_t run = i;
+        while (i < s.size() && !special[static_cast<unsigned char>(s[i])]) {
+            ++i;
+        }
+        out.append(s.data() + run, i - run);
+        if (i == s.size()) {
+            break;
+        }
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (b >= 0x80) {
+            const Utf8Char c = DecodeUtf8(s, i);
+            if (c.valid) {
+                out.append(s.data() + i, c.length);
+            } else {
+                out += "\xEF\xBF\xBD";
+            }
+            i += c.length;
+            continue;
+        }
+        switch (b) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            out += "\\u00";
+            out += kHex[b >> 4];
+            out += kHex[b & 0x0F];
+        }
+        ++i;
+    }
+    out += '"';
+}
+
 // The findings as they are found. Nothing when the source is missing or
 // unreadable; that is reported on `err`.
-std::optional<SourceCheckCounts> WriteFindings(const std::string& source, std::ostream& out,
+std::optional<SourceCheckCounts> WriteFindings(const std::string& source, BlockOut& out,
                                                std::ostream& err)
 {
+    std::string& buf = out.Buffer();
     try {
         const SourceCheckCounts counts =
             CheckSource(source, [&](const CheckFinding& finding) {
-                out << source << ':' << IntToStr(finding.line) << ": warning: " << finding.text
-                    << '\n';
+                buf += source;
+                buf += ':';
+                AppendInt(buf, finding.line);
+                buf += ": warning: ";
+                buf += finding.text;
+                buf += '\n';
+                out.Written();
             });
         if (!counts.exists) {
+            out.Flush();
             err << MissingText(source) << '\n';
             return std::nullopt;
         }
         return counts;
     } catch (const IoError& e) {
+        out.Flush();
         err << ReadErrorText(source, e) << '\n';
         return std::nullopt;
     }
 }
 
-void WriteSummary(const std::string& source, const SourceCheckCounts& counts, std::ostream& out)
+void WriteSummary(const std::string& source, const SourceCheckCounts& counts, BlockOut& out)
 {
-    out << source << ": " << Counted(counts.messages, "Meldung", "Meldungen") << ", "
-        << Counted(counts.findings, "Befund", "Befunde") << '\n';
+    out.Buffer() += source + ": " + Counted(counts.messages, "Meldung", "Meldungen") + ", " +
+                    Counted(counts.findings, "Befund", "Befunde") + "\n";
+    out.Flush();
 }
 
-// One entry of the JSON document; the number of findings, or nothing when
-// the source is missing or unreadable (the entry then carries "error").
-std::optional<std::int64_t> CheckAsJson(const std::string& source, nlohmann::json& entry,
+// One entry of the JSON document, written as the findings come:
+//   {"source": S, "findings": [...], "messages": N}
+// "messages" follows the findings because it is known only at the end; a
+// missing or unreadable source gets "error" as well (and "messages": 0).
+// The number of findings, or nothing on failure.
+std::optional<std::int64_t> CheckAsJson(const std::string& source, BlockOut& out,
                                         std::ostream& err)
 {
-    entry = {{"source", source}, {"messages", 0}, {"findings", nlohmann::json::array()}};
+    std::string& buf = out.Buffer();
+    buf += "  {\"source\": ";
+    AppendJsonString(buf, source, true);
+    buf += ", \"findings\": [";
+    std::int64_t findings = 0;
     std::string failure;
+    std::optional<std::int64_t> messages;
     try {
-        const SourceCheck check = CheckSource(source);
-        if (check.exists) {
-            entry["messages"] = check.messages;
-            for (const CheckFinding& finding : check.findings) {
-                entry["findings"].push_back(
-                    {{"line", finding.line}, {"code", finding.code}, {"text", finding.text}});
-            }
-            return static_cast<std::int64_t>(check.findings.size());
+        const SourceCheckCounts counts =
+            CheckSource(source, [&](const CheckFinding& finding) {
+                buf += findings++ == 0 ? "\n    {\"line\": " : ",\n    {\"line\": ";
+                AppendInt(buf, finding.line);
+                buf += ", \"code\": ";
+                AppendJsonString(buf, finding.code, false);
+                buf += ", \"text\": ";
+                AppendJsonString(buf, finding.text, false);
+                buf += '}';
+                out.Written();
+            });
+        if (counts.exists) {
+            messages = counts.messages;
+        } else {
+            failure = MissingText(source);
         }
-        failure = MissingText(source);
     } catch (const IoError& e) {
         failure = ReadErrorText(source, e);
     }
-    entry["error"] = failure;
-    err << failure << '\n';
-    return std::nullopt;
+    buf += findings == 0 ? "]" : "\n  ]";
+    buf += ", \"messages\": ";
+    AppendInt(buf, messages.value_or(0));
+    if (!messages) {
+        buf += ", \"error\": ";
+        AppendJsonString(buf, failure, true);
+    }
+    buf += '}';
+    out.Flush();
+    if (!messages) {
+        err << failure << '\n';
+        return std::nullopt;
+    }
+    return findings;
 }
 
-std::optional<std::int64_t> CheckAsText(const std::string& source, std::ostream& out,
+std::optional<std::int64_t> CheckAsText(const std::string& source, BlockOut& out,
                                         std::ostream& err)
 {
     const auto counts = WriteFindings(source, out, err);
@@ -104,36 +228,41 @@ std::optional<std::int64_t> CheckAsText(const std::string& source, std::ostream&
 int RunCheck(const std::vector<std::string>& sources, bool json, std::ostream& out,
              std::ostream& err)
 {
+    BlockOut block(out);
     bool clean = true;
-    nlohmann::json document = {{"sources", nlohmann::json::array()}};
+    if (json) {
+        block.Buffer() += "{\"sources\": [";
+    }
+    bool first = true;
     for (const std::string& source : sources) {
         std::optional<std::int64_t> findings;
         if (json) {
-            nlohmann::json entry;
-            findings = CheckAsJson(source, entry, err);
-            document["sources"].push_back(std::move(entry));
+            block.Buffer() += first ? "\n" : ",\n";
+            findings = CheckAsJson(source, block, err);
         } else {
-            findings = CheckAsText(source, out, err);
+            findings = CheckAsText(source, block, err);
         }
+        first = false;
         clean = clean && findings.has_value() && *findings == 0;
     }
     if (json) {
-        // File names are bytes; one that is no valid UTF-8 must not stop the dump.
-        out << document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        block.Buffer() += "\n]}\n";
+        block.Flush();
     }
     return clean ? kExitOk : kExitFailed;
 }
 
 bool PassesCheck(const std::string& source, std::ostream& out, std::ostream& err)
 {
-    const auto counts = WriteFindings(source, out, err);
+    BlockOut block(out);
+    const auto counts = WriteFindings(source, block, err);
     if (!counts) {
         return false;
     }
     if (counts->findings == 0) {
         return true;
     }
-    WriteSummary(source, *counts, out);
+    WriteSummary(source, *counts, block);
     err << source << " wird wegen der Befunde nicht konvertiert\n";
     return false;
 }

@@ -36,7 +36,7 @@ const WalkLine& DeclarationWalk::Feed(std::string_view line)
     if (w.message.hasNumberMark) {
         w.number = w.message.number;
     } else {
-        fallbackNumber_ = NumberField(w.message, w.k);
+        fallbackNumber_ = FallbackNumber(w.k);
         w.number = fallbackNumber_;
     }
     w.text = w.message.text;

@@ -33,6 +33,11 @@ std::string NumberField(const MessageLine& line, std::int64_t k)
 {
     if (line.hasNumberMark)
         return std::string(line.number);
+    return FallbackNumber(k);
+}
+
+std::string FallbackNumber(std::int64_t k)
+{
     if (k >= 0 && k < kNumberRangeEnd)
         return FormatNumber4(MessageNumber(static_cast<std::int32_t>(k)));
     // Beyond the 32-bit count only the checker goes: the same rule in 64

@@ -31,8 +31,12 @@ struct MessageLine {
 // False when the line holds no "//" (no message line).
 bool ParseMessageLine(std::string_view line, MessageLine& out) noexcept;
 
-// The number line's field for message index k: the copied field, or the
-// fallback "%4.4d" of MessageNumber(k) = (k xor 8) + 1, never cut.
+// The number line's field for message index k: the copied field, or
+// FallbackNumber(k).
 std::string NumberField(const MessageLine& line, std::int64_t k);
+
+// The field of message k when its line has no "Stoer_": "%4.4d" of
+// MessageNumber(k) = (k xor 8) + 1, never cut.
+std::string FallbackNumber(std::int64_t k);
 
 }  // namespace velmar

@@ -132,6 +132,28 @@ TEST(CheckCommand, JsonSurvivesFileNamesThatAreNoUtf8)
     EXPECT_TRUE(document["sources"][1].contains("error"));
 }
 
+// The document is written while reading: names and texts with bytes JSON
+// must escape, and a source that fails to read, still give one valid
+// document.
+TEST(CheckCommand, JsonStreamedStaysValid)
+{
+    TempFolder folder;
+    const std::string odd = folder.Write("a\"b\\c\td.awl", Block({"   Stoer_00\t9 : BOOL ; //x"}));
+    const Outcome run = Check({odd, "/proc/self/mem", odd}, true);
+    EXPECT_EQ(run.exitCode, 1);
+    const json document = json::parse(run.out);
+    ASSERT_EQ(document["sources"].size(), 3u);
+    EXPECT_EQ(document["sources"][0]["source"], odd);
+    EXPECT_EQ(document["sources"][0]["messages"], 1);
+    EXPECT_EQ(document["sources"][0]["findings"][0]["text"],
+              "Meldungsnummer \"00\t9\" ist keine vierstellige Zahl");
+    EXPECT_EQ(document["sources"][1]["messages"], 0);
+    EXPECT_EQ(document["sources"][1]["source"], "/proc/self/mem");
+    EXPECT_EQ(document["sources"][1]["error"].get<std::string>().rfind("/proc/self/mem: ", 0), 0u);
+    EXPECT_EQ(document["sources"][2], document["sources"][0]);
+    EXPECT_EQ(run.err.rfind("/proc/self/mem: ", 0), 0u) << run.err;
+}
+
 TEST(CheckCommand, PassesCheckIsQuietOnlyForACleanSource)
 {
     TempFolder folder;

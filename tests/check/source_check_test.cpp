@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "base/io_error.h"
 #include "check_fixture.h"
 #include "engine/conversion.h"
+#include "engine/message_line.h"
 #include "generator/fault_db.h"
 
 namespace velmar {
@@ -69,6 +71,7 @@ const std::string kMotor10 = "   Stoer_0010 : BOOL ; //Not-Aus gedr\xFC" "ckt"; 
 
 std::vector<Case> Cases()
 {
+    using namespace std::string_literals;
     return {
         {"clean", Block({kMotor9, kMotor10}), 2, {}},
         {"duplicate named at every repetition",
@@ -126,7 +129,22 @@ std::vector<Case> Cases()
          {{2, "no-end-struct"}}},
         {"LF line ends make one line",
          "DATA_BLOCK DB13\n  STRUCT\n   Stoer_0009 : BOOL ; //a\n  END_STRUCT ;\n", 0,
-         {{1, "no-end-struct"}}},
+         {{1, "lf-line-ends"}}},
+        {"LF line ends behind a CR LF header",
+         "DATA_BLOCK DB13\r\n  STRUCT\n   Stoer_0009 : BOOL ; //a\n  END_STRUCT ;\n", 0,
+         {{1, "lf-line-ends"}}},
+        {"LF line ends without STRUCT", "DATA_BLOCK DB13\n   Stoer_0009 : BOOL ; //a\n", 0,
+         {{1, "lf-line-ends"}}},
+        {"bare LF inside a message line",
+         Block({"   Stoer_0009 : BOOL ; //a\n   Stoer_0010 : BOOL ; //b", "   Stoer_0011 : BOOL ; //c"}),
+         2, {{7, "lf-in-text"}}},
+        {"bare LF before the comment is not copied",
+         Block({"   Stoer_0009 : BOOL ;\n   x : BOOL ; //a"}), 1, {}},
+        {"NUL in a text", Block({"   Stoer_0009 : BOOL ; //Mo\0tor"s, "   Stoer_0010 : BOOL ; //\0"s}),
+         2, {{7, "nul-in-text"}, {8, "nul-in-text"}}},
+        {"NUL before the comment is not copied", Block({"   Stoer_0009 : BOOL\0 ; //a"s}), 1, {}},
+        {"LF and NUL in one text", Block({"   Stoer_0009 : BOOL ; //\"a\n\0"s}), 1,
+         {{7, "quote-in-text"}, {7, "lf-in-text"}, {7, "nul-in-text"}}},
         {"nothing behind END_STRUCT is read",
          Block({kMotor9}) + "   Stoer_0009 : BOOL ; //\"res 0009\r\n", 1, {}},
         {"Ctrl-Z ends the input",
@@ -206,6 +224,23 @@ TEST(SourceCheck, TextsNameWhatIsWrong)
     EXPECT_EQ(OnlyText("  STRUCT\r\n" + kMotor9 + "\r\n" + kMotor10 + "\r\n"),
               "Keine Zeile nach \"STRUCT\" enthält \"END_STRUCT\": die Konvertierung liest bis "
               "zum Dateiende (Zeile 3)");
+    EXPECT_EQ(OnlyText(Block({"   Stoer_00\n9 : BOOL ; //a"})),
+              "Meldungsnummer \"00<0A>9\" ist keine vierstellige Zahl");
+    EXPECT_EQ(OnlyText(Block({"   Stoer_0009 : BOOL ; //a\nb"})),
+              "Meldetext enthält einen Zeilenvorschub (LF, 0A) ohne CR davor: die Konvertierung "
+              "kopiert ihn, in der Importdatei bricht der Datensatz dort in zwei Zeilen");
+    EXPECT_EQ(OnlyText(Block({std::string("   Stoer_0009 : BOOL ; //a\0", 27)})),
+              "Meldetext enthält ein Nullbyte (00): die Konvertierung kopiert es, in der "
+              "Importdatei zerbricht der Datensatz daran");
+    EXPECT_EQ(OnlyText("DATA_BLOCK DB13\n  STRUCT\n  END_STRUCT\n"),
+              "Die Zeilen der Quelle enden nur mit LF (Unix-Zeilenende): die Konvertierung trennt "
+              "Zeilen nur bei CR und liest die ganze Quelle als eine einzige Zeile, es wird keine "
+              "Meldung übernommen. Abhilfe: die Quelle mit CR LF als Zeilenende speichern (z. B. "
+              "mit unix2dos)");
+    EXPECT_EQ(OnlyText("DATA_BLOCK DB13\r  STRUCT\n   a : BOOL ; //a\n  END_STRUCT\n"),
+              "Die Zeilen der Quelle enden nur mit LF (Unix-Zeilenende): die Konvertierung trennt "
+              "Zeilen nur bei CR und liest 4 Zeilen als 2. Abhilfe: die Quelle mit CR LF als "
+              "Zeilenende speichern (z. B. mit unix2dos)");
     EXPECT_EQ(OnlyText(Block({"   Stoer_0009 : BOOL ; //Motor 1 \xC3\x9C" "berlast"})),
               "Die Quelle ist offenbar UTF-8, nicht Codepage 1252 (erstes Zeichen \"Ü\" = C3 9C): "
               "Umlaute kämen verfälscht im Panel an");
@@ -240,6 +275,81 @@ TEST(SourceCheck, SinkGetsFindingsWhileReading)
     EXPECT_EQ(counts.messages, 2);
     EXPECT_EQ(counts.findings, 1);
     EXPECT_EQ(seen, std::vector<std::string>{"empty-text"});
+}
+
+// Lines without "Stoer_" wait until the first line with it; their line
+// numbers are kept in runs, so irregular gaps must come back exactly.
+TEST(SourceCheck, PositionalLinesBeforeTheFirstNumberedLine)
+{
+    std::vector<std::string> lines;
+    std::vector<LineCode> expected;
+    std::vector<std::string> numbers;
+    std::int64_t k = 0;
+    for (int i = 0; i < 300; ++i) {
+        const int gap = (i * 7) % 5 == 0 ? (i % 3) + 1 : 0;  // a few plain lines between
+        for (int g = 0; g < gap; ++g) {
+            lines.push_back("   Hilfsbit : BOOL ;");
+        }
+        if (i == 150) {
+            lines.push_back("");  // one long gap
+            for (int g = 0; g < 200; ++g) lines.push_back("");
+        }
+        lines.push_back("   Motor : BOOL ; //a");
+        expected.emplace_back(static_cast<std::int64_t>(lines.size()) + 6, "positional-number");
+        numbers.push_back(FallbackNumber(k++));
+    }
+    lines.push_back("   Stoer_2000 : BOOL ; //b");
+    lines.push_back("   Pumpe : BOOL ; //c");
+    expected.emplace_back(static_cast<std::int64_t>(lines.size()) + 6, "positional-number");
+    numbers.push_back(FallbackNumber(k + 1));
+
+    std::string source = "DATA_BLOCK DB13\r\nTITLE = \r\nVERSION : 0.1\r\n\r\n\r\n  STRUCT\r\n";
+    for (const std::string& line : lines) {
+        source += line + "\r\n";
+    }
+    source += "  END_STRUCT ;\r\n";
+    TempFolder folder;
+    const SourceCheck check = CheckSource(folder.Write("quelle.awl", source));
+    EXPECT_EQ(check.messages, 302);
+    ASSERT_EQ(LinesAndCodes(check), expected);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        EXPECT_NE(check.findings[i].text.find(" " + numbers[i] + " "), std::string::npos)
+            << check.findings[i].text;
+    }
+}
+
+// Faulty fields are kept apart from the four-digit table; many of them, and
+// each repetition names the line where it first stood.
+TEST(SourceCheck, ManyFaultyFieldsAndTheirRepetitions)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3000; ++i) {
+        char field[8];
+        std::snprintf(field, sizeof field, "%c%03d", 'A' + i / 1000, i % 1000);
+        lines.push_back(std::string("   Stoer_") + field + " : BOOL ; //t");
+    }
+    lines.push_back("   Stoer_C999 : BOOL ; //t");  // line 3006 + 1 repeats line 3006
+    lines.push_back("   Stoer_A000 : BOOL ; //t");  // repeats line 7
+    lines.push_back("   x : BOOL ; //Stoer_12");   // the field "12" from the comment
+    lines.push_back("   Stoer_0012 : BOOL ; //t");  // not the same as "12"
+    lines.push_back("   y : BOOL ; //Stoer_12");
+    std::string source = "  STRUCT\r\n";
+    for (const std::string& line : lines) {
+        source += line + "\r\n";
+    }
+    TempFolder folder;
+    const SourceCheck check = CheckSource(folder.Write("quelle.awl", source + "END_STRUCT\r\n"));
+    std::vector<std::string> duplicates;
+    for (const CheckFinding& f : check.findings) {
+        if (f.code == "duplicate-number") {
+            duplicates.push_back(f.text);
+        }
+    }
+    EXPECT_EQ(duplicates, (std::vector<std::string>{
+                              "Meldungsnummer \"C999\" doppelt vergeben: Zeile 3001 und Zeile 3002",
+                              "Meldungsnummer \"A000\" doppelt vergeben: Zeile 2 und Zeile 3003",
+                              "Meldungsnummer \"12\" doppelt vergeben: Zeile 3004 und Zeile 3006",
+                          }));
 }
 
 // Replaces the generator's "res NNNN" comments as an engineer would.

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace velmar {
+
+// One character of a UTF-8 text. A malformed sequence is invalid and covers
+// its lead byte and the continuation bytes that follow it, at most as many
+// as the lead announces; a byte that cannot lead covers itself alone.
+struct Utf8Char {
+    char32_t codePoint = 0;
+    std::size_t length = 1;
+    bool valid = false;
+};
+
+// The character at `pos` (< s.size()). Overlong forms, surrogates and code
+// points above U+10FFFF are invalid.
+Utf8Char DecodeUtf8(std::string_view s, std::size_t pos) noexcept;
+
+// Appends the code point (at most U+10FFFF) as UTF-8.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
+// Position of the first byte at or after `pos` that is not ASCII, or npos.
+std::size_t FindNonAscii(std::string_view s, std::size_t pos = 0) noexcept;
+
+}  // namespace velmar
