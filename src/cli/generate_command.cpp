@@ -4,30 +4,92 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "base/cp1252.h"
 #include "base/file_names.h"
 #include "base/io_error.h"
 #include "base/numbers.h"
+#include "engine/import_file.h"
+#include "export/message_table.h"
+#include "export/text_table.h"
 #include "generator/fault_db.h"
+#include "generator/field_texts.h"
 
 namespace velmar {
 
+namespace {
+
+struct Block {
+    std::string name;  // code page 1252
+    std::int32_t length = 0;
+    FieldTexts texts;
+};
+
+// The block's texts from the table; false, with the reasons on `err`, when
+// the table cannot give them.
+bool ReadTexts(const GenerateOptions& options, std::optional<std::int32_t> length, Block& block,
+               std::ostream& err)
+{
+    TextTable table;
+    try {
+        table = ReadTextTable(options.textsTable);
+    } catch (const ExportError& e) {
+        err << e.what() << '\n';
+        return false;
+    } catch (const ImportFormatError& e) {
+        err << options.textsTable << ": " << e.what() << '\n';
+        return false;
+    } catch (const IoError& e) {
+        err << options.textsTable << ": " << WithFullStop(e.what()) << '\n';
+        return false;
+    }
+    CheckedTexts checked = CheckFieldTexts(table.rows, length);
+    if (!options.nameGiven && table.block.empty())
+        checked.refusals.push_back("--name fehlt, und die Tabelle nennt keinen Baustein");
+    if (!length && checked.texts.empty() && checked.refusals.empty())
+        checked.refusals.push_back("keine Meldung in der Tabelle; die Länge mit --length angeben");
+    if (!checked.refusals.empty()) {
+        constexpr std::size_t kShown = 20;
+        for (std::size_t i = 0; i < checked.refusals.size() && i < kShown; ++i)
+            err << options.textsTable << ": " << checked.refusals[i] << '\n';
+        if (checked.refusals.size() > kShown)
+            err << "... und " << IntToStr(static_cast<std::int64_t>(checked.refusals.size() - kShown))
+                << " weitere\n";
+        err << "Nichts geschrieben.\n";
+        return false;
+    }
+    block.texts = std::move(checked.texts);
+    block.length = checked.length;
+    if (!options.nameGiven)
+        block.name = Utf8ToCp1252(table.block);
+    return true;
+}
+
+}  // namespace
+
 int GenerateFaultDb(const GenerateOptions& options, std::ostream& out, std::ostream& err)
 {
-    std::int32_t fieldCount = 0;
+    Block block;
+    block.name = Utf8ToCp1252(options.blockName);
+    std::optional<std::int32_t> length;
     try {
-        fieldCount = StrToLength(options.lengthText);
+        if (options.lengthGiven)
+            length = StrToLength(options.lengthText);
     } catch (const ConvertError& e) {
         err << WithFullStop(e.what()) << '\n';
         return kExitFailed;
     }
-    if (fieldCount > kMaxFieldCount) {
+    if (length && *length > kMaxFieldCount) {
         err << "'" << options.lengthText << "' ist zu groß: die Nummern der Felder "
             << "lägen jenseits von 2147483647 (höchstens " << IntToStr(kMaxFieldCount)
             << " Meldungen).\n";
         return kExitFailed;
     }
+    if (options.textsTable.empty())
+        block.length = length.value_or(0);
+    else if (!ReadTexts(options, length, block, err))
+        return kExitFailed;
     // An existing block may hold the user's message texts.
     if (!options.force && FileExists(options.fileName)) {
         err << options.fileName << " existiert schon, Überschreiben mit --force\n";
@@ -35,7 +97,7 @@ int GenerateFaultDb(const GenerateOptions& options, std::ostream& out, std::ostr
     }
     std::int32_t result = 0;
     try {
-        result = WriteFaultDb(options.fileName, Utf8ToCp1252(options.blockName), fieldCount);
+        result = WriteFaultDb(options.fileName, block.name, block.length, block.texts);
     } catch (const IoError& e) {
         err << WithFullStop(e.what()) << '\n';
         return kExitFailed;
@@ -53,14 +115,31 @@ void RegisterGenerateCommand(CLI::App& app, CommandList& commands)
     auto options = std::make_shared<GenerateOptions>();
     CLI::App* sub = app.add_subcommand(
         "generate", "Erzeugt einen leeren Störmeldungs-DB als AWL-Quelle");
-    sub->add_option("--name", options->blockName, "Name des DB (darf leer sein)")
-        ->required()
-        ->type_name("NAME");
-    sub->add_option("--length", options->lengthText, "Anzahl der Meldungen")->required();
+    auto* name = sub->add_option("--name", options->blockName,
+                                 "Name des DB (darf leer sein); mit --texts Vorgabe aus der "
+                                 "Spalte Baustein")
+                     ->type_name("NAME");
+    auto* length = sub->add_option("--length", options->lengthText,
+                                   "Anzahl der Meldungen; mit --texts Vorgabe: höchste Nummer, "
+                                   "aufgerundet auf volle 16");
+    auto* texts = sub->add_option("--texts", options->textsTable,
+                                  "Kommentare aus einer Tabelle: CSV wie von export (Nummer;Text) "
+                                  "oder eine Importdatei")
+                      ->type_name("TABELLE");
     sub->add_option("FILE", options->fileName, "AWL-Quelle, die erzeugt wird")
         ->required()
         ->type_name("");
     sub->add_flag("--force", options->force, "Eine vorhandene Datei ersetzen");
+    sub->callback([options, name, length, texts] {
+        options->nameGiven = name->count() > 0;
+        options->lengthGiven = length->count() > 0;
+        if (texts->count() > 0 && options->textsTable.empty())
+            throw CLI::ValidationError("--texts", "Tabelle fehlt");
+        if (texts->count() == 0 && !options->nameGiven)
+            throw CLI::RequiredError("--name");
+        if (texts->count() == 0 && !options->lengthGiven)
+            throw CLI::RequiredError("--length");
+    });
     commands.Add(sub, [options](std::ostream& out, std::ostream& err) {
         return GenerateFaultDb(*options, out, err);
     });

@@ -8,16 +8,20 @@
 namespace velmar {
 
 // velmar-cli generate --name NAME --length TEXT FILE [--force]
+// velmar-cli generate --texts TABLE [--name NAME] [--length TEXT] FILE [--force]
 void RegisterGenerateCommand(CLI::App& app, CommandList& commands);
 
 struct GenerateOptions {
     std::string blockName;  // UTF-8, as typed
     std::string lengthText;
+    std::string textsTable;  // empty: every field keeps its placeholder
+    bool nameGiven = true;
+    bool lengthGiven = true;
     std::string fileName;
     bool force = false;
 };
 
-// Writes an empty fault-message DB. 0 done, 1 refused or failed (the reason
+// Writes a fault-message DB, empty or with the comments of a table. 0 done, 1 refused or failed (the reason
 // is written to `err`).
 int GenerateFaultDb(const GenerateOptions& options, std::ostream& out, std::ostream& err);
 

@@ -8,12 +8,17 @@ namespace velmar {
 
 namespace {
 
-void WriteDeclarations(TextWriter& out, std::int32_t fieldCount)
+void WriteDeclarations(TextWriter& out, std::int32_t fieldCount, const FieldTexts& texts)
 {
     std::string line;
     for (std::int32_t k = 0; k < fieldCount; ++k) {
-        const std::string number = FormatNumber4(MessageNumber(k));
-        line.assign("   Stoer_").append(number).append(" : BOOL ; //res ").append(number);
+        const std::int32_t n = MessageNumber(k);
+        const std::string number = FormatNumber4(n);
+        line.assign("   Stoer_").append(number).append(" : BOOL ; //");
+        if (const auto text = texts.find(n); text != texts.end())
+            line.append(text->second);
+        else
+            line.append("res ").append(number);
         out.WriteLine(line);
     }
 }
@@ -27,7 +32,8 @@ void WriteInitialValues(TextWriter& out, std::int32_t fieldCount)
     }
 }
 
-void WriteBlock(TextWriter& out, const std::string& blockName, std::int32_t fieldCount)
+void WriteBlock(TextWriter& out, const std::string& blockName, std::int32_t fieldCount,
+                const FieldTexts& texts)
 {
     out.WriteLine("DATA_BLOCK " + blockName);
     out.WriteLine("TITLE = ");
@@ -35,7 +41,7 @@ void WriteBlock(TextWriter& out, const std::string& blockName, std::int32_t fiel
     out.WriteLine("");
     out.WriteLine("");
     out.WriteLine("  STRUCT");
-    WriteDeclarations(out, fieldCount);
+    WriteDeclarations(out, fieldCount, texts);
     out.WriteLine("  END_STRUCT ;");
     out.WriteLine("BEGIN");
     WriteInitialValues(out, fieldCount);
@@ -47,11 +53,17 @@ void WriteBlock(TextWriter& out, const std::string& blockName, std::int32_t fiel
 std::int32_t WriteFaultDb(const std::string& fileName, const std::string& blockName,
                           std::int32_t fieldCount)
 {
+    return WriteFaultDb(fileName, blockName, fieldCount, FieldTexts{});
+}
+
+std::int32_t WriteFaultDb(const std::string& fileName, const std::string& blockName,
+                          std::int32_t fieldCount, const FieldTexts& texts)
+{
     TextWriter out;
     if (out.Create(fileName) != 0)
         return 2;
     try {
-        WriteBlock(out, blockName, fieldCount);
+        WriteBlock(out, blockName, fieldCount, texts);
         out.Close();
     } catch (const IoError&) {
         // Closing on this path may fail as well; that error goes to the

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -25,5 +26,13 @@ inline constexpr std::int32_t kMaxFieldCount = 2147483639;
 // as well, its IoError is thrown. Names are 8-bit, used unchanged.
 std::int32_t WriteFaultDb(const std::string& fileName, const std::string& blockName,
                           std::int32_t fieldCount);
+
+// Message number -> comment text (code page 1252) in place of the placeholder.
+using FieldTexts = std::map<std::int32_t, std::string>;
+
+// The same block, the field of each number in `texts` commented with its
+// text instead of "res NNNN".
+std::int32_t WriteFaultDb(const std::string& fileName, const std::string& blockName,
+                          std::int32_t fieldCount, const FieldTexts& texts);
 
 }  // namespace velmar

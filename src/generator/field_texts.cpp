@@ -1,0 +1,124 @@
+#include "generator/field_texts.h"
+
+#include <map>
+
+#include "base/cp1252.h"
+#include "base/numbers.h"
+
+namespace velmar {
+
+namespace {
+
+constexpr std::int32_t kHighestNumber = 9999;
+constexpr std::int32_t kGroup = 16;
+
+std::string RowText(std::int64_t row)
+{
+    return "Zeile " + IntToStr(row) + ": ";
+}
+
+std::string CodePointText(char32_t cp)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string hex;
+    for (int shift = 20; shift >= 0; shift -= 4) {
+        if (shift < 16 || (cp >> shift) != 0)  // at least four digits, no leading zero beyond
+            hex.push_back(kHex[(cp >> shift) & 0xF]);
+    }
+    return "U+" + hex;
+}
+
+std::optional<std::int32_t> ParseNumber(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    if (text.empty() || text.size() > 9)
+        return std::nullopt;
+    std::int32_t n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+// The reason a text cannot go into the block, or nothing.
+std::optional<std::string> TextFault(const std::string& utf8, std::string& bytes)
+{
+    for (char c : utf8) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == '\r' || b == '\n')
+            return std::string("Text enthält einen Zeilenumbruch");
+        if (b < 0x20 && b != '\t')
+            return "Text enthält das Steuerzeichen " + CodePointText(b);
+        if (b == '"')
+            return std::string("Text enthält ein doppeltes Anführungszeichen, das die Importdatei "
+                               "nicht tragen kann");
+    }
+    if (utf8.find("END_STRUCT") != std::string::npos)
+        return std::string("Text enthält END_STRUCT; die Umwandlung endete an dieser Zeile");
+    char32_t unmappable = 0;
+    if (!Utf8ToCp1252Exact(utf8, bytes, unmappable)) {
+        if (unmappable == 0xFFFD)
+            return std::string("Text ist kein gültiges UTF-8");
+        return "Zeichen „" + CharToUtf8(unmappable) + "“ (" + CodePointText(unmappable) +
+               ") gibt es in Codepage 1252 nicht";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::int32_t FieldPosition(std::int32_t number) noexcept
+{
+    return (number - 1) ^ 8;
+}
+
+CheckedTexts CheckFieldTexts(const std::vector<TextRow>& rows, std::optional<std::int32_t> length)
+{
+    CheckedTexts result;
+    std::multimap<std::int64_t, std::string> refusals;  // by row
+    std::map<std::int32_t, std::int64_t> rowOf;  // number -> first row
+    std::string bytes;
+    for (const TextRow& row : rows) {
+        const auto number = ParseNumber(row.number);
+        if (!number || *number < 1 || *number > kHighestNumber) {
+            refusals.emplace(row.row, "Nummer „" + row.number +
+                                      "“ ist keine Zahl von 1 bis 9999");
+            continue;
+        }
+        if (const auto fault = TextFault(row.text, bytes)) {
+            refusals.emplace(row.row, *fault);
+            continue;
+        }
+        const auto [at, fresh] = result.texts.emplace(*number, bytes);
+        if (fresh) {
+            rowOf[*number] = row.row;
+        } else if (at->second != bytes) {
+            refusals.emplace(row.row, "Nummer " + FormatNumber4(*number) +
+                                      " steht schon in Zeile " + IntToStr(rowOf[*number]) +
+                                      " mit anderem Text");
+        }
+    }
+    if (length) {
+        result.length = *length;
+    } else if (!result.texts.empty()) {
+        const std::int32_t highest = result.texts.rbegin()->first;
+        result.length = (highest + kGroup - 1) / kGroup * kGroup;
+    }
+    for (const auto& [number, row] : rowOf) {
+        if (FieldPosition(number) >= result.length) {
+            refusals.emplace(row, "Nummer " + FormatNumber4(number) +
+                                      " passt nicht in einen DB mit " + IntToStr(result.length) +
+                                      " Meldungen");
+        }
+    }
+    for (const auto& [row, text] : refusals)
+        result.refusals.push_back(RowText(row) + text);
+    return result;
+}
+
+}  // namespace velmar

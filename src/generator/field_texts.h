@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "generator/fault_db.h"
+
+namespace velmar {
+
+// One row of a table of message texts, as read: number and text in UTF-8.
+struct TextRow {
+    std::int64_t row = 0;  // 1-based row (line) of the table, for messages
+    std::string number;
+    std::string text;
+};
+
+// The texts of a block from a table, checked. `refusals` holds one German
+// line per fault (naming the row); the texts are then not to be written.
+struct CheckedTexts {
+    FieldTexts texts;          // number -> code page 1252 text
+    std::int32_t length = 0;   // the block's field count
+    std::vector<std::string> refusals;
+};
+
+// Numbers are compared as numbers ("0012" is 12) and must be 1...9999 and
+// fit the length: `length` when given, else the highest number rounded up
+// to a whole group of 16. The same number twice must have the same text. A
+// text must not hold a line break or other control character (tab
+// excepted), a double quote (the import file could not carry it),
+// "END_STRUCT" (the conversion would end at its line) or a character that
+// code page 1252 cannot hold.
+CheckedTexts CheckFieldTexts(const std::vector<TextRow>& rows, std::optional<std::int32_t> length);
+
+// 0-based field position that carries message number `number`: the inverse
+// of MessageNumber.
+std::int32_t FieldPosition(std::int32_t number) noexcept;
+
+}  // namespace velmar
