@@ -14,6 +14,7 @@
 #include "cli/check_command.h"
 #include "cli/command_list.h"
 #include "cli/convert_command.h"
+#include "cli/diff_command.h"
 #include "cli/export_command.h"
 #include "cli/generate_command.h"
 #include "cli/usage_error.h"
@@ -90,6 +91,7 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
     RegisterGenerateCommand(app, commands);
     RegisterCheckCommand(app, commands);
     RegisterExportCommand(app, commands);
+    RegisterDiffCommand(app, commands);
     for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) {
         sub->group("Befehle");
         sub->get_help_ptr()->group("Optionen");

@@ -110,10 +110,8 @@ TEST_F(GenerateTextsTest, RefusalsWriteNothing)
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         const Result r = Run(args);
         EXPECT_EQ(r.code, 1) << c.table;
-        if (c.err.find("keine Spalte") == std::string::npos)
-            EXPECT_EQ(r.err, c.err + "Nichts geschrieben.\n");
-        else
-            EXPECT_EQ(r.err, c.err);
+        const bool readable = c.err.find("keine Spalte") == std::string::npos;
+        EXPECT_EQ(r.err, readable ? c.err + "Nichts geschrieben.\n" : c.err);
         EXPECT_EQ(ReadFile("alt.awl"), "Meldetexte des Anwenders\r\n");
     }
     const Result missing = Run({"generate", "--texts", "fehlt.csv", "--name", "DB1", "neu.awl"});

@@ -23,9 +23,9 @@ TEST_F(UsageErrorTest, EveryParseErrorIsGermanWithUsageAndExitTwo)
         std::string usage;  // the (sub)command in the usage lines
     };
     const Case cases[] = {
-        {{}, "Befehl fehlt (convert, generate, check oder export)", "velmar-cli"},
-        {{"umwandeln"}, "Unbekannter Befehl umwandeln (convert, generate, check oder export)", "velmar-cli"},
-        {{"-o", file}, "Befehl fehlt (convert, generate, check oder export); unbekannte Option -o",
+        {{}, "Befehl fehlt (convert, generate, check, export oder diff)", "velmar-cli"},
+        {{"umwandeln"}, "Unbekannter Befehl umwandeln (convert, generate, check, export oder diff)", "velmar-cli"},
+        {{"-o", file}, "Befehl fehlt (convert, generate, check, export oder diff); unbekannte Option -o",
          "velmar-cli"},
         {{"convert"}, "Argument SOURCE fehlt", "velmar-cli convert"},
         {{"convert", "-quelle.awl"},
