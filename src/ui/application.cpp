@@ -9,13 +9,18 @@
 
 #include "base/io_error.h"
 #include "ui/message_boxes.h"
+#include "ui/visible_focus.h"
 
 VelmarApplication::VelmarApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
-    // Qt's own dialogs speak German like the rest of the program, where the
+    setStyle(new VisibleFocusStyle);
+    // The program speaks German whatever the machine's locale: dates, sizes
+    // and file types in Qt's own dialogs too, and their texts where Qt's
     // translations are installed.
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QLocale::setDefault(german);
     auto* qtTexts = new QTranslator(this);
-    if (qtTexts->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (qtTexts->load(german, QStringLiteral("qtbase"), QStringLiteral("_"),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(qtTexts);
 }

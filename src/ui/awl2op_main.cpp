@@ -1,5 +1,6 @@
 #include "ui/awl2op_main.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -65,11 +66,17 @@ TForm1::TForm1(const QStringList& commandLine, QWidget* parent)
     timer1_->setInterval(kTimerInterval);
     timer1_->start();
     ui->BitBtn1->setFocus();
+    connect(qApp, &QApplication::focusChanged, this, &TForm1::ShowEnterButton);
+    ShowEnterButton();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The children go after this object: their focus changes must not reach it.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
-QFileDialog* TForm1::OpenDialog1() const
+FileOpenDialog* TForm1::OpenDialog1() const
 {
     return openDialog1_;
 }
@@ -182,8 +189,24 @@ void TForm1::BitBtn1Click()
     Beenden1Click();
 }
 
-// Enter clicks the button with the focus, or the default button Button1;
-// Esc clicks the cancel button BitBtn1. The memo keeps both keys to itself.
+QPushButton* TForm1::EnterButton() const
+{
+    QWidget* focus = focusWidget();
+    if (focus == ui->Memo1)
+        return nullptr;
+    auto* button = qobject_cast<QPushButton*>(focus);
+    return button && button->isEnabled() ? button : ui->Button1;
+}
+
+void TForm1::ShowEnterButton()
+{
+    QPushButton* enter = EnterButton();
+    for (QPushButton* button : {ui->Button1, ui->Button2, ui->Button3, ui->BitBtn1})
+        button->setDefault(button == enter);
+}
+
+// Enter clicks EnterButton(); Esc clicks the cancel button BitBtn1. The memo
+// keeps both keys to itself.
 void TForm1::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
@@ -192,16 +215,10 @@ void TForm1::keyPressEvent(QKeyEvent* event)
         QMainWindow::keyPressEvent(event);
         return;
     }
-    QWidget* focus = focusWidget();
-    if (focus == ui->Memo1)
+    if (focusWidget() == ui->Memo1)
         return;
-    QPushButton* button = ui->BitBtn1;
-    if (enter) {
-        button = qobject_cast<QPushButton*>(focus);
-        if (!button || !button->isEnabled())
-            button = ui->Button1;
-    }
-    if (button->isEnabled())
+    QPushButton* button = enter ? EnterButton() : ui->BitBtn1;
+    if (button && button->isEnabled())
         button->click();
 }
 

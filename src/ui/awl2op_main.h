@@ -7,7 +7,7 @@
 #include <memory>
 
 class FileOpenDialog;
-class QFileDialog;
+class QPushButton;
 class QTimer;
 
 namespace Ui {
@@ -26,7 +26,7 @@ public:
 
     // The AWL source dialog; the DB generator dialog's browse button runs
     // this same dialog, so both offer the name last confirmed in it.
-    QFileDialog* OpenDialog1() const;
+    FileOpenDialog* OpenDialog1() const;
 
     // How the conversion command waits. Empty means the real thing (the
     // thread sleeps); tests put in shorter pauses.
@@ -60,6 +60,11 @@ protected:
 
 private:
     void ConnectHandlers();
+    // The button that Enter clicks now: the focused one, Button1 when the
+    // focus is on no button, none while Memo1 keeps Enter to itself.
+    QPushButton* EnterButton() const;
+    // Only that button wears the default-button look.
+    void ShowEnterButton();
     void ShowNames();
     void ShowStatus(const QString& text);
     // Paints every pending change of the window before it returns, handling

@@ -1,15 +1,20 @@
 #pragma once
 
-#include <QFileDialog>
+#include <QObject>
 #include <QString>
 #include <QStringList>
+
+class QFileDialog;
+class QWidget;
 
 // A file-open dialog that lives as long as its window and keeps its settings,
 // the last confirmed name and the filter of that choice: every run offers
 // them again, whoever runs it. Qt's own dialog, so that it looks and behaves
-// the same everywhere. Single selection; the name may be of a file (or in a
-// folder) that does not exist yet; no extension is added.
-class FileOpenDialog : public QFileDialog {
+// the same everywhere; it is built on its first run (building it looks up a
+// whole icon theme, which would slow the program's start) and kept from then
+// on. Single selection; the name may be of a file (or in a folder) that does
+// not exist yet; no extension is added.
+class FileOpenDialog : public QObject {
     Q_OBJECT
 public:
     FileOpenDialog(const QString& objectName, const QStringList& filters, QWidget* parent);
@@ -21,16 +26,23 @@ public:
     // The folder the next run starts in, unless the name holds one.
     void SetInitialDir(const QString& dir) { initialDir_ = dir; }
 
-    // True when the user confirmed a name.
+    // Presets the kept name, folder and filter, runs the dialog and keeps
+    // what the user confirmed. True when the user confirmed a name.
     bool Execute();
 
-    // Presets the kept name, folder and filter, then runs the dialog.
-    int exec() override;
+    // Qt's dialog, built on the first call; it carries this object's name.
+    QFileDialog* Dialog();
+    // The dialog, or null while it has not been needed yet.
+    QFileDialog* DialogIfBuilt() const { return dialog_; }
 
 private:
     void Preset();
     void ListEveryFileForStarDotStar();
+    void SizeColumnsToTheirTexts();
 
+    QWidget* window_;
+    QStringList filters_;
+    QFileDialog* dialog_ = nullptr;
     QString fileName_;
     QString initialDir_;
     QString filter_;

@@ -1,6 +1,6 @@
 #include "ui/genawl.h"
 
-#include <QFileDialog>
+#include <QApplication>
 #include <QFont>
 #include <QKeyEvent>
 #include <QPalette>
@@ -18,6 +18,7 @@
 #include "ui/application.h"
 #include "ui/awl2op_main.h"
 #include "ui/design_fonts.h"
+#include "ui/file_open_dialog.h"
 #include "ui/globals.h"
 #include "ui/message_boxes.h"
 #include "ui/pictures.h"
@@ -93,9 +94,15 @@ TForm2::TForm2(QWidget* parent)
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer1.setInterval(1000);
     Timer1.start();
+    connect(qApp, &QApplication::focusChanged, this, &TForm2::ShowEnterButton);
+    ShowEnterButton();
 }
 
-TForm2::~TForm2() = default;
+TForm2::~TForm2()
+{
+    // The children go after this object: their focus changes must not reach it.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 QLineEdit* TForm2::Edit1() const { return ui->Edit1; }
 QLineEdit* TForm2::Edit2() const { return ui->Edit2; }
@@ -170,6 +177,7 @@ void TForm2::showEvent(QShowEvent* event)
     // A window restored from the task bar is not shown anew.
     if (!event->spontaneous())
         FormShow();
+    ShowEnterButton();
 }
 
 void TForm2::keyPressEvent(QKeyEvent* event)
@@ -178,8 +186,34 @@ void TForm2::keyPressEvent(QKeyEvent* event)
         ui->BitBtn1->click();
         return;
     }
-    // Enter: the focused button, else the default button if it is enabled.
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        QPushButton* button = EnterButton();
+        if (button && button->isEnabled())
+            button->click();
+        return;
+    }
     QDialog::keyPressEvent(event);
+}
+
+QPushButton* TForm2::EnterButton() const
+{
+    QWidget* focus = focusWidget();
+    if (focus == ui->Memo1 || focus == ui->Memo2)
+        return nullptr;
+    auto* button = qobject_cast<QPushButton*>(focus);
+    return button && button->isEnabled() ? button : ui->BitBtn2;
+}
+
+void TForm2::ShowEnterButton()
+{
+    QPushButton* enter = EnterButton();
+    for (QPushButton* button : {ui->BitBtn1, ui->Button1, ui->BitBtn2})
+        if (button != enter)
+            button->setDefault(false);
+    // Last: in a dialog, a default button takes that look from the others.
+    if (enter)
+        enter->setDefault(enter->isEnabled());
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event)
@@ -198,6 +232,7 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event)
 void TForm2::FollowAwlFileName()
 {
     ui->BitBtn2->setEnabled(!AwlFileName.isEmpty());
+    ShowEnterButton();
 }
 
 void TForm2::FormShow()
@@ -219,9 +254,9 @@ void TForm2::Edit2Change()
 void TForm2::Button1Click()
 {
     // Form1's own dialog: both offer the name last confirmed in either.
-    QFileDialog* dialog = Form1->OpenDialog1();
-    if (dialog->exec() == QDialog::Accepted)
-        AwlFileName = dialog->selectedFiles().value(0);
+    FileOpenDialog* dialog = Form1->OpenDialog1();
+    if (dialog->Execute())
+        AwlFileName = dialog->FileName();
     ui->Edit2->setText(AwlFileName);
 }
 

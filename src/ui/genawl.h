@@ -47,6 +47,11 @@ private:
     void SetButtons();
     void ConnectHandlers();
     void FollowAwlFileName();
+    // The button that Enter presses now: the focused one, "DB anlegen" when
+    // the focus is on no button, none while a text box keeps Enter to itself.
+    QPushButton* EnterButton() const;
+    // Only that button wears the default-button look, and only while enabled.
+    void ShowEnterButton();
 
     std::unique_ptr<Ui::TForm2> ui;
     QTimer Timer1;

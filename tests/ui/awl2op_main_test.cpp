@@ -20,6 +20,7 @@
 #include "main_window_fixture.h"
 #include "ui/Unit3.h"
 #include "ui/about.h"
+#include "ui/file_open_dialog.h"
 #include "ui/genawl.h"
 #include "ui/message_boxes.h"
 
@@ -105,7 +106,6 @@ private slots:
 
         // Buttons: designed states, the default button and the close picture.
         QVERIFY(!Button("Button3")->isEnabled());
-        QVERIFY(Button("Button1")->isDefault());
         QVERIFY(!Button("BitBtn1")->icon().isNull());
         QCOMPARE(Button("BitBtn1")->iconSize(), QSize(18, 18));
 
@@ -119,6 +119,10 @@ private slots:
         } while (w != Button("BitBtn1"));
         QCOMPARE(chain, (QStringList{"BitBtn1", "Button1", "Button2", "Memo1"}));  // Button3 disabled
         QTRY_COMPARE(QApplication::focusWidget(), Button("BitBtn1"));
+        // Enter right after the start ends the program; that button, not
+        // "AWL Name", wears the default-button look.
+        QVERIFY(Button("BitBtn1")->isDefault());
+        QVERIFY(!Button("Button1")->isDefault());
 
         // Menus: names, captions, items; no shortcut keys.
         const QList<QPair<QString, QStringList>> menus = {
@@ -144,21 +148,27 @@ private slots:
             QCOMPARE(items, menus[i].second);
         }
 
-        // The two file dialogs: Qt's own, open mode, any name, no suffix.
+        // The two file dialogs: Qt's own, open mode, any name, no suffix;
+        // built on first use, not at the start, and then kept.
+        QVERIFY(Form1->findChildren<QFileDialog*>().isEmpty());
         const QList<QPair<const char*, QStringList>> dialogs = {
             {"OpenDialog1", {"Anweisungsliste (*.awl)", "alle Dateien (*.*)"}},
             {"OpenDialog2", {"Textdateien (*.txt)", "Alle Dateien (*.*)"}},
         };
         for (const auto& [name, filters] : dialogs) {
-            auto* dialog = Form1->findChild<QFileDialog*>(QString::fromLatin1(name));
-            QVERIFY2(dialog, name);
+            auto* holder = Form1->findChild<FileOpenDialog*>(QString::fromLatin1(name));
+            QVERIFY2(holder, name);
+            QVERIFY(!holder->DialogIfBuilt());
+            QFileDialog* dialog = holder->Dialog();
+            QCOMPARE(holder->Dialog(), dialog);
+            QCOMPARE(dialog, Form1->findChild<QFileDialog*>(QString::fromLatin1(name)));
             QCOMPARE(dialog->nameFilters(), filters);
             QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
             QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
             QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
             QVERIFY(dialog->defaultSuffix().isEmpty());
         }
-        QCOMPARE(Form1->OpenDialog1(), Form1->findChild<QFileDialog*>("OpenDialog1"));
+        QCOMPARE(Form1->OpenDialog1(), Form1->findChild<FileOpenDialog*>("OpenDialog1"));
     }
 
     void startWithParameters_data()
@@ -293,7 +303,8 @@ private slots:
     void sourceDialogOffersTheLastConfirmedNameAndFilter()
     {
         QVERIFY(StartWindows({}));
-        QFileDialog* dialog = Form1->OpenDialog1();
+        FileOpenDialog* holder = Form1->OpenDialog1();
+        QFileDialog* dialog = nullptr;  // built by the first run
         const QString first = Path("erste.awl");
         const QString second = Path("zweite");
         QString offered, offeredFilter;
@@ -302,7 +313,10 @@ private slots:
             offeredFilter = d->selectedNameFilter();
         };
         ModalAnswerer answerer({
-            TypeFileName(first),
+            [&](QWidget* modal) {
+                dialog = qobject_cast<QFileDialog*>(modal);
+                TypeFileName(first)(modal);
+            },
             // The generator dialog's browse button runs the same dialog; the
             // user switches to every file and confirms another name there.
             [&](QWidget* modal) {
@@ -319,13 +333,17 @@ private slots:
             },
             LookAndCancel(look),
         });
+        QVERIFY(!holder->DialogIfBuilt());
         Item("Oeffnen1")->trigger();
         QCOMPARE(AwlFileName, first);
+        QVERIFY(dialog);
+        QCOMPARE(holder->DialogIfBuilt(), dialog);
 
-        QCOMPARE(dialog->exec(), int(QDialog::Accepted));
+        QVERIFY(holder->Execute());
         QCOMPARE(offered, first);
         QCOMPARE(offeredFilter, QStringLiteral("Anweisungsliste (*.awl)"));
-        QCOMPARE(dialog->selectedFiles().value(0), second);
+        QCOMPARE(holder->FileName(), second);
+        QCOMPARE(holder->DialogIfBuilt(), dialog);  // one dialog, kept
 
         Item("Oeffnen1")->trigger();
         QCOMPARE(offered, second);
@@ -467,16 +485,18 @@ private slots:
         QTest::addColumn<QString>("focus");  // "" for no control
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("outcome");  // "closed", "none" or a dialog's name
-        QTest::newRow("Enter on BitBtn1") << "BitBtn1" << int(Qt::Key_Return) << "closed";
-        QTest::newRow("Esc on BitBtn1") << "BitBtn1" << int(Qt::Key_Escape) << "closed";
-        QTest::newRow("Esc on Button2") << "Button2" << int(Qt::Key_Escape) << "closed";
-        QTest::newRow("keypad Enter on Button1") << "Button1" << int(Qt::Key_Enter) << "OpenDialog1";
-        QTest::newRow("Enter on Button2") << "Button2" << int(Qt::Key_Return) << "OpenDialog2";
-        QTest::newRow("Enter on Button3") << "Button3" << int(Qt::Key_Return) << "ShowMessage";
-        QTest::newRow("Enter on no control") << "" << int(Qt::Key_Return) << "OpenDialog1";
-        QTest::newRow("Esc on no control") << "" << int(Qt::Key_Escape) << "closed";
-        QTest::newRow("Enter in Memo1") << "Memo1" << int(Qt::Key_Return) << "none";
-        QTest::newRow("Esc in Memo1") << "Memo1" << int(Qt::Key_Escape) << "none";
+        // The one button with the default-button look: the one Enter clicks.
+        QTest::addColumn<QString>("looksDefault");  // "" for none
+        QTest::newRow("Enter on BitBtn1") << "BitBtn1" << int(Qt::Key_Return) << "closed" << "BitBtn1";
+        QTest::newRow("Esc on BitBtn1") << "BitBtn1" << int(Qt::Key_Escape) << "closed" << "BitBtn1";
+        QTest::newRow("Esc on Button2") << "Button2" << int(Qt::Key_Escape) << "closed" << "Button2";
+        QTest::newRow("keypad Enter on Button1") << "Button1" << int(Qt::Key_Enter) << "OpenDialog1" << "Button1";
+        QTest::newRow("Enter on Button2") << "Button2" << int(Qt::Key_Return) << "OpenDialog2" << "Button2";
+        QTest::newRow("Enter on Button3") << "Button3" << int(Qt::Key_Return) << "ShowMessage" << "Button3";
+        QTest::newRow("Enter on no control") << "" << int(Qt::Key_Return) << "OpenDialog1" << "Button1";
+        QTest::newRow("Esc on no control") << "" << int(Qt::Key_Escape) << "closed" << "Button1";
+        QTest::newRow("Enter in Memo1") << "Memo1" << int(Qt::Key_Return) << "none" << "";
+        QTest::newRow("Esc in Memo1") << "Memo1" << int(Qt::Key_Escape) << "none" << "";
     }
 
     void enterAndEscape()
@@ -484,6 +504,7 @@ private slots:
         QFETCH(QString, focus);
         QFETCH(int, key);
         QFETCH(QString, outcome);
+        QFETCH(QString, looksDefault);
         QVERIFY(StartWindows({Path("fehlt.awl"), Path("ziel.txt")}));
         QTRY_VERIFY(Button("Button3")->isEnabled());
         QTRY_COMPARE(QApplication::focusWidget(), Button("BitBtn1"));
@@ -491,6 +512,11 @@ private slots:
             QApplication::focusWidget()->clearFocus();
         else
             Form1->findChild<QWidget*>(focus)->setFocus();
+        QStringList defaults;
+        for (const char* name : {"Button1", "Button2", "Button3", "BitBtn1"})
+            if (Button(name)->isDefault())
+                defaults << QString::fromLatin1(name);
+        QCOMPARE(defaults.join(','), looksDefault);
         QSignalSpy closed(Form1, &TForm1::Closed);
         QString opened;
         ModalAnswerer answerer({[&](QWidget* modal) {

@@ -21,6 +21,7 @@
 
 #include "engine/conversion.h"
 #include "main_window_fixture.h"
+#include "ui/file_open_dialog.h"
 #include "ui/genawl.h"
 #include "ui/message_boxes.h"
 
@@ -170,7 +171,8 @@ private slots:
         QCOMPARE(fresh.BitBtn1()->text(), QString::fromUtf8("S&chließen"));
         QCOMPARE(fresh.BitBtn1()->toolTip(), QString::fromUtf8("Fenster schließen"));
         QCOMPARE(fresh.Button1()->text(), QStringLiteral("Durchsuchen..."));
-        QVERIFY(fresh.BitBtn2()->isDefault());
+        // Disabled at creation: no button looks as if Enter pressed it.
+        QVERIFY(!fresh.BitBtn2()->isDefault());
         QVERIFY(!fresh.BitBtn2()->icon().isNull() && !fresh.BitBtn1()->icon().isNull());
 
         // Tab order: the focus chain from BitBtn2 on, without the text boxes' parts.
@@ -310,7 +312,7 @@ private slots:
             }});
             QTest::mouseClick(Form2->Button1(), Qt::LeftButton);
         }
-        QCOMPARE(ran, static_cast<QWidget*>(Form1->OpenDialog1()));
+        QCOMPARE(ran, static_cast<QWidget*>(Form1->OpenDialog1()->DialogIfBuilt()));
         QCOMPARE(AwlFileName, chosen);
         QCOMPARE(Form2->Edit2()->text(), chosen);
 
@@ -555,6 +557,43 @@ private slots:
             QVERIFY(Form2->isVisible());
         }
         QVERIFY(!QFile::exists(AwlFileName));
+    }
+
+    void defaultLookFollowsWhatEnterPresses_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("looksDefault");  // "" for none
+        const QString name = QStringLiteral("x.awl");
+        QTest::newRow("in a field") << name << "Edit1" << "BitBtn2";
+        QTest::newRow("in a field, no name") << QString() << "Edit1" << "";
+        QTest::newRow("on Schliessen") << name << "BitBtn1" << "BitBtn1";
+        QTest::newRow("on Durchsuchen") << name << "Button1" << "Button1";
+        QTest::newRow("back in a field") << name << "Edit3" << "BitBtn2";
+        QTest::newRow("in the instructions") << name << "Memo1" << "";
+        QTest::newRow("in the title") << name << "Memo2" << "";
+    }
+
+    void defaultLookFollowsWhatEnterPresses()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, focus);
+        QFETCH(QString, looksDefault);
+        AwlFileName = name;
+        QVERIFY(ShowForm2());
+        // From another button first, as a user who walks the dialog.
+        Form2->Button1()->setFocus();
+        Form2->findChild<QWidget*>(focus)->setFocus();
+        QTRY_COMPARE(Form2->focusWidget(), Form2->findChild<QWidget*>(focus));
+        auto defaults = [] {
+            QStringList names;
+            for (QPushButton* button : {Form2->BitBtn1(), Form2->BitBtn2(), Form2->Button1()})
+                if (button->isDefault())
+                    names << button->objectName();
+            return names.join(',');
+        };
+        // "DB anlegen" follows the name at the latest with the timer's tick.
+        QTRY_COMPARE_WITH_TIMEOUT(defaults(), looksDefault, 2000);
     }
 
     void enterOnAnotherButtonPressesThatButton()
