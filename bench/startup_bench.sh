@@ -1,0 +1,62 @@
+#!/bin/bash
+# Time from start to the first visible window: `Velmar SOURCE IMPORT` beside
+# a minimal Qt Widgets program (main window, menu bar, one button) built
+# from the same Qt, taken in turns on one X server by the same watcher
+# (bench/first_window.cpp: the moment the window is mapped). Run by hand:
+#
+#   bench/startup_bench.sh [BUILD_FOLDER]
+#
+# Uses $DISPLAY when set, else starts its own Xvfb. Prints the median of 7
+# runs of each and exits 1 when Velmar takes more than 1.3 times as long.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-$here/../build}
+runs=7
+if [ -f "$build/CMakeCache.txt" ]; then
+    cmake "$build" >/dev/null
+else
+    cmake -S "$here/.." -B "$build" -G Ninja >/dev/null
+fi
+cmake --build "$build" --target Velmar minimal_window first_window -j2 >/dev/null
+
+work=$(mktemp -d)
+xvfb_pid=''
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    [ -s "$work/stderr" ] && grep -v XDG_RUNTIME_DIR "$work/stderr" >&2
+    rm -rf "$work"
+}
+trap cleanup EXIT
+if [ -z "${DISPLAY:-}" ]; then
+    Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset 5>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; exit 2; }
+    export DISPLAY=:$(head -n 1 "$work/display")
+fi
+unset QT_QPA_PLATFORM
+
+cp "$here/../examples/DB13.AWL" "$work/DB13.AWL"
+watch() { "$build/bin/first_window" "$@" 2>>"$work/stderr"; }
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# One run of each first, unmeasured, so that both find the files cached.
+watch "$build/bin/minimal_window" >/dev/null
+watch "$build/bin/Velmar" "$work/DB13.AWL" "$work/DB13.txt" >/dev/null
+: >"$work/minimal" && : >"$work/velmar"
+for _ in $(seq "$runs"); do
+    watch "$build/bin/minimal_window" >>"$work/minimal"
+    watch "$build/bin/Velmar" "$work/DB13.AWL" "$work/DB13.txt" >>"$work/velmar"
+done
+minimal=$(median <"$work/minimal")
+velmar=$(median <"$work/velmar")
+ratio=$(awk -v v="$velmar" -v m="$minimal" 'BEGIN { printf "%.2f", v / m }')
+echo "minimal Qt program: $minimal ms   (runs: $(tr '\n' ' ' <"$work/minimal"))"
+echo "Velmar:             $velmar ms   (runs: $(tr '\n' ' ' <"$work/velmar"))"
+echo "ratio: $ratio (target at most 1.3)"
+awk -v r="$ratio" 'BEGIN { exit !(r <= 1.3) }'
