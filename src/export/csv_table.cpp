@@ -3,6 +3,8 @@
 // quoting as RFC 4180 gives it.
 
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 #include "base/cp1252.h"
 #include "export/buffered_sink.h"
@@ -15,9 +17,30 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kHeader = "Nummer;Text;Zeile;Baustein\r\n";
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+
+// Whether any byte of the word is `c` (exact for the question "any?").
+constexpr bool HasByte(std::uint64_t word, unsigned char c) noexcept
+{
+    const std::uint64_t x = word ^ (kOnes * c);
+    return ((x - kOnes) & ~x & kHighs) != 0;
+}
+
 bool NeedsQuotes(std::string_view field) noexcept
 {
-    return field.find_first_of(";\"\r\n") != std::string_view::npos;
+    const char* p = field.data();
+    const char* const end = p + field.size();
+    for (std::uint64_t word; end - p >= 8; p += 8) {
+        std::memcpy(&word, p, 8);
+        if (HasByte(word, ';') || HasByte(word, '"') || HasByte(word, '\r') || HasByte(word, '\n'))
+            return true;
+    }
+    for (; p < end; ++p) {
+        if (*p == ';' || *p == '"' || *p == '\r' || *p == '\n')
+            return true;
+    }
+    return false;
 }
 
 // A field from code page 1252 bytes; quoted, with doubled quotes, when it
@@ -59,7 +82,12 @@ public:
         const auto end = std::to_chars(digits, digits + sizeof digits, m.line).ptr;
         out.append(digits, end);
         out.push_back(';');
-        AppendField(out, m.block);
+        if (m.block != block_) {  // the same for every row of a source
+            block_.assign(m.block);
+            blockField_.clear();
+            AppendField(blockField_, m.block);
+        }
+        out.append(blockField_);
         out.append("\r\n");
         out_.Written();
     }
@@ -70,6 +98,8 @@ public:
 
 private:
     BufferedSink out_;
+    std::string block_;
+    std::string blockField_;
 };
 
 }  // namespace
