@@ -114,7 +114,7 @@ void RegisterGenerateCommand(CLI::App& app, CommandList& commands)
 {
     auto options = std::make_shared<GenerateOptions>();
     CLI::App* sub = app.add_subcommand(
-        "generate", "Erzeugt einen leeren Störmeldungs-DB als AWL-Quelle");
+        "generate", "Erzeugt einen Störmeldungs-DB als AWL-Quelle, leer oder mit den Texten einer Tabelle");
     auto* name = sub->add_option("--name", options->blockName,
                                  "Name des DB (darf leer sein); mit --texts Vorgabe aus der "
                                  "Spalte Baustein")

@@ -26,9 +26,11 @@ TEST_F(CliUsageTest, HelpNamesTheCommandsAndTheirOptions)
         std::vector<std::string> mentions;
     };
     const Case cases[] = {
-        {{"--help"}, {"Aufruf: velmar-cli", "convert", "generate", "--version"}},
+        {{"--help"}, {"Aufruf: velmar-cli", "convert", "generate", "export", "diff", "--version"}},
         {{"convert", "--help"}, {"Aufruf: velmar-cli convert", "SOURCE", "-o,--output"}},
-        {{"generate", "-h"}, {"Aufruf: velmar-cli generate", "--name", "--length", "--force", "FILE"}},
+        {{"generate", "-h"}, {"Aufruf: velmar-cli generate", "--name", "--length", "--force", "--texts", "FILE"}},
+        {{"export", "--help"}, {"Aufruf: velmar-cli export", "SOURCE", "--format", "csv", "xlsx", "json", "-o,--output"}},
+        {{"diff", "--help"}, {"Aufruf: velmar-cli diff", "OLD", "NEW", "--format", "json"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
