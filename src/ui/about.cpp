@@ -2,11 +2,25 @@
 
 #include <QStringList>
 
+#include <utility>
+
+#include "author_details.h"
+
 namespace {
 
 const QString kLineEnd = QStringLiteral("\r\n");
 
 }  // namespace
+
+AuthorDetails BuiltInAuthorDetails()
+{
+    return {
+        QString::fromUtf8(kBuiltInAuthor),
+        QString::fromUtf8(kBuiltInAddress),
+        QString::fromUtf8(kBuiltInPhone),
+        QString::fromUtf8(kBuiltInWeb),
+    };
+}
 
 QString AboutText()
 {
@@ -18,12 +32,19 @@ QString AboutText()
     }.join(kLineEnd);
 }
 
-QString AuthorText()
+QString AuthorText(const AuthorDetails& details)
 {
-    return QStringList{
-        QStringLiteral("Velmar V2.0"),
-        QString(),
-        QStringLiteral("Urheber: ") + QString::fromUtf8(kProjectAuthors),
-        QStringLiteral("Web: ") + QString::fromUtf8(kProjectWebAddress),
-    }.join(kLineEnd);
+    const std::pair<const char*, QString> named[] = {
+        {"Urheber: ", details.author},
+        {"Anschrift: ", details.address},
+        {"Telefon: ", details.phone},
+        {"Web: ", details.web},
+    };
+    QStringList lines;
+    for (const auto& [label, value] : named)
+        if (!value.trimmed().isEmpty())
+            lines << QString::fromUtf8(label) + value.trimmed();
+    if (lines.isEmpty())
+        return QStringLiteral("Velmar V2.0");
+    return (QStringList{QStringLiteral("Velmar V2.0"), QString()} + lines).join(kLineEnd);
 }

@@ -1,5 +1,7 @@
 #include "ui/pictures.h"
 
+#include <QBitmap>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -19,23 +21,31 @@ QPixmap Canvas()
 
 QIcon CloseDoorIcon()
 {
-    QPixmap pixmap = Canvas();
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    // Frame of the doorway.
-    p.setPen(QColor(0, 0, 0));
-    p.setBrush(QColor(255, 255, 255));
-    p.drawRect(5, 5, 10, 12);
-    // The open door leaf, swung towards the viewer.
-    QPolygon leaf({QPoint(5, 5), QPoint(10, 7), QPoint(10, 17), QPoint(5, 17)});
-    p.setBrush(QColor(128, 128, 0));
-    p.drawPolygon(leaf);
-    p.setPen(QColor(255, 255, 0));
-    p.drawPoint(9, 12);
-    // The green light above the door.
-    p.setPen(QColor(0, 0, 0));
-    p.setBrush(QColor(0, 200, 0));
-    p.drawRect(7, 1, 6, 3);
+    // Painted in 16 colours on olive, the picture's transparent colour, which
+    // no part of the picture itself uses; olive pixels become transparent.
+    const QColor olive(128, 128, 0);
+    QImage image(kSize, kSize, QImage::Format_RGB32);
+    image.fill(olive);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        // Frame of the doorway, the light behind it.
+        p.setPen(QColor(0, 0, 0));
+        p.setBrush(QColor(255, 255, 255));
+        p.drawRect(5, 5, 10, 12);
+        // The open door leaf, swung towards the viewer, with its handle.
+        QPolygon leaf({QPoint(5, 5), QPoint(10, 7), QPoint(10, 17), QPoint(5, 17)});
+        p.setBrush(QColor(0, 128, 128));
+        p.drawPolygon(leaf);
+        p.setPen(QColor(255, 255, 0));
+        p.drawPoint(9, 12);
+        // The green light above the door.
+        p.setPen(QColor(0, 0, 0));
+        p.setBrush(QColor(0, 255, 0));
+        p.drawRect(7, 1, 6, 3);
+    }
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setMask(pixmap.createMaskFromColor(olive, Qt::MaskInColor));
     return QIcon(pixmap);
 }
 

@@ -445,8 +445,8 @@ private slots:
         Item("Info1")->trigger();
         QCOMPARE(answerer.Boxes().size(), 1);
         const SeenBox& box = answerer.Boxes().first();
-        QVERIFY(box.text.contains(QString::fromUtf8(kProjectAuthors)));
-        QVERIFY(box.text.contains(QString::fromUtf8(kProjectWebAddress)));
+        QCOMPARE(box.text, AuthorText());
+        QVERIFY(box.text.startsWith(QStringLiteral("Velmar V2.0\r\n\r\n")));
         QCOMPARE(box.title, ApplicationTitleText());
         QCOMPARE(box.icon, QMessageBox::NoIcon);
         QCOMPARE(box.buttons, QStringList{"OK"});
