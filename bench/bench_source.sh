@@ -30,3 +30,20 @@ generate_source() {
     } >"$source"
     rm -f "$work/block"
 }
+
+# generate_positional_source FILE LINES: a declaration of LINES message
+# lines (a multiple of 100000) without any "Stoer_", numbered by position.
+generate_positional_source() {
+    local file=$1 lines=$2
+    local block=$file.block i
+    LC_ALL=C awk 'BEGIN {
+        for (k = 0; k < 100000; k++)
+            printf "   Bit_%d : BOOL ; //Meldung %d\r\n", k, k % 977
+    }' >"$block"
+    {
+        printf 'DATA_BLOCK DB 14\r\nTITLE = Positionen\r\nVERSION : 0.1\r\n\r\n  STRUCT\r\n'
+        for ((i = 0; i < lines / 100000; i++)); do cat "$block"; done
+        printf '  END_STRUCT ;\r\nBEGIN\r\nEND_DATA_BLOCK\r\n'
+    } >"$file"
+    rm -f "$block"
+}

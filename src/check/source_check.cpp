@@ -9,6 +9,8 @@
 
 namespace velmar {
 
+using namespace std::string_view_literals;
+
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -80,18 +82,18 @@ void AppendHexByte(std::string& out, unsigned char b)
 void AppendQuoted(std::string& out, std::string_view bytes)
 {
     out += '"';
-    std::size_t run = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b < 0x20 && b != '\t') {
-            AppendCp1252AsUtf8(out, bytes.substr(run, i - run));
+        if (b >= 0x80) {
+            AppendCp1252AsUtf8(out, bytes.substr(i, 1));
+        } else if (b < 0x20 && b != '\t') {
             out += '<';
             AppendHexByte(out, b);
             out += '>';
-            run = i + 1;
+        } else {
+            out += static_cast<char>(b);
         }
     }
-    AppendCp1252AsUtf8(out, bytes.substr(run));
     out += '"';
 }
 
@@ -313,9 +315,9 @@ void SourceChecker::CheckMessageLine(const WalkLine& line)
         }
         if (message.numberMarkPos > message.commentPos) {
             std::string& text = Begin(line.lineNo, "number-in-comment");
-            text = "\"Stoer_\" steht nur im Kommentar: die Meldungsnummer ";
+            text = "\"Stoer_\" steht nur im Kommentar: die Meldungsnummer "sv;
             AppendQuoted(text, line.number);
-            text += " wird aus dem Meldetext genommen";
+            text += " wird aus dem Meldetext genommen"sv;
             Report();
         } else {
             CheckNumberField(line);
@@ -325,11 +327,11 @@ void SourceChecker::CheckMessageLine(const WalkLine& line)
     if (message.hasNumberMark || line.number.size() == kFieldLength) {
         if (const std::int64_t first = numbers_.Note(line.number, line.lineNo); first != 0) {
             std::string& text = Begin(line.lineNo, "duplicate-number");
-            text = "Meldungsnummer ";
+            text = "Meldungsnummer "sv;
             AppendQuoted(text, line.number);
-            text += " doppelt vergeben: Zeile ";
+            text += " doppelt vergeben: Zeile "sv;
             AppendInt(text, first);
-            text += " und Zeile ";
+            text += " und Zeile "sv;
             AppendInt(text, line.lineNo);
             Report();
         }
@@ -343,13 +345,13 @@ void SourceChecker::CheckNumberField(const WalkLine& line)
     const std::string_view rest =
         line.line.substr(line.message.numberMarkPos + kNumberMark.size());
     if (field.empty()) {
-        Begin(line.lineNo, "number-format") = "Meldungsnummer fehlt: \"Stoer_\" steht am Zeilenende";
+        Begin(line.lineNo, "number-format") = "Meldungsnummer fehlt: \"Stoer_\" steht am Zeilenende"sv;
         Report();
     } else if (field.size() < kFieldLength || !AllDigits(field)) {
         std::string& text = Begin(line.lineNo, "number-format");
-        text = "Meldungsnummer ";
+        text = "Meldungsnummer "sv;
         AppendQuoted(text, field);
-        text += " ist keine vierstellige Zahl";
+        text += " ist keine vierstellige Zahl"sv;
         Report();
     } else if (rest.size() > kFieldLength && IsDigit(rest[kFieldLength])) {
         std::size_t end = kFieldLength;
@@ -357,11 +359,11 @@ void SourceChecker::CheckNumberField(const WalkLine& line)
             ++end;
         }
         std::string& text = Begin(line.lineNo, "number-format");
-        text = "Meldungsnummer ";
+        text = "Meldungsnummer "sv;
         AppendQuoted(text, rest.substr(0, end));
-        text += " wird auf ";
+        text += " wird auf "sv;
         AppendQuoted(text, field);
-        text += " gekürzt";
+        text += " gekürzt"sv;
         Report();
     }
 }
@@ -371,11 +373,11 @@ void SourceChecker::CheckText(const WalkLine& line)
     const std::string_view text = line.text;
     const std::string_view trimmed = TrimBlanks(text);
     if (trimmed.empty()) {
-        Begin(line.lineNo, "empty-text") = "Meldetext ist leer";
+        Begin(line.lineNo, "empty-text") = "Meldetext ist leer"sv;
         Report();
     } else if (IsPlaceholder(trimmed)) {
         std::string& out = Begin(line.lineNo, "placeholder-text");
-        out = "Meldetext ist noch der Platzhalter ";
+        out = "Meldetext ist noch der Platzhalter "sv;
         AppendQuoted(out, trimmed);
         Report();
     }
@@ -401,9 +403,9 @@ void SourceChecker::CheckText(const WalkLine& line)
 void SourceChecker::ReportPositional(std::int64_t line, std::int64_t k)
 {
     std::string& text = Begin(line, "positional-number");
-    text = "Zeile ohne \"Stoer_\": die Meldungsnummer ";
+    text = "Zeile ohne \"Stoer_\": die Meldungsnummer "sv;
     text += FallbackNumber(k);
-    text += " ergibt sich nur aus der Position der Zeile";
+    text += " ergibt sich nur aus der Position der Zeile"sv;
     Report();
 }
 

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -13,6 +15,8 @@
 #include "check/source_check.h"
 
 namespace velmar {
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -77,6 +81,17 @@ constexpr std::array<bool, 256> SpecialBytes(bool checkUtf8)
     return special;
 }
 
+// Whether any of the eight bytes is '"', '\\' or a control (below 0x20).
+// Bytes from 0x80 never count.
+bool AnySpecial(std::uint64_t w) noexcept
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    const auto zeroIn = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+    const std::uint64_t below20 = (w - kOnes * 0x20) & ~w & kHigh;
+    return (below20 | zeroIn(w ^ (kOnes * '"')) | zeroIn(w ^ (kOnes * '\\'))) != 0;
+}
+
 // A JSON string. With `checkUtf8` (file names are bytes) what is no valid
 // UTF-8 becomes U+FFFD rather than spoiling the document; the findings'
 // own texts are UTF-8 already.
@@ -90,6 +105,15 @@ void AppendJsonString(std::string& out, std::string_view s, bool checkUtf8)
     std::size_t i = 0;
     while (i < s.size()) {
         const std::size_t run = i;
+        if (!checkUtf8) {
+            // Eight plain bytes at a time: most of a text needs nothing.
+            for (std::uint64_t w; i + 8 <= s.size(); i += 8) {
+                std::memcpy(&w, s.data() + i, sizeof w);
+                if (AnySpecial(w)) {
+                    break;
+                }
+            }
+        }
         while (i < s.size() && !special[static_cast<unsigned char>(s[i])]) {
             ++i;
         }
@@ -136,7 +160,7 @@ std::optional<SourceCheckCounts> WriteFindings(const std::string& source, BlockO
                 buf += source;
                 buf += ':';
                 AppendInt(buf, finding.line);
-                buf += ": warning: ";
+                buf += ": warning: "sv;
                 buf += finding.text;
                 buf += '\n';
                 out.Written();
@@ -179,11 +203,11 @@ std::optional<std::int64_t> CheckAsJson(const std::string& source, BlockOut& out
     try {
         const SourceCheckCounts counts =
             CheckSource(source, [&](const CheckFinding& finding) {
-                buf += findings++ == 0 ? "\n    {\"line\": " : ",\n    {\"line\": ";
+                buf += findings++ == 0 ? "\n    {\"line\": "sv : ",\n    {\"line\": "sv;
                 AppendInt(buf, finding.line);
-                buf += ", \"code\": ";
+                buf += ", \"code\": "sv;
                 AppendJsonString(buf, finding.code, false);
-                buf += ", \"text\": ";
+                buf += ", \"text\": "sv;
                 AppendJsonString(buf, finding.text, false);
                 buf += '}';
                 out.Written();

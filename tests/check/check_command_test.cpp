@@ -138,15 +138,20 @@ TEST(CheckCommand, JsonSurvivesFileNamesThatAreNoUtf8)
 TEST(CheckCommand, JsonStreamedStaysValid)
 {
     TempFolder folder;
-    const std::string odd = folder.Write("a\"b\\c\td.awl", Block({"   Stoer_00\t9 : BOOL ; //x"}));
+    const std::string odd = folder.Write("a\"b\\c\td.awl",
+                                         Block({"   Stoer_00\t9 : BOOL ; //x",
+                                                "   Stoer_\\\"\x7F\xE4 : BOOL ; //\"Gr\xFC\xDF\\e\""}));
     const Outcome run = Check({odd, "/proc/self/mem", odd}, true);
     EXPECT_EQ(run.exitCode, 1);
     const json document = json::parse(run.out);
     ASSERT_EQ(document["sources"].size(), 3u);
     EXPECT_EQ(document["sources"][0]["source"], odd);
-    EXPECT_EQ(document["sources"][0]["messages"], 1);
-    EXPECT_EQ(document["sources"][0]["findings"][0]["text"],
-              "Meldungsnummer \"00\t9\" ist keine vierstellige Zahl");
+    EXPECT_EQ(document["sources"][0]["messages"], 2);
+    const json& findings = document["sources"][0]["findings"];
+    ASSERT_EQ(findings.size(), 3u);
+    EXPECT_EQ(findings[0]["text"], "Meldungsnummer \"00\t9\" ist keine vierstellige Zahl");
+    EXPECT_EQ(findings[1]["text"], "Meldungsnummer \"\\\"\x7F\xC3\xA4\" ist keine vierstellige Zahl");
+    EXPECT_EQ(findings[2]["code"], "quote-in-text");
     EXPECT_EQ(document["sources"][1]["messages"], 0);
     EXPECT_EQ(document["sources"][1]["source"], "/proc/self/mem");
     EXPECT_EQ(document["sources"][1]["error"].get<std::string>().rfind("/proc/self/mem: ", 0), 0u);
