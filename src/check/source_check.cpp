@@ -389,12 +389,12 @@ void SourceChecker::CheckText(const WalkLine& line)
     if (lineFeedsInLine_ > 0 && std::memchr(text.data(), '\n', text.size()) != nullptr) {
         Begin(line.lineNo, "lf-in-text") =
             "Meldetext enthält einen Zeilenvorschub (LF, 0A) ohne CR davor: die Konvertierung "
-            "kopiert ihn, in der Importdatei bricht der Datensatz dort in zwei Zeilen";
+            "kopiert ihn, und in der Importdatei zerfällt der Datensatz dort in zwei Zeilen";
         Report();
     }
     if (std::memchr(text.data(), '\0', text.size()) != nullptr) {
         Begin(line.lineNo, "nul-in-text") =
-            "Meldetext enthält ein Nullbyte (00): die Konvertierung kopiert es, in der "
+            "Meldetext enthält ein Nullbyte (00): die Konvertierung kopiert es, und in der "
             "Importdatei zerbricht der Datensatz daran";
         Report();
     }

@@ -228,9 +228,9 @@ TEST(SourceCheck, TextsNameWhatIsWrong)
               "Meldungsnummer \"00<0A>9\" ist keine vierstellige Zahl");
     EXPECT_EQ(OnlyText(Block({"   Stoer_0009 : BOOL ; //a\nb"})),
               "Meldetext enthält einen Zeilenvorschub (LF, 0A) ohne CR davor: die Konvertierung "
-              "kopiert ihn, in der Importdatei bricht der Datensatz dort in zwei Zeilen");
+              "kopiert ihn, und in der Importdatei zerfällt der Datensatz dort in zwei Zeilen");
     EXPECT_EQ(OnlyText(Block({std::string("   Stoer_0009 : BOOL ; //a\0", 27)})),
-              "Meldetext enthält ein Nullbyte (00): die Konvertierung kopiert es, in der "
+              "Meldetext enthält ein Nullbyte (00): die Konvertierung kopiert es, und in der "
               "Importdatei zerbricht der Datensatz daran");
     EXPECT_EQ(OnlyText("DATA_BLOCK DB13\n  STRUCT\n  END_STRUCT\n"),
               "Die Zeilen der Quelle enden nur mit LF (Unix-Zeilenende): die Konvertierung trennt "
