@@ -16,24 +16,43 @@ if(TARGET Velmar)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 endif()
 
-# The man page carries the version; Debian wants it compressed.
-configure_file(${velmar_packaging}/velmar-cli.1 ${CMAKE_BINARY_DIR}/packaging/velmar-cli.1 @ONLY)
-set(velmar_man ${CMAKE_BINARY_DIR}/packaging/velmar-cli.1)
+# The package's contact; a distributor sets their own.
+set(VELMAR_MAINTAINER "Velmar Maintainers <velmar@example.org>" CACHE STRING
+    "Maintainer of the Debian package, as \"Name <e-mail>\"")
+
+# Man pages and the change log carry version and contact; Debian wants them
+# compressed, without a time stamp in the gzip header.
 find_program(VELMAR_GZIP gzip)
-if(VELMAR_GZIP)
-  add_custom_command(OUTPUT ${velmar_man}.gz
-                     COMMAND ${VELMAR_GZIP} -9 -n -c ${velmar_man} > ${velmar_man}.gz
-                     DEPENDS ${velmar_man}
-                     COMMENT "Compressing the man page")
-  add_custom_target(velmar_man_page ALL DEPENDS ${velmar_man}.gz)
-  set(velmar_man ${velmar_man}.gz)
+set(velmar_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/velmar)
+function(velmar_install_compressed source destination)
+  get_filename_component(name ${source} NAME)
+  set(configured ${CMAKE_BINARY_DIR}/packaging/${name})
+  configure_file(${source} ${configured} @ONLY)
+  if(VELMAR_GZIP)
+    add_custom_command(OUTPUT ${configured}.gz
+                       COMMAND ${VELMAR_GZIP} -9 -n -c ${configured} > ${configured}.gz
+                       DEPENDS ${configured}
+                       COMMENT "Compressing ${name}")
+    add_custom_target(velmar_compress_${name} ALL DEPENDS ${configured}.gz)
+    set(configured ${configured}.gz)
+  endif()
+  install(FILES ${configured} DESTINATION ${destination})
+endfunction()
+
+velmar_install_compressed(${velmar_packaging}/velmar-cli.1 ${CMAKE_INSTALL_MANDIR}/man1)
+if(TARGET Velmar)
+  velmar_install_compressed(${velmar_packaging}/Velmar.1 ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
-install(FILES ${velmar_man} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+velmar_install_compressed(${velmar_packaging}/changelog ${velmar_doc_dir})
+# The licence of the program and of what it carries, in Debian's
+# machine-readable form.
+configure_file(${velmar_packaging}/copyright ${CMAKE_BINARY_DIR}/packaging/copyright @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright DESTINATION ${velmar_doc_dir})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmar)
 set(CPACK_PACKAGE_VENDOR "Velmar project")
-set(CPACK_PACKAGE_CONTACT "Velmar project")
+set(CPACK_PACKAGE_CONTACT "${VELMAR_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Konvertierungstool AWL --> ProTool/Pro")
 set(CPACK_PACKAGE_DESCRIPTION [=[
 Velmar converts the AWL source of a STEP 7 fault-message DB into the
@@ -42,7 +61,7 @@ as AWL source. German user interface (Velmar) and command-line tool
 (velmar-cli).]=])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Velmar project")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VELMAR_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_STRIP_FILES ON)

@@ -36,5 +36,6 @@ VELMAR_BUILD_PACKAGES=(
 VELMAR_TEST_PACKAGES=(
     libgtest-dev libgmock-dev python3-openpyxl
     xvfb xauth xdotool x11-apps imagemagick groff-base libxml2-utils
+    lintian desktop-file-utils
     clang libclang-rt-14-dev
 )

@@ -63,21 +63,28 @@ out=$("$cli" generate --name "Störungen" --length 20 "$work/neu.awl" 2>&1) || f
 out=$("$cli" convert "$work/neu.awl" 2>&1) || fail "convert of the generated block: $out"
 [ "$(grep -c '^:N: ' "$work/neu.txt")" = 20 ] || fail "generated block: not 20 messages"
 
-# The man page renders without complaint and names the version.
-man_page=$share/man/man1/velmar-cli.1.gz
-[ -e "$man_page" ] || man_page=$share/man/man1/velmar-cli.1
-if [ -e "$man_page" ]; then
-    if command -v groff >/dev/null 2>&1; then
+# The man pages render without complaint and name the version; each tells
+# what it is about.
+man_pages=("velmar-cli:convert")
+[ "$gui" = gui ] && man_pages+=("Velmar:Hauptfenster")
+for entry in "${man_pages[@]}"; do
+    name=${entry%%:*} topic=${entry#*:}
+    man_page=$share/man/man1/$name.1.gz
+    [ -e "$man_page" ] || man_page=$share/man/man1/$name.1
+    if [ ! -e "$man_page" ]; then
+        fail "not installed: man page of $name"
+    elif command -v groff >/dev/null 2>&1; then
         page=$(zcat -f "$man_page")
         warnings=$(groff -man -Tutf8 -K utf8 -ww -z <<<"$page" 2>&1)
-        [ -z "$warnings" ] || fail "man page: $warnings"
+        [ -z "$warnings" ] || fail "man page of $name: $warnings"
         text=$(groff -man -Tutf8 -K utf8 <<<"$page" 2>/dev/null)
-        grep -q "Velmar $version" <<<"$text" || fail "man page: no version"
-        grep -q "convert" <<<"$text" || fail "man page: no convert command"
+        grep -q "Velmar $version" <<<"$text" || fail "man page of $name: no version"
+        grep -q "$topic" <<<"$text" || fail "man page of $name: no $topic"
     else
-        missing groff "the man page"
+        missing groff "the man page of $name"
     fi
-fi
+done
+[ -f "$share/doc/velmar/copyright" ] || fail "not installed: share/doc/velmar/copyright"
 
 # The desktop entry names an installed program, the installed icon and the
 # MIME type that the installed definition gives to *.awl.
