@@ -1,8 +1,10 @@
+#include "base/temporary_files.h"
 #include "ui/application.h"
 #include "ui/startup.h"
 
 int main(int argc, char** argv)
 {
+    velmar::RemoveTemporaryFilesOnInterrupt();
     VelmarApplication app(argc, argv);
     return RunVelmar(ProgramCommandLine());
 }

@@ -35,6 +35,20 @@ bool IsStandardOutput(const std::string& path)
     return FileIdOf(path) == FileId{out.device, out.inode};
 }
 
+std::optional<FileId> StandardOutputId()
+{
+    platform::FileInfo info;
+    if (platform::InfoOf(platform::StandardHandle(1), info) != 0)
+        return std::nullopt;
+    return FileId{info.device, info.inode};
+}
+
+bool IsFolder(const std::string& path)
+{
+    platform::FileInfo info;
+    return !path.empty() && platform::InfoOfPath(path, info) == 0 && info.folder;
+}
+
 namespace {
 
 // Position of the last delimiter, or npos.

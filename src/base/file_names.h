@@ -20,6 +20,11 @@ struct FileId {
     bool operator==(const FileId&) const = default;
 };
 std::optional<FileId> FileIdOf(const std::string& path);
+// The file behind standard output, when it has one.
+std::optional<FileId> StandardOutputId();
+
+// True for an existing folder.
+bool IsFolder(const std::string& path);
 
 // True when `path` names the file that standard output is open on (also
 // "/dev/stdout", or the file that output was redirected to).

@@ -42,6 +42,10 @@ std::string IoErrorText(int code)
         return "Zu wenig Speicherplatz";
     case 106:
         return "Ungültige numerische Eingabe";
+    case kSourceChangedCode:
+        return "Quelldatei wurde während der Konvertierung geändert";
+    case kTooManyMessagesCode:
+        return "Zu viele Meldungen: mehr als 2147483647 passen nicht in die Importdatei";
     default:
         return GenericText(code);
     }

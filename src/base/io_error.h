@@ -5,6 +5,8 @@
 
 namespace velmar {
 
+std::string IoErrorText(int code);
+
 // A failed read, write, end-of-input test or close. Code and text follow the
 // run-time library's table; a native error code (errno, GetLastError) whose
 // meaning has no row there keeps its own number and reads "E/A-Fehler N".
@@ -18,6 +20,8 @@ public:
     static IoError FromNative(int nativeError);
     // The same; on POSIX the native code is errno.
     static IoError FromErrno(int err) { return FromNative(err); }
+    // One of the program's own codes with its text.
+    static IoError Own(int code) { return IoError(code, IoErrorText(code)); }
 
     int Code() const noexcept { return code_; }
 
@@ -29,6 +33,11 @@ private:
 // without allocating.
 inline constexpr const char kOutOfMemoryText[] =
     "Zu wenig Arbeitsspeicher: eine Zeile der Quelle ist zu lang oder endet nie";
+
+// Codes of the program's own I/O errors, outside the table and outside
+// the native codes the platforms give.
+inline constexpr int kSourceChangedCode = 150;   // "Quelldatei wurde während der Konvertierung geändert"
+inline constexpr int kTooManyMessagesCode = 151; // "Zu viele Meldungen ..."
 
 // The table's text for a code (UTF-8), "E/A-Fehler N" for any other.
 std::string IoErrorText(int code);

@@ -55,13 +55,16 @@ struct FileInfo {
 Error InfoOfPath(const std::string& path, FileInfo& info);
 Error InfoOf(Handle file, FileInfo& info);
 
-// Opens for reading. Never blocks on a FIFO without a writer; a folder
-// opens (the caller refuses it after InfoOf).
+// Opens for reading. A FIFO waits for its writer, as `cat` does; nothing
+// else ever blocks. A folder opens (the caller refuses it after InfoOf).
 Error OpenForReading(const std::string& path, Handle& file);
 // Opens for writing: an existing file without cutting it (`created`
 // false), else a new one (`created` true). Never blocks on a FIFO without a
 // reader (that fails).
 Error OpenForWriting(const std::string& path, Handle& file, bool& created);
+// Opens an existing file for writing without cutting it; NotFound when
+// there is none. Never blocks on a FIFO without a reader (that fails).
+Error OpenExistingForWriting(const std::string& path, Handle& file);
 // Cuts an open file to length 0.
 Error Truncate(Handle file);
 

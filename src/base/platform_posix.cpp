@@ -119,12 +119,21 @@ Error InfoOf(Handle file, FileInfo& info)
 Error OpenForReading(const std::string& path, Handle& file)
 {
     file = kNoHandle;
-    // Non-blocking only for the open itself: a FIFO without a writer must
-    // not hang here.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // Non-blocking first: a device or anything else that could hang in
+    // open must not. A FIFO then waits for its writer in a blocking open,
+    // as `cat` does; read without one, it would give an empty input.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return errno;
-    if (const Error err = Blocking(fd)) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) {
+        const int waited = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const int err = errno;
+        ::close(fd);
+        if (waited < 0)
+            return err;
+        fd = waited;
+    } else if (const Error err = Blocking(fd)) {
         ::close(fd);
         return err;
     }
@@ -160,6 +169,20 @@ Error OpenForWriting(const std::string& path, Handle& file, bool& created)
         return 0;
     }
     return ENOENT;
+}
+
+Error OpenExistingForWriting(const std::string& path, Handle& file)
+{
+    file = kNoHandle;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errno;
+    if (const Error err = Blocking(fd)) {
+        ::close(fd);
+        return err;
+    }
+    file = fd;
+    return 0;
 }
 
 Error Truncate(Handle file)

@@ -36,6 +36,8 @@ int TextReader::Open(const std::string& path)
     }
     file_ = file;
     id_ = FileId{info.device, info.inode};
+    path_ = path;
+    opened_ = info;
     if (buf_.size() != kBlock)
         std::vector<char>(kBlock).swap(buf_);  // also gives back what a long line took
     begin_ = end_ = 0;
@@ -145,6 +147,20 @@ void TextReader::Abandon() noexcept
 FileId TextReader::Identity() const
 {
     return id_;
+}
+
+bool TextReader::Unchanged() const
+{
+    if (!opened_.regular)
+        return true;
+    const auto same = [this](const platform::FileInfo& now) {
+        return now.size == opened_.size && now.modified == opened_.modified;
+    };
+    platform::FileInfo now;
+    if (IsOpen() && (platform::InfoOf(file_, now) != 0 || !same(now)))
+        return false;
+    return platform::InfoOfPath(path_, now) == 0 && now.device == opened_.device &&
+           now.inode == opened_.inode && same(now);
 }
 
 }  // namespace velmar

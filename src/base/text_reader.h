@@ -50,11 +50,18 @@ public:
     // saved with LF-only line ends, read as one line. Kept after the close.
     bool LfOnlyLineEnds() const noexcept { return sawLf_ && !sawCr_; }
 
+    // False when the file opened has changed since Open: its size or
+    // modification time, or its name now names another file or none. Only
+    // for regular files; others are never "changed".
+    bool Unchanged() const;
+
 private:
     bool Fill();  // false at end of file
 
     platform::Handle file_ = platform::kNoHandle;
     FileId id_;
+    std::string path_;
+    platform::FileInfo opened_;  // as it was at Open
     std::vector<char> buf_;
     std::size_t begin_ = 0;  // first unread byte
     std::size_t end_ = 0;    // one past the last byte read

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,23 +14,47 @@ namespace velmar {
 
 // Writes 8-bit text lines, each ended by CR LF, through a buffer. Every
 // write-out and the close are checked; failures throw IoError.
+//
+// A regular file is replaced safely: the lines go to a new temporary file
+// beside it (".NAME.velmar-XXXXXX.tmp"), which Close() flushes to disk and
+// renames over the name, with the old file's permission bits (and owner and
+// group for root). Until then the old file stays as it was; Abandon(), a
+// failed write or an interrupting signal removes the temporary file. A
+// symbolic link keeps pointing where it did: the file it names is replaced.
+// Written in place, as before: a file with more than one hard link, one
+// that is no regular file (device, FIFO), one that is a standard stream of
+// this process, and one whose folder does not take the temporary file.
 class TextWriter {
 public:
     // Bytes held before they are written out.
     static constexpr std::size_t kBufferSize = 256 * 1024;
+
+    // Why the last Create failed.
+    enum class Refusal {
+        None,
+        IsSame,         // the file `notSame` (Busy)
+        ReadOnly,       // an existing file without any write bit (AccessDenied, also for root)
+        IsFolder,       // (IsFolder)
+        FolderMissing,  // the folder to create it in does not exist (NotFound)
+        Other,          // any other native error
+    };
 
     TextWriter() = default;
     ~TextWriter();
     TextWriter(const TextWriter&) = delete;
     TextWriter& operator=(const TextWriter&) = delete;
 
-    // Creates the file, replacing an existing one; 0 or a native error
-    // code. Refused, with the file left untouched: an existing file without
-    // any write permission bit (AccessDenied, also for root), a folder
-    // (IsFolder), and the file `notSame` when given (same device and inode:
-    // Busy).
+    // Opens `path` for writing as above; 0 or a native error code. Refused
+    // before anything is created or changed: see Refusal.
     int Create(const std::string& path, const FileId* notSame = nullptr);
+    // Writes to a file that is already open (standard output): no temporary
+    // file; Close() writes out and leaves the handle open.
+    void Attach(platform::Handle file);
+    void AttachStandardOutput() { Attach(platform::StandardHandle(1)); }
     bool IsOpen() const noexcept { return file_ != platform::kNoHandle; }
+    Refusal LastRefusal() const noexcept { return refusal_; }
+    // The temporary file while one is in use, else empty.
+    const std::string& TemporaryPath() const noexcept { return temp_; }
 
     void WriteLine(std::string_view text)   // text, then CR LF
     {
@@ -46,17 +71,36 @@ public:
         }
     }
 
-    // Writes out the buffer and closes; throws IoError. The file is closed
-    // even when that throws.
-    void Close();
-    // Closes without writing out or reporting anything.
+    // Writes out the buffer and closes; throws IoError. A temporary file is
+    // flushed to disk, then `beforeReplace` runs (it may throw to keep the
+    // old file), then the file is renamed over the name. After a failed
+    // write the temporary file is removed instead and nothing is replaced.
+    // The file is closed even when this throws.
+    void Close(const std::function<void()>& beforeReplace = {});
+    // Closes without writing out or reporting anything; removes a
+    // temporary file, so that the old file stays.
     void Abandon() noexcept;
 
 private:
+    enum class Mode { Closed, InPlace, Replace, Attached };
+
+    int Refuse(Refusal why, int err);
+    int OpenExisting(const std::string& path, const FileId* notSame, bool& gone);
+    int OpenNew(const std::string& path, const FileId* notSame);
+    bool StartTemporary(const std::string& target, const platform::FileInfo* original);
+    void Opened(platform::Handle file, Mode mode);
     void Flush();
     void WriteThrough(std::string_view text);  // the buffer is full or closed
+    void WriteOut(const char* data, std::size_t size);
+    void Discard() noexcept;                   // closes the handle, removes the temporary file
 
     platform::Handle file_ = platform::kNoHandle;
+    Mode mode_ = Mode::Closed;
+    Refusal refusal_ = Refusal::None;
+    bool failed_ = false;  // a write-out failed: never replace
+    std::string target_;   // Replace: the name to rename over
+    std::string temp_;     // Replace: the temporary file
+    int tempSlot_ = -1;    // its slot in the signal registry
     std::vector<char> buf_;
     std::size_t used_ = 0;  // bytes of buf_ not yet written out
 };

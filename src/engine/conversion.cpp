@@ -7,6 +7,17 @@ namespace velmar {
 
 std::int32_t Conversion::OpenConversion(const std::string& awlName, const std::string& opName)
 {
+    return Open(awlName, &opName);
+}
+
+std::int32_t Conversion::OpenConversion(const std::string& awlName, StandardOutput)
+{
+    return Open(awlName, nullptr);
+}
+
+// `opName` null: the import goes to standard output.
+std::int32_t Conversion::Open(const std::string& awlName, const std::string* opName)
+{
     // Whatever an aborted earlier conversion left open goes first, so that
     // its import file can be created again.
     sourceText_.Abandon();
@@ -14,12 +25,43 @@ std::int32_t Conversion::OpenConversion(const std::string& awlName, const std::s
     converting_ = false;
     messageCount_ = 0;
     walk_.Reset();
+    refusal_ = {};
 
-    if (!FileExists(awlName) || sourceText_.Open(awlName) != 0)
+    if (!FileExists(awlName)) {
+        refusal_.kind = IsFolder(awlName) ? OpenRefusal::SourceIsFolder : OpenRefusal::SourceMissing;
         return -1;
+    }
+    if (const int err = sourceText_.Open(awlName); err != 0) {
+        refusal_ = {OpenRefusal::SourceUnreadable, err};
+        return -1;
+    }
     const FileId source = sourceText_.Identity();
-    if (importText_.Create(opName, &source) != 0) {
+    if (!opName) {
+        if (StandardOutputId() == source) {
+            sourceText_.Abandon();
+            refusal_.kind = OpenRefusal::ImportIsSource;
+            return -1;
+        }
+        importText_.AttachStandardOutput();
+    } else if (const int err = importText_.Create(*opName, &source); err != 0) {
         sourceText_.Abandon();
+        switch (importText_.LastRefusal()) {
+        case TextWriter::Refusal::IsSame:
+            refusal_.kind = OpenRefusal::ImportIsSource;
+            break;
+        case TextWriter::Refusal::ReadOnly:
+            refusal_.kind = OpenRefusal::ImportReadOnly;
+            break;
+        case TextWriter::Refusal::IsFolder:
+            refusal_.kind = OpenRefusal::ImportIsFolder;
+            break;
+        case TextWriter::Refusal::FolderMissing:
+            refusal_.kind = OpenRefusal::ImportFolderMissing;
+            break;
+        default:
+            refusal_ = {OpenRefusal::ImportNotCreatable, err};
+            break;
+        }
         return -1;
     }
     converting_ = true;
@@ -70,6 +112,8 @@ std::int32_t Conversion::Step()
 
 void Conversion::WriteMessage(const WalkLine& message)
 {
+    if (messageCount_ >= messageLimit_)
+        throw IoError::Own(kTooManyMessagesCode);
     ++messageCount_;
 
     recordLine_.assign(":N: ");
@@ -84,8 +128,13 @@ void Conversion::WriteMessage(const WalkLine& message)
 
 void Conversion::Finish()
 {
-    // The import file first, then the source.
-    importText_.Close();
+    // The import file first, then the source. The import file replaces the
+    // old one only if the source is still what was opened: a source written
+    // meanwhile may have been read half old, half new.
+    importText_.Close([this] {
+        if (!sourceText_.Unchanged())
+            throw IoError::Own(kSourceChangedCode);
+    });
     sourceText_.Close();
     converting_ = false;
 }
@@ -114,6 +163,42 @@ bool Converting()
 const std::string& StatusLine()
 {
     return Engine().StatusLine();
+}
+
+std::int32_t OpenConversion(const std::string& awlName, StandardOutput to)
+{
+    return Engine().OpenConversion(awlName, to);
+}
+
+const RefusalReason& LastRefusal()
+{
+    return Engine().LastRefusal();
+}
+
+std::string RefusalText(const RefusalReason& reason)
+{
+    const auto why = [&reason] { return std::string(IoError::FromNative(reason.nativeError).what()); };
+    switch (reason.kind) {
+    case OpenRefusal::None:
+        return "";
+    case OpenRefusal::SourceMissing:
+        return "Die AWL-Quelle existiert nicht";
+    case OpenRefusal::SourceIsFolder:
+        return "Die AWL-Quelle ist ein Ordner";
+    case OpenRefusal::SourceUnreadable:
+        return "Die AWL-Quelle kann nicht gelesen werden: " + why();
+    case OpenRefusal::ImportIsSource:
+        return "Die Importdatei ist die AWL-Quelle selbst";
+    case OpenRefusal::ImportReadOnly:
+        return "Die Importdatei ist schreibgeschützt";
+    case OpenRefusal::ImportIsFolder:
+        return "Die Importdatei ist ein Ordner";
+    case OpenRefusal::ImportFolderMissing:
+        return "Der Ordner der Importdatei existiert nicht";
+    case OpenRefusal::ImportNotCreatable:
+        return "Die Importdatei kann nicht erzeugt werden: " + why();
+    }
+    return "";
 }
 
 }  // namespace velmar

@@ -1,17 +1,23 @@
 #include "engine/conversion.h"
 
 #include <cerrno>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "base/io_error.h"
+#include "generator/fault_db.h"
 #include "temp_dir.h"
 
 namespace velmar {
 namespace {
 
 using testing::Exists;
+using testing::Names;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
@@ -247,6 +253,233 @@ TEST_F(ConversionTest, ReadErrorMidConversionThenTheSameImportFileAgain)
     }
     const Outcome run = Convert("STRUCT\r\n Stoer_0011 : BOOL ; //c\r\n");
     EXPECT_EQ(run.output, Records({{"0011", "c"}}));
+}
+
+TEST_F(ConversionTest, EachRefusalSaysWhy)
+{
+    const std::string source = "STRUCT\r\n Stoer_0009 : BOOL ; //Quelle\r\n";
+    WriteBytes(awl_, source);
+    WriteBytes(dir_.File("ro.txt"), "alt");
+    ASSERT_EQ(::chmod(dir_.File("ro.txt").c_str(), 0444), 0);
+    ASSERT_EQ(::mkdir(dir_.File("ordner").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink(awl_.c_str(), dir_.File("link.awl").c_str()), 0);
+
+    struct Case {
+        std::string awl;
+        std::string op;
+        OpenRefusal why;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {dir_.File("fehlt.awl"), op_, OpenRefusal::SourceMissing, "Die AWL-Quelle existiert nicht"},
+        {dir_.File("ordner"), op_, OpenRefusal::SourceIsFolder, "Die AWL-Quelle ist ein Ordner"},
+        {awl_, awl_, OpenRefusal::ImportIsSource, "Die Importdatei ist die AWL-Quelle selbst"},
+        {awl_, dir_.File("link.awl"), OpenRefusal::ImportIsSource, "Die Importdatei ist die AWL-Quelle selbst"},
+        {awl_, dir_.File("ordner/../DB13.AWL"), OpenRefusal::ImportIsSource,
+         "Die Importdatei ist die AWL-Quelle selbst"},
+        {awl_, dir_.File("ro.txt"), OpenRefusal::ImportReadOnly, "Die Importdatei ist schreibgeschützt"},
+        {awl_, dir_.File("ordner"), OpenRefusal::ImportIsFolder, "Die Importdatei ist ein Ordner"},
+        {awl_, dir_.File("fehlt/x.txt"), OpenRefusal::ImportFolderMissing,
+         "Der Ordner der Importdatei existiert nicht"},
+        {awl_, dir_.File("DB13.AWL/x.txt"), OpenRefusal::ImportNotCreatable,
+         "Die Importdatei kann nicht erzeugt werden: Ungültiger Dateiname"},
+        {awl_, dir_.File(std::string(300, 'n')), OpenRefusal::ImportNotCreatable,
+         "Die Importdatei kann nicht erzeugt werden: Ungültiger Dateiname"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(conversion_.OpenConversion(c.awl, c.op), -1) << c.awl << " -> " << c.op;
+        EXPECT_EQ(conversion_.LastRefusal().kind, c.why) << c.awl << " -> " << c.op;
+        EXPECT_EQ(RefusalText(conversion_.LastRefusal()), c.text) << c.awl << " -> " << c.op;
+    }
+    EXPECT_EQ(ReadBytes(awl_), source);
+    EXPECT_EQ(ReadBytes(dir_.File("ro.txt")), "alt");
+    EXPECT_EQ(Names(dir_.Path()),
+              (std::vector<std::string>{"DB13.AWL", "link.awl", "ordner", "ro.txt"}));
+
+    // The system's reason for a source that cannot be opened.
+    RefusalReason unreadable{OpenRefusal::SourceUnreadable, EACCES};
+    EXPECT_EQ(RefusalText(unreadable), "Die AWL-Quelle kann nicht gelesen werden: Dateizugriff verweigert");
+    EXPECT_EQ(RefusalText(RefusalReason{}), "");
+
+    // A success clears the reason.
+    ASSERT_EQ(conversion_.OpenConversion(awl_, op_), 0);
+    EXPECT_EQ(conversion_.LastRefusal().kind, OpenRefusal::None);
+}
+
+TEST_F(ConversionTest, ImportFileIsReplacedOnlyWhenTheConversionEnds)
+{
+    const std::string old = Records({{"0001", "alt"}});
+    WriteBytes(op_, old);
+    WriteBytes(awl_, "STRUCT\r\n Stoer_0009 : BOOL ; //neu\r\n Stoer_0010 : BOOL ; //neu\r\nEND_STRUCT\r\n");
+    ASSERT_EQ(conversion_.OpenConversion(awl_, op_), 0);
+    conversion_.ConvertStep();
+    conversion_.ConvertStep();
+    EXPECT_EQ(ReadBytes(op_), old);
+    EXPECT_EQ(Names(dir_.Path()).size(), 3u);  // source, import file, temporary file
+    while (conversion_.Converting())
+        conversion_.ConvertStep();
+    EXPECT_EQ(ReadBytes(op_), Records({{"0009", "neu"}, {"0010", "neu"}}));
+    EXPECT_EQ(Names(dir_.Path()), (std::vector<std::string>{"DB13.AWL", "DB13.txt"}));
+
+    // A conversion given up in the middle leaves the old import file.
+    ASSERT_EQ(conversion_.OpenConversion(awl_, op_), 0);
+    conversion_.ConvertStep();
+    conversion_.ConvertStep();
+    ASSERT_EQ(conversion_.OpenConversion(dir_.File("fehlt.awl"), op_), -1);
+    EXPECT_EQ(ReadBytes(op_), Records({{"0009", "neu"}, {"0010", "neu"}}));
+    EXPECT_EQ(Names(dir_.Path()), (std::vector<std::string>{"DB13.AWL", "DB13.txt"}));
+}
+
+// The source written, appended to or replaced while it is converted: the
+// conversion fails at its end and the old import file stays.
+TEST_F(ConversionTest, SourceChangedDuringTheConversion)
+{
+    const std::string source = "STRUCT\r\n Stoer_0009 : BOOL ; //a\r\n Stoer_0010 : BOOL ; //b\r\nEND_STRUCT\r\n";
+    const std::string old = Records({{"0001", "alt"}});
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"appended", [&] { std::ofstream(awl_, std::ios::app) << " Stoer_0011 : BOOL ; //c\r\n"; }},
+        {"same size, new time",
+         [&] {
+             std::string changed = source;
+             changed[source.find("//a") + 2] = 'x';
+             WriteBytes(awl_, changed);
+             const struct timespec times[2] = {{0, UTIME_OMIT}, {1, 0}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, awl_.c_str(), times, 0), 0);
+         }},
+        {"replaced by the generator", [&] { ASSERT_EQ(WriteFaultDb(awl_, "DB13", 16), 0); }},
+        {"removed", [&] { ASSERT_EQ(::unlink(awl_.c_str()), 0); }},
+    };
+    for (const auto& [name, change] : changes) {
+        WriteBytes(awl_, source);
+        WriteBytes(op_, old);
+        ASSERT_EQ(conversion_.OpenConversion(awl_, op_), 0) << name;
+        conversion_.ConvertStep();
+        change();
+        try {
+            while (conversion_.Converting())
+                conversion_.ConvertStep();
+            ADD_FAILURE() << name << ": no error";
+        } catch (const IoError& e) {
+            EXPECT_EQ(e.Code(), kSourceChangedCode) << name;
+            EXPECT_STREQ(e.what(), "Quelldatei wurde während der Konvertierung geändert") << name;
+        }
+        EXPECT_FALSE(conversion_.Converting()) << name;
+        EXPECT_EQ(ReadBytes(op_), old) << name;
+        EXPECT_EQ(Names(dir_.Path()).size(), Exists(awl_) ? 2u : 1u) << name;  // no temporary file
+    }
+}
+
+TEST_F(ConversionTest, TwoConversionsIntoOneImportFileLeaveOneWholeImport)
+{
+    std::string a = "STRUCT\r\n", b = "STRUCT\r\n";
+    for (int i = 0; i < 20000; ++i) {
+        a += " Stoer_0001 : BOOL ; //erste Quelle " + std::to_string(i) + "\r\n";
+        b += " Stoer_0002 : BOOL ; //zweite\r\n";
+    }
+    WriteBytes(dir_.File("a.awl"), a);
+    WriteBytes(dir_.File("b.awl"), b);
+    Conversion first, second;
+    ASSERT_EQ(first.OpenConversion(dir_.File("a.awl"), op_), 0);
+    ASSERT_EQ(second.OpenConversion(dir_.File("b.awl"), op_), 0);
+    std::int32_t firstCount = 0, secondCount = 0;
+    while (first.Converting() || second.Converting()) {
+        if (first.Converting())
+            firstCount = first.ConvertStep();
+        if (second.Converting())
+            secondCount = second.ConvertStep();
+    }
+    EXPECT_EQ(firstCount, 20000);
+    EXPECT_EQ(secondCount, 20000);
+    // The later to finish wins, whole.
+    Conversion alone;
+    ASSERT_EQ(alone.OpenConversion(dir_.File("b.awl"), dir_.File("b.txt")), 0);
+    while (alone.Converting())
+        alone.ConvertStep();
+    EXPECT_EQ(ReadBytes(op_), ReadBytes(dir_.File("b.txt")));
+}
+
+TEST_F(ConversionTest, ImportToStandardOutput)
+{
+    WriteBytes(awl_, "STRUCT\r\n Stoer_0009 : BOOL ; //stdout\r\n");
+    const std::string out = dir_.File("out.txt");
+    const int saved = ::dup(1);
+    ASSERT_GE(saved, 0);
+    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::dup2(fd, 1), 1);
+    std::int32_t opened = conversion_.OpenConversion(awl_, StandardOutput{});
+    std::int32_t total = -1;
+    while (conversion_.Converting())
+        total = conversion_.ConvertStep();
+    const bool stillOpen = ::fcntl(1, F_GETFD) != -1;
+    // Standard output being the source itself is refused.
+    const int source = ::open(awl_.c_str(), O_RDWR);
+    ::dup2(source, 1);
+    const std::int32_t same = conversion_.OpenConversion(awl_, StandardOutput{});
+    const OpenRefusal sameWhy = conversion_.LastRefusal().kind;
+    ::dup2(saved, 1);
+    ::close(saved);
+    ::close(fd);
+    ::close(source);
+
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(total, 1);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(ReadBytes(out), Records({{"0009", "stdout"}}));
+    EXPECT_EQ(same, -1);
+    EXPECT_EQ(sameWhy, OpenRefusal::ImportIsSource);
+    EXPECT_EQ(ReadBytes(awl_), "STRUCT\r\n Stoer_0009 : BOOL ; //stdout\r\n");
+    EXPECT_EQ(Names(dir_.Path()), (std::vector<std::string>{"DB13.AWL", "out.txt"}));
+}
+
+TEST_F(ConversionTest, MessageCountNeverWraps)
+{
+    const std::string old = Records({{"0001", "alt"}});
+    WriteBytes(op_, old);
+    WriteBytes(awl_, "STRUCT\r\n a //1\r\n b //2\r\n c //3\r\n d //4\r\n");
+    conversion_.SetMessageLimit(3);
+    ASSERT_EQ(conversion_.OpenConversion(awl_, op_), 0);
+    std::vector<std::int32_t> results;
+    try {
+        while (conversion_.Converting())
+            results.push_back(conversion_.ConvertStep());
+        FAIL() << "no error";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.Code(), kTooManyMessagesCode);
+        EXPECT_STREQ(e.what(), "Zu viele Meldungen: mehr als 2147483647 passen nicht in die Importdatei");
+    }
+    EXPECT_EQ(results, (std::vector<std::int32_t>{0, 0, 1, 2}));
+    EXPECT_EQ(ReadBytes(op_), old);
+    EXPECT_EQ(Names(dir_.Path()), (std::vector<std::string>{"DB13.AWL", "DB13.txt"}));
+
+    // Exactly at the limit is fine.
+    WriteBytes(awl_, "STRUCT\r\n a //1\r\n b //2\r\n c //3\r\n");
+    EXPECT_EQ(Convert("STRUCT\r\n a //1\r\n b //2\r\n c //3\r\n").results.back(), 3);
+}
+
+TEST_F(ConversionTest, FifoSourceWaitsForItsWriter)
+{
+    const std::string fifo = dir_.File("quelle.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::thread writer([&] {
+        // Opens only after the conversion has begun to wait.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        const std::string part1 = "STRUCT\r\n Stoer_0009 : BOOL ; //aus";
+        const std::string part2 = " der Pipe\r\n Stoer_0010 : BOOL ; //zwei\r\n";
+        (void)!::write(fd, part1.data(), part1.size());
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        (void)!::write(fd, part2.data(), part2.size());
+        ::close(fd);
+    });
+    const std::int32_t opened = conversion_.OpenConversion(fifo, op_);
+    std::int32_t total = -1;
+    while (conversion_.Converting())
+        total = conversion_.ConvertStep();
+    writer.join();
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(total, 2);
+    EXPECT_EQ(ReadBytes(op_), Records({{"0009", "aus der Pipe"}, {"0010", "zwei"}}));
 }
 
 TEST(Engine, ProcessWideFunctionsShareOneConversion)

@@ -2,7 +2,11 @@
 
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/conversion.h"
 #include "temp_dir.h"
@@ -141,13 +145,36 @@ TEST_F(FaultDbTest, CannotCreateGives2AndChangesNothing)
     EXPECT_EQ(WriteFaultDb(readOnly, "DB1", 16), 2);
     EXPECT_EQ(WriteFaultDb(dir_.File("fehlt/db.awl"), "DB1", 16), 2);
     EXPECT_EQ(ReadBytes(readOnly), "alter Inhalt");
-    EXPECT_FALSE(testing::Exists(dir_.File("fehlt")));
+    EXPECT_EQ(testing::Names(dir_.Path()), (std::vector<std::string>{"ordner", "ro.awl"}));
 }
 
 TEST_F(FaultDbTest, FullDiskGives3)
 {
     EXPECT_EQ(WriteFaultDb("/dev/full", "DB1", 16), 3);
     EXPECT_EQ(WriteFaultDb("/dev/full", "DB1", 100000), 3);  // fails while writing
+}
+
+// A failure while writing keeps the former file whole: the block went to a
+// temporary file, which is removed. The failure is a file-size limit in a
+// child process.
+TEST_F(FaultDbTest, FailedWriteGives3AndKeepsTheFormerFile)
+{
+    ASSERT_EQ(WriteFaultDb(path_, "DB13", 16), 0);
+    const std::string former = ReadBytes(path_);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit limit = {100000, 100000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(WriteFaultDb(path_, "DB14", 100000));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(ReadBytes(path_), former);
+    EXPECT_EQ(testing::Names(dir_.Path()), (std::vector<std::string>{"DB13.AWL"}));
 }
 
 TEST_F(FaultDbTest, ConvertedBackGivesOneMessagePerField)
