@@ -99,6 +99,8 @@ Handle StandardHandle(int n) noexcept;
 // SIGHUP; Windows: console control events). On such a signal `cleanup`
 // runs, then the program ends as the signal's default action would (128+N).
 // `cleanup` may call only RemoveInSignal and other async-signal-safe code.
+// POSIX: SIGXFSZ is ignored as well, so that a write past the file-size
+// limit (ulimit -f) fails with an I/O error instead of ending the program.
 void InstallInterruptHandlers(void (*cleanup)() noexcept);
 // Removes a file from inside a signal handler.
 void RemoveInSignal(const char* path) noexcept;

@@ -325,6 +325,7 @@ extern "C" void OnInterrupt(int signal)
 
 void InstallInterruptHandlers(void (*cleanup)() noexcept)
 {
+    ::signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG
     g_cleanup = cleanup;
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         struct sigaction old {};

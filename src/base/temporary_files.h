@@ -14,7 +14,8 @@ int RegisterTemporaryFile(const std::string& path) noexcept;
 // Forgets a slot from RegisterTemporaryFile (-1 is ignored).
 void ForgetTemporaryFile(int slot) noexcept;
 
-// Installs the signal handlers; call once at program start.
+// Installs the signal handlers (and ignores SIGXFSZ, see
+// platform::InstallInterruptHandlers); call once at program start.
 void RemoveTemporaryFilesOnInterrupt();
 
 }  // namespace velmar

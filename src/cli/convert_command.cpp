@@ -17,6 +17,14 @@ namespace velmar {
 
 namespace {
 
+// "-o -": the import goes to standard output.
+constexpr const char* kStandardOutputName = "-";
+
+bool GoesToStandardOutput(const std::string& importName)
+{
+    return importName == kStandardOutputName || IsStandardOutput(importName);
+}
+
 struct ConvertOptions {
     std::vector<std::string> sources;
     std::string importName;
@@ -41,7 +49,7 @@ int Convert(const ConvertOptions& options, std::ostream& out, std::ostream& err)
     }
     // When an import goes to standard output, the report must not mix with
     // its bytes.
-    const bool importOnStdout = std::any_of(imports.begin(), imports.end(), IsStandardOutput);
+    const bool importOnStdout = std::any_of(imports.begin(), imports.end(), GoesToStandardOutput);
     std::ostream& report = importOnStdout ? err : out;
 
     // A failure does not stop the others.
@@ -73,9 +81,17 @@ int ConvertFile(const std::string& sourceName, const std::string& importName,
     // A conversion of its own per file: one aborted by an I/O error closes
     // its files when it goes out of scope.
     Conversion conversion;
-    std::int32_t n = conversion.OpenConversion(sourceName, importName);
+    std::int32_t n = 0;
+    if (importName == kStandardOutputName) {
+        out.flush();  // nothing of ours may stand between the import's bytes
+        n = conversion.OpenConversion(sourceName, StandardOutput{});
+    } else {
+        n = conversion.OpenConversion(sourceName, importName);
+    }
     if (n < 0) {
         err << "Konvertierung beendet mit code=" << IntToStr(n) << '\n';
+        if (const std::string why = RefusalText(conversion.LastRefusal()); !why.empty())
+            err << WithFullStop(why) << '\n';
         return kExitFailed;
     }
     try {
@@ -103,8 +119,8 @@ void RegisterConvertCommand(CLI::App& app, CommandList& commands)
         ->required()
         ->type_name("");
     options->output = sub->add_option("-o,--output", options->importName,
-                    "Importdatei (nur bei einer Quelle); ohne -o erhält jede Quelle "
-                    "die Endung .txt")
+                    "Importdatei (nur bei einer Quelle), - für die Standardausgabe; ohne "
+                    "-o erhält jede Quelle die Endung .txt")
         ->type_name("IMPORT");
     sub->add_flag("--check", options->check,
                   "Erst prüfen wie check und nur ohne Befunde konvertieren");

@@ -62,7 +62,7 @@ CliTest::Result CliTest::RunWithStdoutTo(const std::string& path,
                                          const std::vector<std::string>& args)
 {
     std::fflush(stdout);
-    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT, 0644);
     const int saved = ::dup(1);
     if (file < 0 || saved < 0 || ::dup2(file, 1) < 0)
         return {};

@@ -26,7 +26,7 @@ protected:
     // Runs velmar-cli with `args` (without the program name).
     static Result Run(const std::vector<std::string>& args, Failing failing = Failing::kNone);
     // The same while the process's standard output (fd 1) is the file
-    // `path`, created or cut to 0 first.
+    // `path`, created when missing (an existing one is not cut).
     static Result RunWithStdoutTo(const std::string& path, const std::vector<std::string>& args);
 
     // A path inside the temporary folder.

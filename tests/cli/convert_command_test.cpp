@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -75,7 +79,7 @@ TEST_F(ConvertCommandTest, MissingSourceIsReportedAndNothingCreated)
     }
 }
 
-TEST_F(ConvertCommandTest, ImportThatCannotBeCreatedChangesNothing)
+TEST_F(ConvertCommandTest, ImportThatCannotBeCreatedChangesNothingAndSaysWhy)
 {
     WriteFile(Path("db13.awl"), kSource);
     std::filesystem::create_directory(Path("ordner.txt"));
@@ -83,17 +87,21 @@ TEST_F(ConvertCommandTest, ImportThatCannotBeCreatedChangesNothing)
     ASSERT_EQ(chmod(Path("schreibgeschuetzt.txt").c_str(), 0444), 0);
     ASSERT_EQ(link(Path("db13.awl").c_str(), Path("zweiter-name.awl").c_str()), 0);
 
+    const std::string isSource = "Die Importdatei ist die AWL-Quelle selbst.";
     struct Case {
         const char* what;
         std::string import;
         std::string content;  // expected afterwards; empty for the folder
+        std::string reason;
     };
     const Case cases[] = {
-        {"folder", Path("ordner.txt"), ""},
-        {"read-only file", Path("schreibgeschuetzt.txt"), "Texte des Anwenders\r\n"},
-        {"the source itself", Path("db13.awl"), kSource},
-        {"the source by another name", Path("zweiter-name.awl"), kSource},
-        {"the source by a longer path", Path("ordner.txt/../db13.awl"), kSource},
+        {"folder", Path("ordner.txt"), "", "Die Importdatei ist ein Ordner."},
+        {"read-only file", Path("schreibgeschuetzt.txt"), "Texte des Anwenders\r\n",
+         "Die Importdatei ist schreibgesch\xC3\xBCtzt."},
+        {"the source itself", Path("db13.awl"), kSource, isSource},
+        {"the source by another name", Path("zweiter-name.awl"), kSource, isSource},
+        {"the source by a longer path", Path("ordner.txt/../db13.awl"), kSource, isSource},
+        {"missing folder", Path("fehlt/db13.txt"), "", "Der Ordner der Importdatei existiert nicht."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -101,12 +109,15 @@ TEST_F(ConvertCommandTest, ImportThatCannotBeCreatedChangesNothing)
 
         EXPECT_EQ(r.code, 1);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "Konvertierung beendet mit code=-1\n");
+        EXPECT_EQ(r.err, "Konvertierung beendet mit code=-1\n" + c.reason + "\n");
         if (c.content.empty())
-            EXPECT_TRUE(std::filesystem::is_directory(c.import));
+            EXPECT_FALSE(std::filesystem::is_regular_file(c.import));
         else
             EXPECT_EQ(ReadFile(c.import), c.content);
     }
+    EXPECT_TRUE(std::filesystem::is_directory(Path("ordner.txt")));
+    EXPECT_EQ(std::filesystem::directory_iterator(Path("ordner.txt")),
+              std::filesystem::directory_iterator());
 }
 
 TEST_F(ConvertCommandTest, FullDiskEndsWithErrorTextAndLeavesNothingOpen)
@@ -152,6 +163,7 @@ TEST_F(ConvertCommandTest, SeveralSourcesGoToTxtNamesAndFailuresDoNotStopTheRest
     EXPECT_EQ(Lines(r.err), (std::vector<std::string>{
                                 "Quelldatei " + Path("fehlt.awl") + " existiert nicht!",
                                 "Konvertierung beendet mit code=-1",
+                                "Die Importdatei ist die AWL-Quelle selbst.",
                             }));
     EXPECT_EQ(ReadFile(Path("a.txt")), kImport);
     EXPECT_EQ(ReadFile(Path("b.txt")), ":N: 0042\r\n:T: \"Luft\"\r\n");
@@ -226,8 +238,9 @@ TEST_F(ConvertCommandTest, ImportOnStandardOutputSendsTheReportToStderr)
     };
     const std::string done = "Konvertierung beendet, 3 Meldungen geschrieben.\n";
     const Case cases[] = {
+        {"-o -", "strich.txt", {"convert", "a.awl", "-o", "-"}, done},
         {"-o names that file", "ausgabe.txt", {"convert", "a.awl", "-o", "ausgabe.txt"}, done},
-        {"-o /dev/stdout", "ausgabe.txt", {"convert", "a.awl", "-o", "/dev/stdout"}, done},
+        {"-o /dev/stdout", "dev-stdout.txt", {"convert", "a.awl", "-o", "/dev/stdout"}, done},
         {"a derived name is that file", "b.txt", {"convert", "a.awl", "b.awl"},
          "a.awl --> a.txt\n" + done + "b.awl --> b.txt\n" + done},
     };
@@ -240,6 +253,44 @@ TEST_F(ConvertCommandTest, ImportOnStandardOutputSendsTheReportToStderr)
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(ReadFile(c.stdoutFile), kImport);
     }
+}
+
+// Standard output that is the source itself is refused like any other
+// spelling of the source, and the source keeps its bytes.
+TEST_F(ConvertCommandTest, StandardOutputThatIsTheSourceIsRefused)
+{
+    WriteFile(Path("db13.awl"), kSource);
+
+    const Result r = RunWithStdoutTo(Path("db13.awl"), {"convert", Path("db13.awl"), "-o", "-"});
+
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Konvertierung beendet mit code=-1\nDie Importdatei ist die AWL-Quelle selbst.\n");
+    EXPECT_EQ(ReadFile(Path("db13.awl")), kSource);
+}
+
+// A source that exists but cannot be opened says why, with the system's
+// reason (a socket cannot be opened as a file, not even by root).
+TEST_F(ConvertCommandTest, SourceThatCannotBeOpenedSaysWhy)
+{
+    const std::string socketPath = Path("quelle.sock");
+    const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(s, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+
+    const Result r = Run({"convert", socketPath, "-o", Path("ziel.txt")});
+    close(s);
+
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Konvertierung beendet mit code=-1\n"
+                     "Die AWL-Quelle kann nicht gelesen werden: E/A-Fehler " +
+                         std::to_string(ENXIO) + ".\n");
+    EXPECT_FALSE(Exists(Path("ziel.txt")));
 }
 
 // A source read as one line for want of CR gives 0 messages and a hint how

@@ -49,7 +49,8 @@ exit_codes)
     expect 0 "velmar-cli $version" "" -- --version
     expect 1 "" "Quelldatei $tmp/fehlt.awl existiert nicht!" -- convert "$tmp/fehlt.awl" -o "$tmp/x.txt"
     expect 0 "$tmp/db.awl  Datei wurde erzeugt" "" -- generate --name DB1 --length " 32" "$tmp/db.awl"
-    expect 1 "" "Konvertierung beendet mit code=-1" -- convert "$tmp/db.awl" -o "$tmp"
+    expect 1 "" "Konvertierung beendet mit code=-1
+Die Importdatei ist ein Ordner." -- convert "$tmp/db.awl" -o "$tmp"
     expect 1 "" "$tmp/db.awl existiert schon, Überschreiben mit --force" -- \
         generate --name DB1 --length 16 "$tmp/db.awl"
     expect 1 "" "'-x' ist kein gültiger Integerwert." -- generate --name DB1 --length -x "$tmp/neu.awl"
@@ -81,12 +82,29 @@ streams)
     # stderr; through a pipe and into a file.
     source=$examples/DB13.AWL
     done_line="Konvertierung beendet, $(grep -c '^:N: ' "$examples/DB13.txt") Meldungen geschrieben."
-    "$cli" convert "$source" -o /dev/stdout 2>"$tmp/err" | cat >"$tmp/piped"
-    cmp "$examples/DB13.txt" "$tmp/piped" || fail "-o /dev/stdout through a pipe"
-    [ "$(cat "$tmp/err")" = "$done_line" ] || fail "-o /dev/stdout: stderr '$(cat "$tmp/err")'"
-    "$cli" convert "$source" -o /dev/stdout >"$tmp/redirected" 2>"$tmp/err" || fail "-o /dev/stdout into a file"
-    cmp "$examples/DB13.txt" "$tmp/redirected" || fail "-o /dev/stdout into a file: bytes"
-    [ "$(cat "$tmp/err")" = "$done_line" ] || fail "-o /dev/stdout into a file: stderr"
+    for name in - /dev/stdout; do
+        rm -f "$tmp/piped" "$tmp/redirected"
+        "$cli" convert "$source" -o "$name" 2>"$tmp/err" | cat >"$tmp/piped"
+        cmp "$examples/DB13.txt" "$tmp/piped" || fail "-o $name through a pipe"
+        [ "$(cat "$tmp/err")" = "$done_line" ] || fail "-o $name: stderr '$(cat "$tmp/err")'"
+        "$cli" convert "$source" -o "$name" >"$tmp/redirected" 2>"$tmp/err" || fail "-o $name into a file"
+        cmp "$examples/DB13.txt" "$tmp/redirected" || fail "-o $name into a file: bytes"
+        [ "$(cat "$tmp/err")" = "$done_line" ] || fail "-o $name into a file: stderr"
+    done
+    # The import bytes after the --check report, which goes to stderr too.
+    "$cli" convert --check "$source" -o - >"$tmp/checked" 2>"$tmp/err" || fail "--check -o -"
+    cmp "$examples/DB13.txt" "$tmp/checked" || fail "--check -o -: bytes"
+
+    # A FIFO as source is read as cat reads it: the conversion waits for the
+    # writer that comes later.
+    mkfifo "$tmp/fifo.awl"
+    "$cli" convert "$tmp/fifo.awl" -o "$tmp/fifo.txt" >"$tmp/out" 2>"$tmp/err" &
+    converter=$!
+    sleep 0.3
+    cat "$source" >"$tmp/fifo.awl"
+    wait $converter || fail "FIFO source: exit code, $(cat "$tmp/err")"
+    cmp "$examples/DB13.txt" "$tmp/fifo.txt" || fail "FIFO source: bytes"
+    [ "$(cat "$tmp/out")" = "$done_line" ] || fail "FIFO source: '$(cat "$tmp/out")'"
 
     # A report that cannot be written is a failure.
     printf '  STRUCT\r\n   Stoer_0009 : BOOL ; //Text\r\n  END_STRUCT ;\r\n' >"$tmp/clean.awl"
@@ -116,6 +134,26 @@ limits)
     else
         echo "ulimit -v not usable here (sanitizer build?): memory limit not tried"
     fi
+
+    # A file-size limit is an I/O error (EFBIG, 27), not a killed program; the
+    # import file that was there stays as it was.
+    {
+        printf '  STRUCT\r\n'
+        for ((i = 0; i < 20000; i++)); do
+            printf '   Stoer_0001 : BOOL ; //F\xf6rderband %05d Motorschutz ausgel\xf6st\r\n' $i
+        done
+    } >"$tmp/big.awl"
+    printf 'alter Inhalt\r\n' >"$tmp/big.txt"
+    (ulimit -f 200 && exec "$cli" convert "$tmp/big.awl" -o "$tmp/big.txt") >"$tmp/out" 2>"$tmp/err"
+    got=$?
+    [ $got -eq 1 ] || fail "convert under ulimit -f: exit $got"
+    [ "$(cat "$tmp/err")" = "E/A-Fehler 27." ] || fail "convert under ulimit -f: '$(cat "$tmp/err")'"
+    [ "$(cat "$tmp/big.txt")" = $'alter Inhalt\r' ] || fail "convert under ulimit -f: old import changed"
+    (ulimit -f 200 && exec "$cli" generate --name DB1 --length 20000 "$tmp/gross.awl") >"$tmp/out" 2>"$tmp/err"
+    got=$?
+    [ $got -eq 1 ] || fail "generate under ulimit -f: exit $got"
+    [ "$(cat "$tmp/err")" = "Fehler : Schreiben fehlgeschlagen" ] || fail "generate under ulimit -f: '$(cat "$tmp/err")'"
+    ls -A "$tmp" | grep -q '\.tmp$' && fail "a temporary file was left behind"
     ;;
 *)
     echo "unknown mode $mode" >&2
