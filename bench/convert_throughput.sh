@@ -1,19 +1,25 @@
 #!/bin/bash
-# Throughput of `velmar-cli convert` on a generated fault-message DB source of
-# about 100 MB, beside `cp` of the same file and an awk one-liner that does
-# the same conversion; peak resident memory of velmar-cli. Run by hand:
+# Cost of `velmar-cli convert` on a generated fault-message DB source of
+# about 100 MB, which writes its import file to a temporary file, syncs it to
+# disk and renames it over the old one:
+#  - wall time beside `cp` of the same file followed by `sync` of the copy,
+#    so that both sides are equally durable;
+#  - CPU time (user + system) beside an awk one-liner that does the same
+#    conversion (and whose output is compared with velmar-cli's);
+#  - peak resident memory of velmar-cli.
+# Run by hand:
 #
 #   bench/convert_throughput.sh [VELMAR_CLI [WORK_FOLDER [SIZE_MB]]]
 #
-# All files stay in the page cache, so the figures are those of the programs,
-# not of the disk. Exit status 1 when a target is missed.
+# The source stays in the page cache; the writes go to WORK_FOLDER's disk.
+# Exit status 1 when a target is missed.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 cli=${1:-$here/../build/bin/velmar-cli}
 work=${2:-}
 size_mb=${3:-100}
-runs=3
+runs=5
 
 [ -x "$cli" ] || { echo "velmar-cli not found: $cli (build it, or pass its path)" >&2; exit 2; }
 if [ -z "$work" ]; then
@@ -39,22 +45,25 @@ awk_convert() {
         }' "$1" >"$2"
 }
 
-now_ns() { date +%s%N; }
-
-# best_seconds LABEL TARGET COMMAND...: best wall time of $runs runs, each
-# into a fresh TARGET.
-best_seconds() {
-    local target=$1 best="" start end t i
+# measure TARGET COMMAND...: runs COMMAND $runs times, each into a fresh
+# TARGET, and prints the best wall time and the best CPU time (user +
+# system, children included) in seconds.
+measure() {
+    local target=$1 best_wall="" best_cpu="" i r u s cpu
     shift
     for ((i = 0; i < runs; i++)); do
         rm -f "$target"
-        start=$(now_ns)
-        "$@" >/dev/null
-        end=$(now_ns)
-        t=$((end - start))
-        if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
+        sync
+        read -r r u s < <({ TIMEFORMAT='%3R %3U %3S'; time "$@" >/dev/null 2>&1; } 2>&1)
+        cpu=$(awk -v u="$u" -v s="$s" 'BEGIN { printf "%.3f", u + s }')
+        if [ -z "$best_wall" ] || awk -v a="$r" -v b="$best_wall" 'BEGIN { exit !(a < b) }'; then best_wall=$r; fi
+        if [ -z "$best_cpu" ] || awk -v a="$cpu" -v b="$best_cpu" 'BEGIN { exit !(a < b) }'; then best_cpu=$cpu; fi
     done
-    awk -v ns="$best" 'BEGIN { printf "%.4f", ns / 1e9 }'
+    echo "$best_wall $best_cpu"
+}
+
+cp_sync() {  # SOURCE COPY
+    cp "$1" "$2" && sync "$2"
 }
 
 peak_rss_kb() {
@@ -81,23 +90,26 @@ mb=$(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1e6 }')
 cat "$source" >/dev/null  # into the page cache
 
 import=$work/bench.txt
-t_cli=$(best_seconds "$import" "$cli" convert "$source" -o "$import")
+read -r w_cli c_cli < <(measure "$import" "$cli" convert "$source" -o "$import")
 messages=$(grep -c '^:N: ' "$import")
-t_cp=$(best_seconds "$work/copy.awl" cp "$source" "$work/copy.awl")
-t_awk=$(best_seconds "$work/awk.txt" awk_convert "$source" "$work/awk.txt")
+read -r w_cp c_cp < <(measure "$work/copy.awl" cp_sync "$source" "$work/copy.awl")
+read -r w_awk c_awk < <(measure "$work/awk.txt" awk_convert "$source" "$work/awk.txt")
 same=$(cmp -s "$import" "$work/awk.txt" && echo "identical" || echo "DIFFERENT")
 rss=$(peak_rss_kb "$cli" convert "$source" -o "$import")
+leftover=$(find "$work" -name '.*.velmar-*.tmp' | wc -l)
 
 awk_name=$(basename "$(readlink -f "$(command -v awk)")")
-row() {  # LABEL SECONDS
-    awk -v l="$1" -v s="$2" -v b="$bytes" 'BEGIN { printf "  %-20s %8.3f s %8.0f MB/s\n", l, s, b / 1e6 / s }'
+row() {  # LABEL WALL CPU
+    awk -v l="$1" -v w="$2" -v c="$3" -v b="$bytes" \
+        'BEGIN { printf "  %-22s %8.3f s %8.0f MB/s %8.3f s\n", l, w, b / 1e6 / w, c }'
 }
 echo
 echo "source: $mb MB, $messages messages; best of $runs runs each"
-row "velmar-cli convert" "$t_cli"
-row "cp" "$t_cp"
-row "awk ($awk_name)" "$t_awk"
-echo "  awk's import file is $same to velmar-cli's"
+printf '  %-22s %10s %13s %10s\n' "" "wall" "" "user+sys"
+row "velmar-cli convert" "$w_cli" "$c_cli"
+row "cp + sync of the copy" "$w_cp" "$c_cp"
+row "awk ($awk_name)" "$w_awk" "$c_awk"
+echo "  awk's import file is $same to velmar-cli's; temporary files left: $leftover"
 echo "  peak RSS of velmar-cli: $rss kB"
 echo
 
@@ -107,12 +119,13 @@ check() {  # DESCRIPTION VALUE OPERATOR LIMIT
     verdict=$(awk -v v="$2" -v l="$4" -v op="$3" 'BEGIN {
         ok = (op == ">=") ? v >= l : (op == "<=") ? v <= l : v < l
         print ok ? "ok" : "MISSED" }')
-    printf '  %-40s %8s  (target %s %s)  %s\n' "$1" "$2" "$3" "$4" "$verdict"
+    printf '  %-44s %8s  (target %s %s)  %s\n' "$1" "$2" "$3" "$4" "$verdict"
     [ "$verdict" = ok ] || missed=1
 }
 echo "targets:"
-check "speed of velmar-cli / speed of awk" "$(awk -v a="$t_awk" -v c="$t_cli" 'BEGIN { printf "%.2f", a / c }')" ">=" 3
-check "time of velmar-cli / time of cp" "$(awk -v p="$t_cp" -v c="$t_cli" 'BEGIN { printf "%.2f", c / p }')" "<=" 5
+check "wall time velmar-cli / (cp + sync)" "$(awk -v p="$w_cp" -v c="$w_cli" 'BEGIN { printf "%.2f", c / p }')" "<=" 3
+check "CPU time velmar-cli / awk" "$(awk -v a="$c_awk" -v c="$c_cli" 'BEGIN { printf "%.3f", c / a }')" "<=" 0.2
 check "peak RSS of velmar-cli in MB" "$(awk -v r="${rss#\~}" 'BEGIN { printf "%.1f", r / 1024 }')" "<" 16
 [ "$same" = identical ] || missed=1
+[ "$leftover" -eq 0 ] || missed=1
 exit $missed

@@ -33,12 +33,14 @@ const char* const kSourceName = "/source.awl";
 const char* const kImportName = "/import.txt";
 
 // One folder per process, so that parallel jobs do not meet; removed at a
-// normal exit.
+// normal exit. In memory where there is /dev/shm: every conversion syncs its
+// import file, which on a disk would make each run cost milliseconds.
 const std::string& WorkDir()
 {
     static const std::string dir = [] {
         const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/velmar-fuzz-XXXXXX";
+        const char* base = tmp && *tmp ? tmp : ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        std::string pattern = std::string(base) + "/velmar-fuzz-XXXXXX";
         if (!::mkdtemp(pattern.data()))
             Fail("mkdtemp failed");
         return pattern;
