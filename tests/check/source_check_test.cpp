@@ -169,9 +169,16 @@ std::vector<Case> Cases()
          {}},
         {"one valid sequence among cp1252 umlauts",
          Block({"   Stoer_0009 : BOOL ; //M\xC3\xBC", kMotor10}), 2, {}},
-        {"overlong and surrogate forms are no UTF-8",
-         Block({"   Stoer_0009 : BOOL ; //\xC3\xBC \xC0\xAF", "   Stoer_0010 : BOOL ; //\xED\xA0\x80"}),
-         2, {}},
+        // Behind a valid "\xC3\xBC" each of these alone decides: no UTF-8.
+        {"C0 never leads", Block({"   Stoer_0009 : BOOL ; //\xC3\xBC \xC0\xAF"}), 1, {}},
+        {"overlong three bytes (E0 below A0)", Block({"   Stoer_0009 : BOOL ; //\xC3\xBC \xE0\x9F\xBF"}), 1, {}},
+        {"surrogate (ED above 9F)", Block({"   Stoer_0009 : BOOL ; //\xC3\xBC \xED\xA0\x80"}), 1, {}},
+        {"last surrogate", Block({"   Stoer_0009 : BOOL ; //\xC3\xBC \xED\xBF\xBF"}), 1, {}},
+        {"overlong four bytes (F0 below 90)", Block({"   Stoer_0009 : BOOL ; //\xC3\xBC \xF0\x8F\xBF\xBF"}), 1, {}},
+        {"above U+10FFFF (F4 above 8F)", Block({"   Stoer_0009 : BOOL ; //\xC3\xBC \xF4\x90\x80\x80"}), 1, {}},
+        {"the last forms inside the bounds are UTF-8",
+         Block({"   Stoer_0009 : BOOL ; //\xC3\xBC \xE0\xA0\x80 \xED\x9F\xBF \xEE\x80\x80 \xF0\x90\x80\x80 \xF4\x8F\xBF\xBF"}),
+         1, {{7, "utf8-source"}}},
     };
 }
 

@@ -27,6 +27,7 @@ TEST(Utf8, DecodesWellFormedAndCoversMalformedSequences)
         {"\x80\x80", false, 1, 0},           // stray continuation byte
         {"\xC0\xAF", false, 1, 0},           // C0 never leads
         {"\xE0\x80\xAF", false, 3, 0},       // overlong
+        {"\xF0\x8F\xBF\xBF", false, 4, 0},   // overlong four bytes
         {"\xED\xA0\x80", false, 3, 0},       // surrogate
         {"\xF4\x90\x80\x80", false, 4, 0},   // above U+10FFFF
         {"\xF6", false, 1, 0},               // cp1252 "ö"
