@@ -80,8 +80,10 @@ void CloseQuietly(Handle file) noexcept;
 // Creates a new file exclusively (fails with AlreadyExists when the name is
 // taken), open for writing, with the default rights of a new file.
 Error CreateNew(const std::string& path, Handle& file);
-// Gives `file` the permission bits of `original`, and its owner and group
-// where the process may (root); a no-op where rights are inherited.
+// Gives `file` the permission bits, owner and group of `original`; fails
+// where the process may not (another user's file, a group it is not in),
+// so that the caller can write the original in place instead. A no-op
+// where rights are inherited.
 Error CopyAccess(const FileInfo& original, Handle file);
 // Renames `from` over `to`, replacing `to` in one step.
 Error Replace(const std::string& from, const std::string& to);

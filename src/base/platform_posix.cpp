@@ -252,10 +252,22 @@ Error CreateNew(const std::string& path, Handle& file)
 
 Error CopyAccess(const FileInfo& original, Handle file)
 {
-    // Owner and group first: chown may clear set-id bits, which the chmod
-    // then sets again. Only root may give a file away; others keep theirs.
-    if (::geteuid() == 0 && ::fchown(Fd(file), original.owner, original.group) != 0)
+    struct stat st {};
+    if (::fstat(Fd(file), &st) != 0)
         return errno;
+    if (st.st_uid != original.owner || st.st_gid != original.group) {
+        // Owner and group first: chown may clear set-id bits, which the
+        // chmod then sets again. Only root may give a file away; another
+        // user may set a group of its own and otherwise fails here.
+        if (::geteuid() == 0) {
+            if (::fchown(Fd(file), original.owner, original.group) != 0)
+                return errno;
+        } else if (st.st_uid != original.owner) {
+            return EPERM;
+        } else if (::fchown(Fd(file), static_cast<uid_t>(-1), original.group) != 0) {
+            return errno;
+        }
+    }
     return ::fchmod(Fd(file), static_cast<mode_t>(original.mode)) == 0 ? 0 : errno;
 }
 

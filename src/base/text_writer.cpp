@@ -179,6 +179,8 @@ int TextWriter::OpenNew(const std::string& path, const FileId* notSame)
 
 bool TextWriter::StartTemporary(const std::string& target, const platform::FileInfo* original)
 {
+    if (target.empty() || IsPathDelimiter(target.back()))
+        return false;  // no file name to put beside
     platform::Handle file = platform::kNoHandle;
     std::string name;
     for (int attempt = 0;; ++attempt) {

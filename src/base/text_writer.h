@@ -17,13 +17,15 @@ namespace velmar {
 //
 // A regular file is replaced safely: the lines go to a new temporary file
 // beside it (".NAME.velmar-XXXXXX.tmp"), which Close() flushes to disk and
-// renames over the name, with the old file's permission bits (and owner and
-// group for root). Until then the old file stays as it was; Abandon(), a
+// renames over the name, with the old file's permission bits, owner and
+// group. Until then the old file stays as it was; Abandon(), a
 // failed write or an interrupting signal removes the temporary file. A
 // symbolic link keeps pointing where it did: the file it names is replaced.
 // Written in place, as before: a file with more than one hard link, one
 // that is no regular file (device, FIFO), one that is a standard stream of
-// this process, and one whose folder does not take the temporary file.
+// this process, one whose owner or group the replacement could not keep
+// (another user's file), and one whose folder does not take the temporary
+// file.
 class TextWriter {
 public:
     // Bytes held before they are written out.

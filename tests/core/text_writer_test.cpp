@@ -108,6 +108,9 @@ TEST(TextWriter, RefusesAndLeavesTheFileUntouched)
         EXPECT_EQ(writer.LastRefusal(), c.why) << c.path;
         EXPECT_FALSE(writer.IsOpen());
     }
+    // An empty name creates nothing.
+    TextWriter empty;
+    EXPECT_EQ(empty.Create(""), ENOENT);
     // A read-only source is refused as the source.
     ASSERT_EQ(::chmod(source.c_str(), 0444), 0);
     TextWriter writer;
@@ -313,8 +316,11 @@ TEST(TextWriter, RightsOfAnotherUser)
     WriteBytes(dir.File("roots.txt"), "old roots");
     ASSERT_EQ(::chmod(dir.File("roots.txt").c_str(), 0644), 0);
     ASSERT_EQ(::mkdir(dir.File("open").c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(dir.File("open").c_str(), 0777), 0);
     WriteBytes(dir.File("open/roots.txt"), "old open");
     ASSERT_EQ(::chmod(dir.File("open/roots.txt").c_str(), 0644), 0);
+    WriteBytes(dir.File("open/shared.txt"), "old open shared");
+    ASSERT_EQ(::chmod(dir.File("open/shared.txt").c_str(), 0666), 0);
 
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -336,6 +342,19 @@ TEST(TextWriter, RightsOfAnotherUser)
         TextWriter open;
         if (open.Create(dir.File("open/roots.txt")) != EACCES)
             failures |= 4;
+        // Root's file, writable for all, in a folder writable for all: a
+        // replacement would belong to this user, so it is written in place.
+        TextWriter openShared;
+        if (openShared.Create(dir.File("open/shared.txt")) != 0 || !openShared.TemporaryPath().empty())
+            failures |= 8;
+        openShared.WriteLine("new open shared");
+        openShared.Close();
+        // This user's own file there is replaced.
+        TextWriter own;
+        if (own.Create(dir.File("open/own.txt")) != 0 || own.TemporaryPath().empty())
+            failures |= 16;
+        own.WriteLine("own");
+        own.Close();
         ::_exit(failures);
     }
     int status = 0;
@@ -345,7 +364,13 @@ TEST(TextWriter, RightsOfAnotherUser)
     EXPECT_EQ(ReadBytes(dir.File("shared.txt")), "new shared\r\n");
     EXPECT_EQ(ReadBytes(dir.File("roots.txt")), "old roots");
     EXPECT_EQ(ReadBytes(dir.File("open/roots.txt")), "old open");
-    EXPECT_EQ(Names(dir.File("open")), (std::vector<std::string>{"roots.txt"}));
+    EXPECT_EQ(ReadBytes(dir.File("open/shared.txt")), "new open shared\r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.File("open/shared.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    ASSERT_EQ(::stat(dir.File("open/own.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(Names(dir.File("open")), (std::vector<std::string>{"own.txt", "roots.txt", "shared.txt"}));
 }
 
 }  // namespace
