@@ -74,10 +74,6 @@ int Convert(const ConvertOptions& options, std::ostream& out, std::ostream& err)
 int ConvertFile(const std::string& sourceName, const std::string& importName,
                 std::ostream& out, std::ostream& err)
 {
-    if (!FileExists(sourceName)) {
-        err << "Quelldatei " << sourceName << " existiert nicht!\n";
-        return kExitFailed;
-    }
     // A conversion of its own per file: one aborted by an I/O error closes
     // its files when it goes out of scope.
     Conversion conversion;
@@ -89,9 +85,14 @@ int ConvertFile(const std::string& sourceName, const std::string& importName,
         n = conversion.OpenConversion(sourceName, importName);
     }
     if (n < 0) {
+        const RefusalReason& why = conversion.LastRefusal();
+        if (why.kind == OpenRefusal::SourceMissing || why.kind == OpenRefusal::SourceIsFolder) {
+            err << "Quelldatei " << sourceName << " existiert nicht!\n";
+            return kExitFailed;
+        }
         err << "Konvertierung beendet mit code=" << IntToStr(n) << '\n';
-        if (const std::string why = RefusalText(conversion.LastRefusal()); !why.empty())
-            err << WithFullStop(why) << '\n';
+        if (const std::string text = RefusalText(why); !text.empty())
+            err << WithFullStop(text) << '\n';
         return kExitFailed;
     }
     try {

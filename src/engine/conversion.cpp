@@ -27,12 +27,15 @@ std::int32_t Conversion::Open(const std::string& awlName, const std::string* opN
     walk_.Reset();
     refusal_ = {};
 
-    if (!FileExists(awlName)) {
-        refusal_.kind = IsFolder(awlName) ? OpenRefusal::SourceIsFolder : OpenRefusal::SourceMissing;
-        return -1;
-    }
+    // Opening is the test; the name is looked at again only to say why it
+    // failed, so that a caller that has checked the source does not pay twice.
     if (const int err = sourceText_.Open(awlName); err != 0) {
-        refusal_ = {OpenRefusal::SourceUnreadable, err};
+        if (IsFolder(awlName))
+            refusal_.kind = OpenRefusal::SourceIsFolder;
+        else if (!FileExists(awlName))
+            refusal_.kind = OpenRefusal::SourceMissing;
+        else
+            refusal_ = {OpenRefusal::SourceUnreadable, err};
         return -1;
     }
     const FileId source = sourceText_.Identity();
