@@ -1,5 +1,6 @@
 #include "check/source_check.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -66,7 +67,7 @@ void AppendInt(std::string& out, std::int64_t n)
 {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    out.append(digits, end);
+    out.append(digits, static_cast<std::size_t>(end - digits));  // not the iterator overload
 }
 
 void AppendHexByte(std::string& out, unsigned char b)
@@ -82,6 +83,11 @@ void AppendHexByte(std::string& out, unsigned char b)
 void AppendQuoted(std::string& out, std::string_view bytes)
 {
     out += '"';
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20; })) {
+        out += bytes;  // printable ASCII, the usual field
+        out += '"';
+        return;
+    }
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         if (b >= 0x80) {
@@ -274,7 +280,7 @@ void SourceChecker::Finish()
         text += ". Abhilfe: die Quelle mit CR LF als Zeilenende speichern (z. B. mit unix2dos)";
         Report();
     } else if (structLine_ == 0) {
-        Begin(1, "no-struct") = "Keine Zeile enthält \"STRUCT\": es wird keine Meldung übernommen";
+        Begin(1, "no-struct") += "Keine Zeile enthält \"STRUCT\": es wird keine Meldung übernommen";
         Report();
     } else if (!ended_) {
         std::string& text = Begin(structLine_, "no-end-struct");
@@ -315,7 +321,7 @@ void SourceChecker::CheckMessageLine(const WalkLine& line)
         }
         if (message.numberMarkPos > message.commentPos) {
             std::string& text = Begin(line.lineNo, "number-in-comment");
-            text = "\"Stoer_\" steht nur im Kommentar: die Meldungsnummer "sv;
+            text += "\"Stoer_\" steht nur im Kommentar: die Meldungsnummer "sv;
             AppendQuoted(text, line.number);
             text += " wird aus dem Meldetext genommen"sv;
             Report();
@@ -327,7 +333,7 @@ void SourceChecker::CheckMessageLine(const WalkLine& line)
     if (message.hasNumberMark || line.number.size() == kFieldLength) {
         if (const std::int64_t first = numbers_.Note(line.number, line.lineNo); first != 0) {
             std::string& text = Begin(line.lineNo, "duplicate-number");
-            text = "Meldungsnummer "sv;
+            text += "Meldungsnummer "sv;
             AppendQuoted(text, line.number);
             text += " doppelt vergeben: Zeile "sv;
             AppendInt(text, first);
@@ -345,11 +351,11 @@ void SourceChecker::CheckNumberField(const WalkLine& line)
     const std::string_view rest =
         line.line.substr(line.message.numberMarkPos + kNumberMark.size());
     if (field.empty()) {
-        Begin(line.lineNo, "number-format") = "Meldungsnummer fehlt: \"Stoer_\" steht am Zeilenende"sv;
+        Begin(line.lineNo, "number-format") += "Meldungsnummer fehlt: \"Stoer_\" steht am Zeilenende"sv;
         Report();
     } else if (field.size() < kFieldLength || !AllDigits(field)) {
         std::string& text = Begin(line.lineNo, "number-format");
-        text = "Meldungsnummer "sv;
+        text += "Meldungsnummer "sv;
         AppendQuoted(text, field);
         text += " ist keine vierstellige Zahl"sv;
         Report();
@@ -359,7 +365,7 @@ void SourceChecker::CheckNumberField(const WalkLine& line)
             ++end;
         }
         std::string& text = Begin(line.lineNo, "number-format");
-        text = "Meldungsnummer "sv;
+        text += "Meldungsnummer "sv;
         AppendQuoted(text, rest.substr(0, end));
         text += " wird auf "sv;
         AppendQuoted(text, field);
@@ -373,11 +379,11 @@ void SourceChecker::CheckText(const WalkLine& line)
     const std::string_view text = line.text;
     const std::string_view trimmed = TrimBlanks(text);
     if (trimmed.empty()) {
-        Begin(line.lineNo, "empty-text") = "Meldetext ist leer"sv;
+        Begin(line.lineNo, "empty-text") += "Meldetext ist leer"sv;
         Report();
     } else if (IsPlaceholder(trimmed)) {
         std::string& out = Begin(line.lineNo, "placeholder-text");
-        out = "Meldetext ist noch der Platzhalter "sv;
+        out += "Meldetext ist noch der Platzhalter "sv;
         AppendQuoted(out, trimmed);
         Report();
     }
@@ -403,7 +409,7 @@ void SourceChecker::CheckText(const WalkLine& line)
 void SourceChecker::ReportPositional(std::int64_t line, std::int64_t k)
 {
     std::string& text = Begin(line, "positional-number");
-    text = "Zeile ohne \"Stoer_\": die Meldungsnummer "sv;
+    text += "Zeile ohne \"Stoer_\": die Meldungsnummer "sv;
     text += FallbackNumber(k);
     text += " ergibt sich nur aus der Position der Zeile"sv;
     Report();
@@ -450,7 +456,9 @@ void SourceChecker::ScanEncoding(const WalkLine& walked)
 std::string& SourceChecker::Begin(std::int64_t line, std::string_view code)
 {
     finding_.line = line;
-    finding_.code.assign(code);
+    if (finding_.code != code) {
+        finding_.code.assign(code);
+    }
     finding_.text.clear();
     return finding_.text;
 }

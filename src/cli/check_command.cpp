@@ -43,7 +43,8 @@ std::string Counted(std::int64_t n, const char* one, const char* many)
 void AppendInt(std::string& out, std::int64_t n)
 {
     char digits[24];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, static_cast<std::size_t>(end - digits));  // not the iterator overload
 }
 
 // Output gathered in blocks: a source can have millions of findings.
@@ -71,12 +72,12 @@ private:
 };
 
 // Bytes that a JSON string cannot hold as they stand: '"', '\\' and the
-// controls; with `checkUtf8` also every byte from 0x80 (checked one by one).
-constexpr std::array<bool, 256> SpecialBytes(bool checkUtf8)
+// controls; with `high` also every byte from 0x80.
+constexpr std::array<bool, 256> SpecialBytes(bool high)
 {
     std::array<bool, 256> special{};
     for (int b = 0; b < 256; ++b) {
-        special[b] = b < 0x20 || b == '"' || b == '\\' || (checkUtf8 && b >= 0x80);
+        special[b] = b < 0x20 || b == '"' || b == '\\' || (high && b >= 0x80);
     }
     return special;
 }
@@ -92,29 +93,73 @@ bool AnySpecial(std::uint64_t w) noexcept
     return (below20 | zeroIn(w ^ (kOnes * '"')) | zeroIn(w ^ (kOnes * '\\'))) != 0;
 }
 
-// A JSON string. With `checkUtf8` (file names are bytes) what is no valid
-// UTF-8 becomes U+FFFD rather than spoiling the document; the findings'
-// own texts are UTF-8 already.
-void AppendJsonString(std::string& out, std::string_view s, bool checkUtf8)
+// The escape of a byte below 0x80 that JSON cannot hold as it stands.
+char* PutEscape(char* p, unsigned char b) noexcept
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    *p++ = '\\';
+    switch (b) {
+    case '"': *p++ = '"'; break;
+    case '\\': *p++ = '\\'; break;
+    case '\n': *p++ = 'n'; break;
+    case '\r': *p++ = 'r'; break;
+    case '\t': *p++ = 't'; break;
+    default:
+        *p++ = 'u';
+        *p++ = '0';
+        *p++ = '0';
+        *p++ = kHex[b >> 4];
+        *p++ = kHex[b & 0x0F];
+    }
+    return p;
+}
+
+constexpr std::size_t kMaxEscape = 6;  // \u00XX
+
+char* Put(char* p, std::string_view s) noexcept
+{
+    std::memcpy(p, s.data(), s.size());
+    return p + s.size();
+}
+
+// The inside of a JSON string from UTF-8 text, eight plain bytes at a
+// time; room for kMaxEscape bytes per byte of `s` must be there.
+char* PutJsonText(char* p, std::string_view s) noexcept
 {
     static constexpr std::array<bool, 256> kSpecial = SpecialBytes(false);
+    const char* in = s.data();
+    const char* const end = in + s.size();
+    while (in < end) {
+        std::uint64_t w;
+        if (end - in >= 8 && (std::memcpy(&w, in, 8), !AnySpecial(w))) {
+            std::memcpy(p, in, 8);
+            p += 8;
+            in += 8;
+            continue;
+        }
+        const char* const stop = end - in >= 8 ? in + 8 : end;
+        for (; in < stop; ++in) {
+            const auto b = static_cast<unsigned char>(*in);
+            if (kSpecial[b]) {
+                p = PutEscape(p, b);
+            } else {
+                *p++ = static_cast<char>(b);
+            }
+        }
+    }
+    return p;
+}
+
+// A JSON string from bytes (a file name): what is no valid UTF-8 becomes
+// U+FFFD rather than spoiling the document.
+void AppendJsonString(std::string& out, std::string_view s)
+{
     static constexpr std::array<bool, 256> kSpecialOrHigh = SpecialBytes(true);
-    static constexpr char kHex[] = "0123456789abcdef";
-    const std::array<bool, 256>& special = checkUtf8 ? kSpecialOrHigh : kSpecial;
     out += '"';
     std::size_t i = 0;
     while (i < s.size()) {
         const std::size_t run = i;
-        if (!checkUtf8) {
-            // Eight plain bytes at a time: most of a text needs nothing.
-            for (std::uint64_t w; i + 8 <= s.size(); i += 8) {
-                std::memcpy(&w, s.data() + i, sizeof w);
-                if (AnySpecial(w)) {
-                    break;
-                }
-            }
-        }
-        while (i < s.size() && !special[static_cast<unsigned char>(s[i])]) {
+        while (i < s.size() && !kSpecialOrHigh[static_cast<unsigned char>(s[i])]) {
             ++i;
         }
         out.append(s.data() + run, i - run);
@@ -132,20 +177,48 @@ void AppendJsonString(std::string& out, std::string_view s, bool checkUtf8)
             i += c.length;
             continue;
         }
-        switch (b) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            out += "\\u00";
-            out += kHex[b >> 4];
-            out += kHex[b & 0x0F];
-        }
+        char escape[kMaxEscape];
+        out.append(escape, static_cast<std::size_t>(PutEscape(escape, b) - escape));
         ++i;
     }
     out += '"';
+}
+
+// One finding of the JSON document, written in place behind `buf`.
+void AppendJsonFinding(std::string& buf, bool first, const CheckFinding& f)
+{
+    constexpr std::string_view kFirst = "\n    {\"line\": ";
+    constexpr std::string_view kNext = ",\n    {\"line\": ";
+    constexpr std::string_view kCode = ", \"code\": \"";
+    constexpr std::string_view kText = "\", \"text\": \"";
+    constexpr std::string_view kEnd = "\"}";
+    const std::size_t old = buf.size();
+    buf.resize(old + kNext.size() + 20 + kCode.size() + kText.size() + kEnd.size() +
+               kMaxEscape * (f.code.size() + f.text.size()));
+    char* p = buf.data() + old;
+    p = Put(p, first ? kFirst : kNext);
+    p = std::to_chars(p, p + 20, f.line).ptr;
+    p = Put(p, kCode);
+    p = PutJsonText(p, f.code);
+    p = Put(p, kText);
+    p = PutJsonText(p, f.text);
+    p = Put(p, kEnd);
+    buf.resize(static_cast<std::size_t>(p - buf.data()));
+}
+
+// "SOURCE:LINE: warning: TEXT", written in place behind `buf`.
+void AppendTextFinding(std::string& buf, std::string_view source, const CheckFinding& f)
+{
+    constexpr std::string_view kWarning = ": warning: ";
+    const std::size_t old = buf.size();
+    buf.resize(old + source.size() + 1 + 20 + kWarning.size() + f.text.size() + 1);
+    char* p = Put(buf.data() + old, source);
+    *p++ = ':';
+    p = std::to_chars(p, p + 20, f.line).ptr;
+    p = Put(p, kWarning);
+    p = Put(p, f.text);
+    *p++ = '\n';
+    buf.resize(static_cast<std::size_t>(p - buf.data()));
 }
 
 // The findings as they are found. Nothing when the source is missing or
@@ -157,12 +230,7 @@ std::optional<SourceCheckCounts> WriteFindings(const std::string& source, BlockO
     try {
         const SourceCheckCounts counts =
             CheckSource(source, [&](const CheckFinding& finding) {
-                buf += source;
-                buf += ':';
-                AppendInt(buf, finding.line);
-                buf += ": warning: "sv;
-                buf += finding.text;
-                buf += '\n';
+                AppendTextFinding(buf, source, finding);
                 out.Written();
             });
         if (!counts.exists) {
@@ -195,7 +263,7 @@ std::optional<std::int64_t> CheckAsJson(const std::string& source, BlockOut& out
 {
     std::string& buf = out.Buffer();
     buf += "  {\"source\": ";
-    AppendJsonString(buf, source, true);
+    AppendJsonString(buf, source);
     buf += ", \"findings\": [";
     std::int64_t findings = 0;
     std::string failure;
@@ -203,13 +271,7 @@ std::optional<std::int64_t> CheckAsJson(const std::string& source, BlockOut& out
     try {
         const SourceCheckCounts counts =
             CheckSource(source, [&](const CheckFinding& finding) {
-                buf += findings++ == 0 ? "\n    {\"line\": "sv : ",\n    {\"line\": "sv;
-                AppendInt(buf, finding.line);
-                buf += ", \"code\": "sv;
-                AppendJsonString(buf, finding.code, false);
-                buf += ", \"text\": "sv;
-                AppendJsonString(buf, finding.text, false);
-                buf += '}';
+                AppendJsonFinding(buf, findings++ == 0, finding);
                 out.Written();
             });
         if (counts.exists) {
@@ -225,7 +287,7 @@ std::optional<std::int64_t> CheckAsJson(const std::string& source, BlockOut& out
     AppendInt(buf, messages.value_or(0));
     if (!messages) {
         buf += ", \"error\": ";
-        AppendJsonString(buf, failure, true);
+        AppendJsonString(buf, failure);
     }
     buf += '}';
     out.Flush();
