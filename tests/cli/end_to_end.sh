@@ -123,7 +123,9 @@ streams)
     ;;
 limits)
     # Memory runs out on an endless line: a German text, no exception name.
-    if (ulimit -v 400000 && "$cli" --version) >/dev/null 2>&1; then
+    # (A sanitizer build cannot start under such a limit; the braces keep the
+    # shell's report of its abort quiet.)
+    if { (ulimit -v 400000 && "$cli" --version) >/dev/null 2>&1; } 2>/dev/null; then
         for command in convert check; do
             (ulimit -v 400000 && exec "$cli" "$command" /dev/zero) >/dev/null 2>"$tmp/err"
             got=$?
