@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "base/blanks.h"
 #include "base/cp1252.h"
 #include "base/numbers.h"
 #include "base/utf8.h"
@@ -22,11 +23,6 @@ bool IsDigit(char c) noexcept
     return c >= '0' && c <= '9';
 }
 
-bool IsBlank(char c) noexcept
-{
-    return c == ' ' || c == '\t';
-}
-
 bool AllDigits(std::string_view s) noexcept
 {
     for (char c : s) {
@@ -35,17 +31,6 @@ bool AllDigits(std::string_view s) noexcept
         }
     }
     return true;
-}
-
-std::string_view TrimBlanks(std::string_view s) noexcept
-{
-    while (!s.empty() && IsBlank(s.front())) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && IsBlank(s.back())) {
-        s.remove_suffix(1);
-    }
-    return s;
 }
 
 // The generator's comment: "res", a blank and the field's number.

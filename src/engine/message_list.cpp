@@ -1,5 +1,6 @@
 #include "engine/message_list.h"
 
+#include "base/blanks.h"
 #include "engine/declaration_walk.h"
 
 namespace velmar {
@@ -8,31 +9,17 @@ namespace {
 
 constexpr std::string_view kDataBlock = "DATA_BLOCK";
 
-bool IsBlank(char c) noexcept
-{
-    return c == ' ' || c == '\t';
-}
-
-std::string_view Trimmed(std::string_view s) noexcept
-{
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
 }  // namespace
 
 bool BlockNameOf(std::string_view line, std::string& name)
 {
-    line = Trimmed(line);
+    line = TrimBlanks(line);
     if (!line.starts_with(kDataBlock))
         return false;
     std::string_view rest = line.substr(kDataBlock.size());
     if (!rest.empty() && !IsBlank(rest.front()))
         return false;  // "DATA_BLOCKS" or the like
-    rest = Trimmed(rest);
+    rest = TrimBlanks(rest);
     if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"')
         rest = rest.substr(1, rest.size() - 2);
     name.assign(rest);

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "base/blanks.h"
 #include "base/cp1252.h"
 #include "base/numbers.h"
 
@@ -30,10 +31,7 @@ std::string CodePointText(char32_t cp)
 
 std::optional<std::int32_t> ParseNumber(std::string_view text)
 {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
+    text = TrimBlanks(text);
     if (text.empty() || text.size() > 9)
         return std::nullopt;
     std::int32_t n = 0;
