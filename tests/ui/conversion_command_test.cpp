@@ -301,7 +301,10 @@ private slots:
         // Stopped inside a step: the label keeps the line painted before it.
         const int shownLines = log.Entries().filter(QStringLiteral("paint   Stoer_")).size();
         QVERIFY2(shownLines > 100 && shownLines < 4000, qPrintable(QString::number(shownLines)));
-        QCOMPARE("paint " + statusAtError, log.Entries().last());
+        // The error box's own loop may tick the timer meanwhile; no paint of
+        // the label follows the failing step.
+        const QStringList paints = log.Entries().filter(QRegularExpression(QStringLiteral("^paint ")));
+        QCOMPARE("paint " + statusAtError, paints.last());
         QCOMPARE(StatusLine()->text(), statusAtError);
 
         // The program goes on: the timer ticks and the next conversion works.
