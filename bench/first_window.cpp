@@ -1,6 +1,8 @@
 // Starts a program on the X server of $DISPLAY, prints the milliseconds
 // from the start until its first top-level window is mapped (visible on the
-// screen), then ends the program:
+// screen) and, beside them, the milliseconds of processor time the program
+// had used by then (all its threads; less disturbed by other load on the
+// machine), then ends the program:
 //
 //   first_window PROGRAM [ARG...]
 //
@@ -13,6 +15,29 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// Processor time of every thread of `pid` so far, from Linux's scheduler
+// statistics (nanoseconds on the processor, first field of schedstat).
+double ProcessorMilliseconds(pid_t pid)
+{
+    double total = 0;
+    std::error_code error;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream stat(task.path() / "schedstat");
+        unsigned long long ns = 0;
+        if (stat >> ns)
+            total += static_cast<double>(ns) / 1e6;
+    }
+    return total;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -37,13 +62,18 @@ int main(int argc, char** argv)
     }
 
     double ms = -1;
+    double processor = 0;
     while (ms < 0) {
         XEvent event;
         XNextEvent(display, &event);
-        if (event.type == MapNotify && !event.xmap.override_redirect)
+        if (event.type == MapNotify && !event.xmap.override_redirect) {
             ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            kill(child, SIGSTOP);  // holds the processor time where it is
+            processor = ProcessorMilliseconds(child);
+        }
     }
-    std::printf("%.1f\n", ms);
+    std::printf("%.1f %.1f\n", ms, processor);
+    kill(child, SIGCONT);
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
     XCloseDisplay(display);

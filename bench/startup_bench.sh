@@ -6,8 +6,10 @@
 #
 #   bench/startup_bench.sh [BUILD_FOLDER]
 #
-# Uses $DISPLAY when set, else starts its own Xvfb. Prints the median of 7
-# runs of each and exits 1 when Velmar takes more than 1.3 times as long.
+# Uses $DISPLAY when set, else starts its own Xvfb. Prints the medians of 7
+# runs of each, of the time to the window and of the processor time used
+# until then (which other load on the machine disturbs less), and exits 1
+# when Velmar's time to the window is more than 1.3 times the minimal one's.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -53,10 +55,14 @@ for _ in $(seq "$runs"); do
     watch "$build/bin/minimal_window" >>"$work/minimal"
     watch "$build/bin/Velmar" "$work/DB13.AWL" "$work/DB13.txt" >>"$work/velmar"
 done
-minimal=$(median <"$work/minimal")
-velmar=$(median <"$work/velmar")
+column() { awk -v c="$1" '{ print $c }' "$2"; }
+minimal=$(column 1 "$work/minimal" | median)
+velmar=$(column 1 "$work/velmar" | median)
+minimal_cpu=$(column 2 "$work/minimal" | median)
+velmar_cpu=$(column 2 "$work/velmar" | median)
 ratio=$(awk -v v="$velmar" -v m="$minimal" 'BEGIN { printf "%.2f", v / m }')
-echo "minimal Qt program: $minimal ms   (runs: $(tr '\n' ' ' <"$work/minimal"))"
-echo "Velmar:             $velmar ms   (runs: $(tr '\n' ' ' <"$work/velmar"))"
-echo "ratio: $ratio (target at most 1.3)"
+cpu_ratio=$(awk -v v="$velmar_cpu" -v m="$minimal_cpu" 'BEGIN { printf "%.2f", v / m }')
+echo "minimal Qt program: $minimal ms to the window, $minimal_cpu ms processor   (runs: $(column 1 "$work/minimal" | tr '\n' ' '))"
+echo "Velmar:             $velmar ms to the window, $velmar_cpu ms processor   (runs: $(column 1 "$work/velmar" | tr '\n' ' '))"
+echo "ratio: $ratio to the window (target at most 1.3), $cpu_ratio in processor time"
 awk -v r="$ratio" 'BEGIN { exit !(r <= 1.3) }'

@@ -144,8 +144,6 @@ void TForm2::SetTexts()
     ui->Memo2->document()->setDocumentMargin(2);
     ui->Memo2->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
     ui->Memo2->setPlainText(QString::fromUtf8(kTitle));
-    FitFontToBox(ui->Memo1);
-    FitFontToBox(ui->Memo2);
 
     // Read-only boxes still let the text be selected and walked by keyboard.
     const auto flags = Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
@@ -174,6 +172,13 @@ void TForm2::ConnectHandlers()
 void TForm2::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // Fitting the texts lays them out many times over: done when the dialog
+    // is first shown, not while the program starts.
+    if (!textsFitted_) {
+        FitFontToBox(ui->Memo1);
+        FitFontToBox(ui->Memo2);
+        textsFitted_ = true;
+    }
     // A window restored from the task bar is not shown anew.
     if (!event->spontaneous())
         FormShow();

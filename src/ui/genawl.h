@@ -55,4 +55,5 @@ private:
 
     std::unique_ptr<Ui::TForm2> ui;
     QTimer Timer1;
+    bool textsFitted_ = false;
 };
