@@ -1,6 +1,7 @@
 #include "check/source_check.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -100,27 +101,6 @@ std::string Hex(std::string_view bytes)
     return out;
 }
 
-void PutVarint(std::vector<unsigned char>& out, std::uint64_t v)
-{
-    while (v >= 0x80) {
-        out.push_back(static_cast<unsigned char>(v | 0x80));
-        v >>= 7;
-    }
-    out.push_back(static_cast<unsigned char>(v));
-}
-
-std::uint64_t GetVarint(const std::vector<unsigned char>& in, std::size_t& pos)
-{
-    std::uint64_t v = 0;
-    for (int shift = 0;; shift += 7) {
-        const unsigned char b = in[pos++];
-        v |= static_cast<std::uint64_t>(b & 0x7F) << shift;
-        if (b < 0x80) {
-            return v;
-        }
-    }
-}
-
 }  // namespace
 
 // --- NumberRegistry ---------------------------------------------------------
@@ -175,51 +155,35 @@ std::int64_t NumberRegistry::NoteOther(std::uint64_t key, std::int64_t line)
     }
 }
 
-// --- LineRuns ---------------------------------------------------------------
+// --- LineSet ----------------------------------------------------------------
 
-void LineRuns::Add(std::int64_t line)
+void LineSet::Add(std::int64_t line)
 {
-    const std::int64_t step = line - last_;
-    last_ = line;
-    if (count_ > 0 && step == step_) {
-        ++count_;
-        return;
+    if (first_ == 0) {
+        first_ = line;
     }
-    CloseRun();
-    step_ = step;
-    count_ = 1;
+    const auto offset = static_cast<std::uint64_t>(line - first_);
+    const std::size_t word = offset / 64;
+    if (word >= bits_.size()) {
+        bits_.resize(word + 1, 0);
+    }
+    bits_[word] |= std::uint64_t{1} << (offset % 64);
 }
 
-void LineRuns::CloseRun()
+void LineSet::ForEach(const std::function<void(std::int64_t, std::int64_t)>& visit) const
 {
-    if (count_ > 0) {
-        PutVarint(runs_, static_cast<std::uint64_t>(step_));
-        PutVarint(runs_, static_cast<std::uint64_t>(count_));
-    }
-    count_ = 0;
-}
-
-void LineRuns::ForEach(const std::function<void(std::int64_t, std::int64_t)>& visit) const
-{
-    std::int64_t line = 0;
     std::int64_t index = 0;
-    const auto run = [&](std::int64_t step, std::int64_t count) {
-        for (std::int64_t i = 0; i < count; ++i) {
-            line += step;
-            visit(line, index++);
+    for (std::size_t word = 0; word < bits_.size(); ++word) {
+        for (std::uint64_t w = bits_[word]; w != 0; w &= w - 1) {
+            const int bit = std::countr_zero(w);
+            visit(first_ + static_cast<std::int64_t>(word * 64) + bit, index++);
         }
-    };
-    for (std::size_t pos = 0; pos < runs_.size();) {
-        const auto step = static_cast<std::int64_t>(GetVarint(runs_, pos));
-        const auto count = static_cast<std::int64_t>(GetVarint(runs_, pos));
-        run(step, count);
     }
-    run(step_, count_);
 }
 
-void LineRuns::Clear()
+void LineSet::Clear()
 {
-    *this = LineRuns();
+    *this = LineSet();
 }
 
 // --- SourceChecker ----------------------------------------------------------

@@ -44,27 +44,26 @@ private:
     std::size_t otherCount_ = 0;
 };
 
-// Line numbers that rise, kept as runs of equal steps in a few bytes each.
-class LineRuns {
+// Rising line numbers as one bit per line from the first of them on: a
+// few megabytes for tens of millions of lines, whatever their pattern.
+class LineSet {
 public:
     void Add(std::int64_t line);
+    // Every line in rising order with its 0-based index among them.
     void ForEach(const std::function<void(std::int64_t line, std::int64_t index)>& visit) const;
     void Clear();
 
 private:
-    void CloseRun();
-
-    std::vector<unsigned char> runs_;  // pairs of varints: step, count
-    std::int64_t last_ = 0;
-    std::int64_t step_ = 0;
-    std::int64_t count_ = 0;
+    std::int64_t first_ = 0;  // 0: empty
+    std::vector<std::uint64_t> bits_;
 };
 
 // Checks a source line by line as the declaration walk classifies it.
 // Findings go to the sink in the order they are found; those that need the
 // whole source (missing marks, line ends, UTF-8) come from Finish().
-// Memory does not grow with the number of lines or messages beyond the
-// numbers that can collide (see NumberRegistry).
+// Memory: the longest line (the reader's), the numbers that can collide
+// (see NumberRegistry) and, while no line carries "Stoer_", one bit per
+// line (see LineSet).
 class SourceChecker {
 public:
     explicit SourceChecker(FindingSink sink);
@@ -96,7 +95,7 @@ private:
     // Lines without "Stoer_" are a fault only when some line carries it;
     // until one does, their lines wait here (their k are 0, 1, ...).
     bool anyNumberMark_ = false;
-    LineRuns positional_;
+    LineSet positional_;
 
     std::int64_t bareLineFeeds_ = 0;
     std::int64_t lineFeedsInLine_ = 0;

@@ -285,7 +285,8 @@ TEST(SourceCheck, SinkGetsFindingsWhileReading)
 }
 
 // Lines without "Stoer_" wait until the first line with it; their line
-// numbers are kept in runs, so irregular gaps must come back exactly.
+// numbers are kept as bits, so irregular gaps, also across a 64-line word,
+// must come back exactly.
 TEST(SourceCheck, PositionalLinesBeforeTheFirstNumberedLine)
 {
     std::vector<std::string> lines;
