@@ -92,6 +92,11 @@ void TForm1::ConnectHandlers()
     connect(ui->OBFileerzeugen1, &QAction::triggered, this,
             [this] { ReportingErrors([this] { OBFileerzeugen1Click(); }); });
     connect(ui->AWLQuelleerzeugen1, &QAction::triggered, this, &TForm1::AWLQuelleerzeugen1Click);
+    // Reading the source or writing the table can fail with an I/O error.
+    connect(ui->Quellepruefen1, &QAction::triggered, this,
+            [this] { ReportingErrors([this] { Quellepruefen1Click(); }); });
+    connect(ui->Meldungslisteexportieren1, &QAction::triggered, this,
+            [this] { ReportingErrors([this] { Meldungslisteexportieren1Click(); }); });
     connect(ui->Bedienungsanleitung1, &QAction::triggered, this, &TForm1::Bedienungsanleitung1Click);
     connect(ui->About1, &QAction::triggered, this, &TForm1::About1Click);
     connect(ui->Info1, &QAction::triggered, this, &TForm1::Info1Click);
@@ -116,6 +121,9 @@ void TForm1::Timer1Timer()
     const bool bothNamed = !AwlFileName.isEmpty() && !OpFileName.isEmpty();
     ui->OBFileerzeugen1->setEnabled(bothNamed);
     ui->Button3->setEnabled(bothNamed);
+    // The commands on the source alone need its name only.
+    ui->Quellepruefen1->setEnabled(!AwlFileName.isEmpty());
+    ui->Meldungslisteexportieren1->setEnabled(!AwlFileName.isEmpty());
     PaintPendingNow();
 }
 

@@ -42,6 +42,8 @@ public:
     void Beenden1Click();
     void OBFileerzeugen1Click();
     void AWLQuelleerzeugen1Click();
+    void Quellepruefen1Click();
+    void Meldungslisteexportieren1Click();
     void Bedienungsanleitung1Click();
     void About1Click();
     void Info1Click();

@@ -1,0 +1,69 @@
+#include "ui/befunde.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+
+#include "ui/message_boxes.h"
+#include "ui_befunde.h"
+
+namespace {
+
+QString Counted(qint64 n, const char* one, const char* many)
+{
+    return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(n == 1 ? one : many);
+}
+
+}  // namespace
+
+TForm4::TForm4(const QString& sourceName, const velmar::SourceCheck& check, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TForm4>())
+{
+    ui->setupUi(this);
+    setWindowTitle(ApplicationTitleText() + QStringLiteral(" - Quelle prüfen"));
+    const QString count = Counted(check.messages, "Meldung", "Meldungen");
+    ui->Label1->setText(sourceName + QStringLiteral(": ") + count + QStringLiteral(", ") +
+                        Counted(static_cast<qint64>(check.findings.size()), "Befund", "Befunde"));
+    for (const velmar::CheckFinding& finding : check.findings) {
+        auto* item = new QTreeWidgetItem(ui->ListView1);
+        item->setText(0, QString::number(finding.line));
+        item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
+        item->setText(1, QString::fromStdString(finding.code));
+        item->setText(2, QString::fromUtf8(finding.text.c_str()));
+    }
+    if (check.findings.empty()) {
+        auto* item = new QTreeWidgetItem(ui->ListView1);
+        item->setText(2, QStringLiteral("Keine Befunde"));
+    }
+    ui->ListView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ui->ListView1->header()->setStretchLastSection(true);
+    connect(ui->Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
+    connect(ui->BitBtn1, &QPushButton::clicked, this, &TForm4::BitBtn1Click);
+}
+
+TForm4::~TForm4() = default;
+
+QString TForm4::FindingsText() const
+{
+    QString text = ui->Label1->text() + QLatin1Char('\n');
+    for (int i = 0; i < ui->ListView1->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = ui->ListView1->topLevelItem(i);
+        if (item->text(0).isEmpty()) {
+            text += item->text(2) + QLatin1Char('\n');
+            continue;
+        }
+        text += item->text(0) + QLatin1Char('\t') + item->text(1) + QLatin1Char('\t') + item->text(2) +
+                QLatin1Char('\n');
+    }
+    return text;
+}
+
+void TForm4::Button1Click()
+{
+    QApplication::clipboard()->setText(FindingsText());
+}
+
+void TForm4::BitBtn1Click()
+{
+    accept();
+}

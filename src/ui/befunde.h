@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+
+#include "check/source_check.h"
+
+namespace Ui {
+class TForm4;
+}
+
+// The findings of the source checker for one source: line, code and text
+// each, "Keine Befunde" when there are none, and a button that copies them.
+class TForm4 : public QDialog {
+    Q_OBJECT
+public:
+    TForm4(const QString& sourceName, const velmar::SourceCheck& check, QWidget* parent = nullptr);
+    ~TForm4() override;
+
+    // The findings as text, one per line: line, code and text between tabs.
+    QString FindingsText() const;
+
+    void Button1Click();
+    void BitBtn1Click();
+
+private:
+    std::unique_ptr<Ui::TForm4> ui;
+};

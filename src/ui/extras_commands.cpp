@@ -1,0 +1,93 @@
+// The Extras menu's commands on the source alone: check it and show the
+// findings, export its message list as a table.
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include <string>
+#include <vector>
+
+#include "base/file_names.h"
+#include "base/io_error.h"
+#include "check/source_check.h"
+#include "export/message_export.h"
+#include "ui/awl2op_main.h"
+#include "ui/befunde.h"
+#include "ui/globals.h"
+#include "ui/message_boxes.h"
+
+namespace {
+
+const QString kXlsxFilter = QStringLiteral("Excel-Arbeitsmappe (*.xlsx)");
+const QString kCsvFilter = QStringLiteral("CSV-Datei (*.csv)");
+
+// The source the commands work on; false, after telling the user, when
+// there is none.
+bool SourceReady()
+{
+    if (AwlFileName.isEmpty()) {
+        ShowMessage(QString::fromUtf8("Bitte zuerst AWL-Datei auswählen !"));
+        return false;
+    }
+    if (!velmar::FileExists(NativeName(AwlFileName))) {
+        ShowMessage(QStringLiteral("Quelldatei ") + AwlFileName + QStringLiteral(" existiert nicht!"));
+        return false;
+    }
+    return true;
+}
+
+// The table format of a chosen name: its extension, else the filter's.
+velmar::TableFormat FormatOf(const QString& fileName, const QString& filter)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("csv"))
+        return velmar::TableFormat::Csv;
+    if (suffix == QLatin1String("xlsx"))
+        return velmar::TableFormat::Xlsx;
+    return filter == kCsvFilter ? velmar::TableFormat::Csv : velmar::TableFormat::Xlsx;
+}
+
+}  // namespace
+
+void TForm1::Quellepruefen1Click()
+{
+    if (!SourceReady())
+        return;
+    const velmar::SourceCheck check = velmar::CheckSource(NativeName(AwlFileName));
+    TForm4 findings(QFileInfo(AwlFileName).fileName(), check, this);
+    findings.exec();
+}
+
+void TForm1::Meldungslisteexportieren1Click()
+{
+    if (!SourceReady())
+        return;
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("SaveDialog1"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({kXlsxFilter, kCsvFilter});
+    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    // Asked below in the program's own words, as the conversion asks.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        dialog.setDefaultSuffix(filter == kCsvFilter ? QStringLiteral("csv") : QStringLiteral("xlsx"));
+    });
+    dialog.selectFile(QFile::decodeName(velmar::WithExtension(NativeName(AwlFileName), ".xlsx").c_str()));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString fileName = dialog.selectedFiles().value(0);
+    if (QFileInfo::exists(fileName) &&
+        !MessageDlgConfirm(QFileInfo(fileName).fileName() + QString::fromUtf8(" existiert schon, Überschreiben ?")))
+        return;
+    std::vector<velmar::MessageListInfo> lists;
+    try {
+        lists = velmar::ExportMessages({NativeName(AwlFileName)},
+                                       FormatOf(fileName, dialog.selectedNameFilter()), NativeName(fileName));
+    } catch (const velmar::IoError& e) {
+        // The error box names the file that failed.
+        throw velmar::ExportError(fileName.toStdString() + ": " + e.what());
+    }
+    const std::int32_t n = lists.empty() ? 0 : lists.front().messages;
+    ShowMessage(QString::number(n) + QStringLiteral(" Meldungen exportiert nach ") + fileName);
+}

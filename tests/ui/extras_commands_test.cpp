@@ -1,0 +1,208 @@
+// The Extras menu's "Quelle prüfen …" and "Meldungsliste exportieren …"
+// through the real main window: where they stand, when they are enabled,
+// the findings dialog with its copy button, the save dialog with its two
+// filters, the written tables and the failures.
+
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "main_window_fixture.h"
+#include "ui/befunde.h"
+
+namespace {
+
+// Two messages, clean for the checker; code page 1252.
+const QByteArray kClean = Cp1252Lines({
+    QStringLiteral("DATA_BLOCK DB13"),
+    QStringLiteral("  STRUCT"),
+    QStringLiteral("   Stoer_0009 : BOOL ; //Öldruck zu niedrig"),
+    QStringLiteral("   Stoer_0010 : BOOL ; //Tür; offen"),
+    QStringLiteral("  END_STRUCT ;"),
+});
+
+// The same number twice: a finding on line 4.
+const QByteArray kTwice = Cp1252Lines({
+    QStringLiteral("DATA_BLOCK DB13"),
+    QStringLiteral("  STRUCT"),
+    QStringLiteral("   Stoer_0009 : BOOL ; //a"),
+    QStringLiteral("   Stoer_0009 : BOOL ; //b"),
+    QStringLiteral("  END_STRUCT ;"),
+});
+
+QStringList Rows(QTreeWidget* list)
+{
+    QStringList rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = list->topLevelItem(i);
+        rows << item->text(0) + QLatin1Char('|') + item->text(1) + QLatin1Char('|') + item->text(2);
+    }
+    return rows;
+}
+
+}  // namespace
+
+class ExtrasCommandsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+    static QAction* Item(const char* name) { return Control<QAction>(name); }
+
+private slots:
+    void initTestCase() { QVERIFY(dir_.isValid()); }
+    void cleanup() { DestroyWindows(); }
+
+    void itemsStandBelowASeparatorAndFollowTheSourceName()
+    {
+        QVERIFY(StartWindows({}));
+        auto* menu = Control<QMenu>("extras1");
+        QVERIFY(menu);
+        const QList<QAction*> actions = menu->actions();
+        QCOMPARE(actions.size(), 4);
+        QCOMPARE(actions[0], Item("AWLQuelleerzeugen1"));
+        QVERIFY(actions[1]->isSeparator());
+        QCOMPARE(actions[2], Item("Quellepruefen1"));
+        QCOMPARE(actions[2]->text(), QString::fromUtf8("Quelle prüfen …"));
+        QCOMPARE(actions[3], Item("Meldungslisteexportieren1"));
+        QCOMPARE(actions[3]->text(), QString::fromUtf8("Meldungsliste exportieren …"));
+
+        // Disabled at the first tick without a source; enabled once it is
+        // named, with or without an import file.
+        QTRY_VERIFY(!Item("Quellepruefen1")->isEnabled());
+        QVERIFY(!Item("Meldungslisteexportieren1")->isEnabled());
+        AwlFileName = Path("db.awl");
+        QTRY_VERIFY(Item("Quellepruefen1")->isEnabled());
+        QVERIFY(Item("Meldungslisteexportieren1")->isEnabled());
+        QVERIFY(!Item("OBFileerzeugen1")->isEnabled());
+    }
+
+    void checkShowsTheFindingsAndCopiesThem()
+    {
+        QVERIFY(WriteAll(Path("twice.awl"), kTwice));
+        QVERIFY(StartWindows({Path("twice.awl")}));
+        QStringList rows;
+        QString label;
+        ModalAnswerer answerer({[&](QWidget* modal) {
+            auto* form = qobject_cast<TForm4*>(modal);
+            QVERIFY(form);
+            rows = Rows(form->findChild<QTreeWidget*>(QStringLiteral("ListView1")));
+            label = form->findChild<QLabel*>(QStringLiteral("Label1"))->text();
+            QApplication::clipboard()->clear();
+            form->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+            form->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+        }});
+        Item("Quellepruefen1")->trigger();
+
+        QCOMPARE(answerer.Count(), 1);
+        QCOMPARE(label, QStringLiteral("twice.awl: 2 Meldungen, 1 Befund"));
+        QCOMPARE(rows.size(), 1);
+        QVERIFY2(rows[0].startsWith(QStringLiteral("4|duplicate-number|")), qPrintable(rows[0]));
+        const QStringList copied = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+        QCOMPARE(copied.value(0), label);
+        QVERIFY2(copied.value(1).startsWith(QStringLiteral("4\tduplicate-number\t")), qPrintable(copied.value(1)));
+    }
+
+    void aCleanSourceSaysKeineBefunde()
+    {
+        QVERIFY(WriteAll(Path("clean.awl"), kClean));
+        QVERIFY(StartWindows({Path("clean.awl")}));
+        QStringList rows;
+        ModalAnswerer answerer({[&](QWidget* modal) {
+            rows = Rows(modal->findChild<QTreeWidget*>(QStringLiteral("ListView1")));
+            QTest::keyClick(modal, Qt::Key_Escape);
+        }});
+        Item("Quellepruefen1")->trigger();
+
+        QCOMPARE(rows, QStringList{QStringLiteral("||Keine Befunde")});
+    }
+
+    void exportOffersBothFiltersAndWritesTheChosenFormat()
+    {
+        QVERIFY(WriteAll(Path("db13.awl"), kClean));
+        QVERIFY(StartWindows({Path("db13.awl")}));
+        QStringList filters;
+        QString offered;
+        ModalAnswerer answerer({TypeFileName(Path("liste.csv"),
+                                             [&](QFileDialog* dialog) {
+                                                 filters = dialog->nameFilters();
+                                                 offered = FileNameField(dialog);
+                                             }),
+                                Press("OK")});
+        Item("Meldungslisteexportieren1")->trigger();
+
+        QCOMPARE(filters, (QStringList{QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"),
+                                       QStringLiteral("CSV-Datei (*.csv)")}));
+        QCOMPARE(offered, QStringLiteral("db13.xlsx"));
+        QCOMPARE(answerer.Boxes().size(), 1);
+        QCOMPARE(answerer.Boxes()[0].name, QStringLiteral("ShowMessage"));
+        QCOMPARE(answerer.Boxes()[0].text, QStringLiteral("2 Meldungen exportiert nach ") + Path("liste.csv"));
+        QCOMPARE(ReadAll(Path("liste.csv")),
+                 QByteArray("\xEF\xBB\xBFNummer;Text;Zeile;Baustein\r\n"
+                            "0009;\xC3\x96ldruck zu niedrig;3;DB13\r\n"
+                            "0010;\"T\xC3\xBCr; offen\";4;DB13\r\n"));
+    }
+
+    void exportWithoutExtensionTakesTheWorkbookFilter()
+    {
+        QVERIFY(WriteAll(Path("db13.awl"), kClean));
+        QVERIFY(StartWindows({Path("db13.awl")}));
+        ModalAnswerer answerer({TypeFileName(Path("mappe")), Press("OK")});
+        Item("Meldungslisteexportieren1")->trigger();
+
+        QCOMPARE(answerer.Count(), 2);
+        QVERIFY(ReadAll(Path("mappe.xlsx")).startsWith("PK"));  // a zip archive: the workbook
+    }
+
+    void anExistingTableIsReplacedOnlyAfterYes()
+    {
+        QVERIFY(WriteAll(Path("db13.awl"), kClean));
+        QVERIFY(WriteAll(Path("alt.csv"), "alt"));
+        QVERIFY(StartWindows({Path("db13.awl")}));
+        {
+            ModalAnswerer answerer({TypeFileName(Path("alt.csv")), Press("Nein")});
+            Item("Meldungslisteexportieren1")->trigger();
+            QCOMPARE(answerer.Count(), 2);
+            QCOMPARE(ReadAll(Path("alt.csv")), QByteArray("alt"));
+        }
+        ModalAnswerer answerer({TypeFileName(Path("alt.csv")), Press("Ja"), Press("OK")});
+        Item("Meldungslisteexportieren1")->trigger();
+        QCOMPARE(answerer.Count(), 3);
+        QVERIFY(ReadAll(Path("alt.csv")).startsWith("\xEF\xBB\xBFNummer;Text"));
+    }
+
+    void failuresGoToTheBoxes()
+    {
+        QVERIFY(WriteAll(Path("db13.awl"), kClean));
+        QVERIFY(WriteAll(Path("fest.csv"), "alt"));
+        QVERIFY(QFile::setPermissions(Path("fest.csv"), QFile::ReadOwner));
+        QVERIFY(StartWindows({Path("db13.awl")}));
+        {
+            ModalAnswerer answerer({TypeFileName(Path("fest.csv")), Press("Ja"), Press("OK")});
+            Item("Meldungslisteexportieren1")->trigger();
+            QTRY_COMPARE(answerer.Boxes().size(), 2);
+            QCOMPARE(answerer.Boxes()[0].name, QStringLiteral("MessageDlg"));
+            QCOMPARE(answerer.Boxes()[0].text, QString::fromUtf8("fest.csv existiert schon, Überschreiben ?"));
+            const SeenBox& box = answerer.Boxes().last();
+            QCOMPARE(box.name, QStringLiteral("ErrorBox"));
+            QCOMPARE(box.text, Path("fest.csv") + QStringLiteral(": Dateizugriff verweigert."));
+            QCOMPARE(ReadAll(Path("fest.csv")), QByteArray("alt"));
+        }
+        {
+            AwlFileName = Path("fehlt.awl");
+            ModalAnswerer answerer({Press("OK")});
+            Item("Quellepruefen1")->trigger();
+            QCOMPARE(answerer.Boxes().size(), 1);
+            QCOMPARE(answerer.Boxes()[0].text, QStringLiteral("Quelldatei ") + Path("fehlt.awl") +
+                                                   QStringLiteral(" existiert nicht!"));
+        }
+    }
+};
+
+VELMAR_UI_TEST_MAIN(ExtrasCommandsTest)
+#include "extras_commands_test.moc"
