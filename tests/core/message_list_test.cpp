@@ -111,8 +111,7 @@ TEST(MessageList, BlockNameLines)
     for (const auto& c : cases) {
         std::string name = "unchanged";
         EXPECT_EQ(BlockNameOf(c.line, name), c.isBlock) << c.line;
-        if (c.isBlock)
-            EXPECT_EQ(name, c.name) << c.line;
+        EXPECT_EQ(name, c.isBlock ? std::string(c.name) : "unchanged") << c.line;
     }
 }
 

@@ -129,7 +129,10 @@ private slots:
             {"Datei1:Datei", {"Oeffnen1:AWL-Quelle angeben", "VelmarDateiangeben1:Velmar-Datei angeben",
                               "Schliessen1:Dateien Schliessen", "Beenden1:Beenden"}},
             {"Arbeiten1:Bearbeiten", {"OBFileerzeugen1:Velmar-File erzeugen"}},
-            {"extras1:Extras", {"AWLQuelleerzeugen1:AWL-Quelle erzeugen"}},
+            // Below a separator, the items on the source alone.
+            {"extras1:Extras", {"AWLQuelleerzeugen1:AWL-Quelle erzeugen", ":",
+                                QString::fromUtf8("Quellepruefen1:Quelle prüfen …"),
+                                QString::fromUtf8("Meldungslisteexportieren1:Meldungsliste exportieren …")}},
             {"Hilfe1:Hilfe", {"Bedienungsanleitung1:Kurzanleitung", QString::fromUtf8("About1:Über das Programm"),
                               QString::fromUtf8("Info1:Über den Urheber")}},
         };
