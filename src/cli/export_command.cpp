@@ -134,7 +134,8 @@ int Export(const ExportOptions& options, std::ostream& out, std::ostream& err)
 {
     if (!options.HasOutput())
         return ExportBeside(options, out, err);
-    if (options.output == "-")
+    // Standard output by any name: the table alone goes there.
+    if (options.output == "-" || IsStandardOutput(options.output))
         return ExportToStandardOutput(options, out, err);
     return ExportToOneFile(options, out, err);
 }

@@ -6,6 +6,7 @@
 
 #include "base/file_names.h"
 #include "base/io_error.h"
+#include "base/temporary_files.h"
 #include "base/text_writer.h"
 
 namespace velmar {
@@ -45,10 +46,25 @@ std::vector<MessageListInfo> Fill(MessageTable& table, const std::vector<std::st
     return lists;
 }
 
+// Refused before anything is created or changed, with the reason.
 void Create(TextWriter& out, const std::string& output)
 {
-    if (const int err = out.Create(output); err != 0)
-        throw IoError::FromErrno(err);
+    const int err = out.Create(output);
+    switch (out.LastRefusal()) {
+    case TextWriter::Refusal::None:
+        return;
+    case TextWriter::Refusal::ReadOnly:
+        throw ExportError(output + " ist schreibgeschützt und bleibt, wie sie ist");
+    case TextWriter::Refusal::IsFolder:
+        throw ExportError(output + " ist ein Ordner");
+    case TextWriter::Refusal::FolderMissing:
+        throw ExportError("Der Ordner von " + output + " existiert nicht");
+    case TextWriter::Refusal::IsSame:
+    case TextWriter::Refusal::Other:
+        break;
+    }
+    if (err != 0)
+        throw IoError::FromNative(err);
 }
 
 // libxlsxwriter writes a whole file of its own; it is made in the temporary
@@ -61,11 +77,13 @@ public:
         path_ = (std::filesystem::temp_directory_path() /
                  ("velmar-export-" + std::to_string(random()) + std::to_string(random()) + ".xlsx"))
                     .string();
+        slot_ = RegisterTemporaryFile(path_);  // an interrupt removes it too
     }
     ~TemporaryWorkbook()
     {
         std::error_code ignored;
         std::filesystem::remove(path_, ignored);
+        ForgetTemporaryFile(slot_);
     }
     TemporaryWorkbook(const TemporaryWorkbook&) = delete;
     TemporaryWorkbook& operator=(const TemporaryWorkbook&) = delete;
@@ -86,6 +104,7 @@ public:
 
 private:
     std::string path_;
+    int slot_ = -1;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "cli_fixture.h"
@@ -114,7 +115,8 @@ TEST_F(ExportCommandTest, RefusedBeforeAnythingIsWritten)
         {{"export", Path("m.awl"), Path("n.awl"), "-o", Path("n.awl")}, 1,
          Path("n.awl") + " ist eine Quelle und wird nicht überschrieben\n"},
         {{"export", Path("m.awl"), "-o", Path("fehlt/m.csv")}, 1,
-         Path("fehlt/m.csv") + ": Datei nicht gefunden.\n"},
+         "Der Ordner von " + Path("fehlt/m.csv") + " existiert nicht\n"},
+        {{"export", Path("m.awl"), "-o", folder_.string()}, 1, folder_.string() + " ist ein Ordner\n"},
     };
     for (const auto& c : cases) {
         const Result r = Run(c.args);
@@ -136,8 +138,37 @@ TEST_F(ExportCommandTest, ReadOnlyTableStaysAsItWas)
     const Result r = Run({"export", Path("m.awl")});
 
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, Path("m.csv") + ": Dateizugriff verweigert.\n");
+    EXPECT_EQ(r.err, Path("m.csv") + " ist schreibgeschützt und bleibt, wie sie ist\n");
     EXPECT_EQ(ReadFile(Path("m.csv")), "alt");
+}
+
+TEST_F(ExportCommandTest, AFailedExportLeavesThePreviousTable)
+{
+    // A text longer than an Excel cell holds fails the workbook midway.
+    WriteFile(Path("lang.awl"), "  STRUCT\r\n   Stoer_0009 : BOOL ; //kurz\r\n   Stoer_0010 : BOOL ; //" +
+                                    std::string(40000, 'x') + "\r\n  END_STRUCT ;\r\n");
+    WriteFile(Path("lang.xlsx"), "vorige Mappe");
+
+    const Result r = Run({"export", "--format", "xlsx", Path("lang.awl")});
+
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Zeile 3: Text länger als 32767 Zeichen, mehr fasst eine Zelle nicht\n");
+    EXPECT_EQ(ReadFile(Path("lang.xlsx")), "vorige Mappe");
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder_))
+        ++entries;
+    EXPECT_EQ(entries, 2u);  // no temporary file left beside them
+}
+
+TEST_F(ExportCommandTest, StandardOutputByItsName)
+{
+    WriteFile(Path("m.awl"), kSource);
+
+    const Result r = Run({"export", Path("m.awl"), "-o", "/dev/stdout"});
+
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, kCsv);
+    EXPECT_EQ(r.err, "Export beendet, 3 Meldungen geschrieben.\n");
 }
 
 TEST_F(ExportCommandTest, XlsxOnlyIntoAFile)
