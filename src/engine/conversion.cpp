@@ -119,14 +119,13 @@ void Conversion::WriteMessage(const WalkLine& message)
         throw IoError::Own(kTooManyMessagesCode);
     ++messageCount_;
 
-    recordLine_.assign(":N: ");
-    recordLine_.append(message.number);
-    importText_.WriteLine(recordLine_);
-
-    // The text line goes out in pieces: no copy of a possibly long text.
-    importText_.Write(":T: \"");
+    // Both record lines go out in pieces straight into the writer's buffer:
+    // no copy of a possibly long text.
+    importText_.Write(":N: ");
+    importText_.Write(message.number);
+    importText_.Write("\r\n:T: \"");
     importText_.Write(message.text);
-    importText_.WriteLine("\"");
+    importText_.Write("\"\r\n");
 }
 
 void Conversion::Finish()

@@ -74,7 +74,6 @@ private:
 
     TextReader sourceText_;
     TextWriter importText_;
-    std::string recordLine_;
     std::string statusLine_;
     bool converting_ = false;
     DeclarationWalk walk_;
