@@ -30,6 +30,7 @@ TForm4::TForm4(const QString& sourceName, const velmar::SourceCheck& check, QWid
         item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
         item->setText(1, QString::fromStdString(finding.code));
         item->setText(2, QString::fromUtf8(finding.text.c_str()));
+        item->setToolTip(2, item->text(2));  // the whole text where the column cuts it
     }
     if (check.findings.empty()) {
         auto* item = new QTreeWidgetItem(ui->ListView1);
