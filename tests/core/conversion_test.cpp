@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -296,14 +297,49 @@ TEST_F(ConversionTest, EachRefusalSaysWhy)
     EXPECT_EQ(Names(dir_.Path()),
               (std::vector<std::string>{"DB13.AWL", "link.awl", "ordner", "ro.txt"}));
 
-    // The system's reason for a source that cannot be opened.
-    RefusalReason unreadable{OpenRefusal::SourceUnreadable, EACCES};
-    EXPECT_EQ(RefusalText(unreadable), "Die AWL-Quelle kann nicht gelesen werden: Dateizugriff verweigert");
     EXPECT_EQ(RefusalText(RefusalReason{}), "");
 
     // A success clears the reason.
     ASSERT_EQ(conversion_.OpenConversion(awl_, op_), 0);
     EXPECT_EQ(conversion_.LastRefusal().kind, OpenRefusal::None);
+}
+
+// A source that this user may not read, in a child process as another
+// user: the system's reason is part of the text.
+TEST_F(ConversionTest, UnreadableSourceGivesTheSystemsReason)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to switch to another user";
+    WriteBytes(awl_, "STRUCT\r\n");
+    ASSERT_EQ(::chmod(awl_.c_str(), 0600), 0);
+    ASSERT_EQ(::chmod(dir_.Path().c_str(), 0777), 0);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(fds[0]);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(10);
+        Conversion conversion;
+        const bool refused = conversion.OpenConversion(awl_, op_) == -1 &&
+                             conversion.LastRefusal().kind == OpenRefusal::SourceUnreadable;
+        const std::string text = RefusalText(conversion.LastRefusal());
+        (void)!::write(fds[1], text.data(), text.size());
+        ::_exit(refused ? 0 : 1);
+    }
+    ::close(fds[1]);
+    std::string text;
+    char buf[256];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+        text.append(buf, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(text, "Die AWL-Quelle kann nicht gelesen werden: Dateizugriff verweigert");
+    EXPECT_FALSE(Exists(op_));
 }
 
 TEST_F(ConversionTest, ImportFileIsReplacedOnlyWhenTheConversionEnds)
