@@ -11,8 +11,6 @@
 #include <QTreeView>
 #include <QtTest>
 
-#include <cstdlib>
-
 #include "main_window_fixture.h"
 #include "ui/file_open_dialog.h"
 
@@ -31,7 +29,9 @@ private slots:
 
     void machineIsNotGermanButTheProgramIs()
     {
+#ifndef Q_OS_WIN  // there the machine's locale does not come from LC_ALL
         QCOMPARE(QLocale::system().language(), QLocale::C);
+#endif
         QCOMPARE(QLocale().language(), QLocale::German);
         QCOMPARE(QLocale().territory(), QLocale::Germany);
     }
@@ -96,13 +96,13 @@ private slots:
 int main(int argc, char** argv)
 {
     // A machine without a German locale.
-    setenv("LC_ALL", "C.UTF-8", 1);
-    setenv("LANG", "C.UTF-8", 1);
-    setenv("LANGUAGE", "", 1);
+    qputenv("LC_ALL", "C.UTF-8");
+    qputenv("LANG", "C.UTF-8");
+    qputenv("LANGUAGE", "");
     // Qt's file dialog takes column widths from its settings of earlier
     // runs; this one starts from none.
     QTemporaryDir settings;
-    setenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit().constData(), 1);
+    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
     VelmarApplication app(argc, argv);
     FileOpenDialogTest test;
     return QTest::qExec(&test, argc, argv);

@@ -90,7 +90,11 @@ private slots:
         Form3->Memo1()->setFocus();
         QTRY_VERIFY(Form3->Memo1()->hasFocus());
         QCOMPARE(FramePixels(Form3->BitBtn1()), 0);
+        // Enter presses the close button only while it has the focus, and
+        // only then does it look like the default button.
+        QVERIFY(!Form3->BitBtn1()->isDefault());
         CheckButtons(Form3, {Form3->BitBtn1()});
+        QVERIFY(Form3->BitBtn1()->isDefault());
         Form3->hide();
     }
 };
