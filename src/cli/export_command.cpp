@@ -2,13 +2,13 @@
 
 #include <CLI/CLI.hpp>
 
-#include <map>
 #include <memory>
 #include <vector>
 
 #include "base/file_names.h"
 #include "base/io_error.h"
 #include "base/numbers.h"
+#include "cli/import_names.h"
 #include "export/message_export.h"
 
 namespace velmar {
@@ -81,40 +81,18 @@ int ExportToOneFile(const ExportOptions& options, std::ostream& out, std::ostrea
     return kExitOk;
 }
 
-// Two sources that derive the same table, or a table that is another source
-// of the call: refused before anything is written.
-bool RefuseClashes(const std::vector<std::string>& sources, TableFormat format, std::ostream& err)
-{
-    std::map<std::string, std::string> derivedBy;
-    std::vector<std::pair<FileId, std::string>> sourceIds;
-    for (const std::string& source : sources) {
-        if (auto id = FileIdOf(source))
-            sourceIds.emplace_back(*id, source);
-    }
-    for (const std::string& source : sources) {
-        const std::string table = ExportNameFor(source, format);
-        auto [at, fresh] = derivedBy.emplace(table, source);
-        if (!fresh) {
-            err << at->second << " und " << source << " ergäben beide " << table
-                << "; nichts geschrieben\n";
-            return false;
-        }
-        const auto id = FileIdOf(table);
-        for (const auto& [sourceId, other] : sourceIds) {
-            if (id && *id == sourceId) {
-                err << table << " (aus " << source << ") ist selbst eine Quelle dieses Aufrufs; "
-                    << "nichts geschrieben\n";
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 int ExportBeside(const ExportOptions& options, std::ostream& out, std::ostream& err)
 {
-    if (!RefuseClashes(options.sources, options.Format(), err))
+    std::vector<std::string> tables;
+    for (const std::string& source : options.sources)
+        tables.push_back(ExportNameFor(source, options.Format()));
+    if (const auto clashes = ImportClashes(options.sources, tables, "Tabelle"); !clashes.empty()) {
+        for (const std::string& clash : clashes)
+            err << "velmar-cli: " << clash << '\n';
+        err << "Nichts exportiert: jede Quelle braucht eine eigene Tabelle, die keine andere Quelle "
+               "ist (gemeinsam mit -o exportieren).\n";
         return kExitUsage;
+    }
     const bool several = options.sources.size() > 1;
     int result = kExitOk;
     for (const std::string& source : options.sources) {

@@ -34,7 +34,7 @@ std::vector<std::string> DerivedImportNames(const std::vector<std::string>& sour
 }
 
 std::vector<std::string> ImportClashes(const std::vector<std::string>& sources,
-                                       const std::vector<std::string>& imports)
+                                       const std::vector<std::string>& imports, const std::string& noun)
 {
     std::map<FileKey, std::size_t> sourceAt;
     for (std::size_t i = 0; i < sources.size(); ++i)
@@ -47,13 +47,13 @@ std::vector<std::string> ImportClashes(const std::vector<std::string>& sources,
         const auto [first, isNew] = importAt.emplace(key, i);
         if (!isNew) {
             clashes.push_back(sources[first->second] + " und " + sources[i] +
-                              " ergeben dieselbe Importdatei " + imports[i]);
+                              " ergeben dieselbe " + noun + " " + imports[i]);
             continue;
         }
         // The source's own name is refused by the conversion itself.
         const auto source = sourceAt.find(key);
         if (source != sourceAt.end() && KeyOf(sources[i]) != key)
-            clashes.push_back("Die Importdatei " + imports[i] + " von " + sources[i] +
+            clashes.push_back("Die " + noun + " " + imports[i] + " von " + sources[i] +
                               " ist zugleich die Quelle " + sources[source->second]);
     }
     return clashes;

@@ -13,7 +13,9 @@ std::vector<std::string> DerivedImportNames(const std::vector<std::string>& sour
 // needs: two sources that give the same import file, or an import file that
 // is another source of the call. One German line per clash, none when the
 // call is safe. Files that exist are compared by identity, others by name.
+// `noun` names what is written ("Importdatei", "Tabelle").
 std::vector<std::string> ImportClashes(const std::vector<std::string>& sources,
-                                       const std::vector<std::string>& imports);
+                                       const std::vector<std::string>& imports,
+                                       const std::string& noun = "Importdatei");
 
 }  // namespace velmar

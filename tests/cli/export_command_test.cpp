@@ -99,6 +99,9 @@ TEST_F(ExportCommandTest, EachSourceItsOwnTableAndFailuresDoNotStopTheRest)
 
 TEST_F(ExportCommandTest, RefusedBeforeAnythingIsWritten)
 {
+    const std::string kNothing =
+        "Nichts exportiert: jede Quelle braucht eine eigene Tabelle, die keine andere Quelle ist "
+        "(gemeinsam mit -o exportieren).\n";
     WriteFile(Path("m.awl"), kSource);
     WriteFile(Path("m.AWL"), kSource);
     WriteFile(Path("n.awl"), kSource);
@@ -109,9 +112,12 @@ TEST_F(ExportCommandTest, RefusedBeforeAnythingIsWritten)
         std::string err;
     } cases[] = {
         {{"export", Path("m.awl"), Path("m.AWL")}, 2,
-         Path("m.awl") + " und " + Path("m.AWL") + " ergäben beide " + Path("m.csv") + "; nichts geschrieben\n"},
+         "velmar-cli: " + Path("m.awl") + " und " + Path("m.AWL") + " ergeben dieselbe Tabelle " + Path("m.csv") +
+             "\n" + kNothing},
         {{"export", Path("n.awl"), Path("n.csv")}, 2,
-         Path("n.csv") + " (aus " + Path("n.awl") + ") ist selbst eine Quelle dieses Aufrufs; nichts geschrieben\n"},
+         "velmar-cli: Die Tabelle " + Path("n.csv") + " von " + Path("n.awl") + " ist zugleich die Quelle " +
+             Path("n.csv") + "\nvelmar-cli: " + Path("n.awl") + " und " + Path("n.csv") +
+             " ergeben dieselbe Tabelle " + Path("n.csv") + "\n" + kNothing},
         {{"export", Path("m.awl"), Path("n.awl"), "-o", Path("n.awl")}, 1,
          Path("n.awl") + " ist eine Quelle und wird nicht überschrieben\n"},
         {{"export", Path("m.awl"), "-o", Path("fehlt/m.csv")}, 1,
