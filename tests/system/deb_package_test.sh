@@ -36,7 +36,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Maintainer)" = "$maintainer" ] || fail "Maintainer: $(field Maintainer), not $maintainer"
 grep -Eq '^[^<>]*[^ <>] <[^@<> ]+@[^@<> ]+>$' <<<"$(field Maintainer)" ||
     fail "Maintainer not of the form 'Name <e-mail>': $(field Maintainer)"
-for pkg in libqt6widgets6 libqt6gui6 libqt6core6; do
+for pkg in libqt6widgets6 libqt6gui6 libqt6core6 qt6-translations-l10n; do
     grep -Eq "(^|, )$pkg( |,|$)" <<<"$(field Depends)" || fail "Depends lacks $pkg: $(field Depends)"
 done
 
