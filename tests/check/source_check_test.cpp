@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "base/io_error.h"
-#include "check_fixture.h"
+#include "source_block.h"
+#include "temp_dir.h"
 #include "engine/conversion.h"
 #include "engine/message_line.h"
 #include "generator/fault_db.h"
@@ -19,7 +20,7 @@ namespace {
 
 using testing::Block;
 using testing::ReadBytes;
-using testing::TempFolder;
+using testing::TempDir;
 
 using LineCode = std::pair<std::int64_t, std::string>;
 
@@ -184,7 +185,7 @@ std::vector<Case> Cases()
 
 TEST(SourceCheck, EachFindingAtItsLine)
 {
-    TempFolder folder;
+    TempDir folder;
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.name);
         const std::string source = folder.Write("quelle.awl", c.source);
@@ -194,7 +195,7 @@ TEST(SourceCheck, EachFindingAtItsLine)
         EXPECT_EQ(LinesAndCodes(check), c.findings);
 
         // The line selection is the conversion's own.
-        const Converted converted = Convert(source, folder.Path("import.txt"));
+        const Converted converted = Convert(source, folder.File("import.txt"));
         EXPECT_EQ(check.messages, converted.messages);
         int duplicates = 0;
         for (const CheckFinding& f : check.findings) {
@@ -206,7 +207,7 @@ TEST(SourceCheck, EachFindingAtItsLine)
 
 std::string OnlyText(const std::string& source)
 {
-    TempFolder folder;
+    TempDir folder;
     const SourceCheck check = CheckSource(folder.Write("quelle.awl", source));
     EXPECT_EQ(check.findings.size(), 1u);
     return check.findings.empty() ? std::string() : check.findings.front().text;
@@ -255,8 +256,8 @@ TEST(SourceCheck, TextsNameWhatIsWrong)
 
 TEST(SourceCheck, MissingSourceIsToldApart)
 {
-    TempFolder folder;
-    for (const std::string& name : {folder.Path("fehlt.awl"), folder.Path("")}) {
+    TempDir folder;
+    for (const std::string& name : {folder.File("fehlt.awl"), folder.Path()}) {
         const SourceCheck check = CheckSource(name);
         EXPECT_FALSE(check.exists) << name;
         EXPECT_EQ(check.messages, 0);
@@ -272,7 +273,7 @@ TEST(SourceCheck, ReadErrorThrows)
 
 TEST(SourceCheck, SinkGetsFindingsWhileReading)
 {
-    TempFolder folder;
+    TempDir folder;
     const std::string source =
         folder.Write("quelle.awl", Block({"   Stoer_0009 : BOOL ; //", kMotor10}));
     std::vector<std::string> seen;
@@ -316,7 +317,7 @@ TEST(SourceCheck, PositionalLinesBeforeTheFirstNumberedLine)
         source += line + "\r\n";
     }
     source += "  END_STRUCT ;\r\n";
-    TempFolder folder;
+    TempDir folder;
     const SourceCheck check = CheckSource(folder.Write("quelle.awl", source));
     EXPECT_EQ(check.messages, 302);
     ASSERT_EQ(LinesAndCodes(check), expected);
@@ -345,7 +346,7 @@ TEST(SourceCheck, ManyFaultyFieldsAndTheirRepetitions)
     for (const std::string& line : lines) {
         source += line + "\r\n";
     }
-    TempFolder folder;
+    TempDir folder;
     const SourceCheck check = CheckSource(folder.Write("quelle.awl", source + "END_STRUCT\r\n"));
     std::vector<std::string> duplicates;
     for (const CheckFinding& f : check.findings) {
@@ -373,10 +374,10 @@ std::string FilledIn(const std::string& block)
 
 TEST(SourceCheck, GeneratedBlockHasOnlyPlaceholdersUntilFilledIn)
 {
-    TempFolder folder;
+    TempDir folder;
     for (std::int32_t n : {0, 1, 16, 20, 100}) {
         SCOPED_TRACE(n);
-        const std::string generated = folder.Path("db.awl");
+        const std::string generated = folder.File("db.awl");
         ASSERT_EQ(WriteFaultDb(generated, "DB13", n), 0);
 
         const SourceCheck fresh = CheckSource(generated);
@@ -398,8 +399,8 @@ TEST(SourceCheck, GeneratedBlockOfFiveDigitNumbersIsCut)
 {
     // Position 9991 is field 10000; its four copied digits are those of
     // field 1000 at position 1007.
-    TempFolder folder;
-    const std::string generated = folder.Path("db.awl");
+    TempDir folder;
+    const std::string generated = folder.File("db.awl");
     ASSERT_EQ(WriteFaultDb(generated, "DB13", 9992), 0);
     const SourceCheck filled =
         CheckSource(folder.Write("gefuellt.awl", FilledIn(ReadBytes(generated))));
@@ -439,7 +440,7 @@ TEST(SourceCheck, ExampleExport)
         const std::size_t end = spoiled.find('\r', comment);
         spoiled.replace(comment + 2, end - comment - 2, "res " + number);
     }
-    TempFolder folder;
+    TempDir folder;
     const SourceCheck check = CheckSource(folder.Write("DB13.AWL", spoiled));
     EXPECT_EQ(check.messages, 64);
     EXPECT_EQ(LinesAndCodes(check),

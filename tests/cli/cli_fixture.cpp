@@ -4,28 +4,16 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "cli/cli.h"
 
-namespace velmar::test {
-
-void CliTest::SetUp()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "velmar-cli-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-}
+namespace velmar::testing {
 
 void CliTest::TearDown()
 {
     if (!formerFolder_.empty())
         std::filesystem::current_path(formerFolder_);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
 }
 
 namespace {
@@ -76,31 +64,13 @@ CliTest::Result CliTest::RunWithStdoutTo(const std::string& path,
 
 std::string CliTest::Path(const std::string& name) const
 {
-    return (folder_ / name).string();
+    return folder_.File(name);
 }
 
 void CliTest::EnterFolder()
 {
     formerFolder_ = std::filesystem::current_path();
-    std::filesystem::current_path(folder_);
-}
-
-void CliTest::WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << bytes;
-    ASSERT_TRUE(file.good()) << path;
-}
-
-std::string CliTest::ReadFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-bool CliTest::Exists(const std::string& path)
-{
-    return std::filesystem::exists(path);
+    std::filesystem::current_path(folder_.Path());
 }
 
 std::vector<std::string> CliTest::Lines(const std::string& text)
@@ -118,4 +88,4 @@ std::string CliTest::LastLine(const std::string& text)
     return lines.empty() ? std::string() : lines.back();
 }
 
-}  // namespace velmar::test
+}  // namespace velmar::testing

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace velmar::test {
+#include "temp_dir.h"
+
+namespace velmar::testing {
 
 // A temporary folder per test, and RunCli with captured streams.
 class CliTest : public ::testing::Test {
@@ -17,7 +19,6 @@ protected:
         std::string err;
     };
 
-    void SetUp() override;
     void TearDown() override;
 
     // Which of RunCli's streams refuses every write, as on a full disk.
@@ -34,17 +35,14 @@ protected:
     // Makes the temporary folder the current one until the test ends.
     void EnterFolder();
 
-    static void WriteFile(const std::string& path, const std::string& bytes);
-    static std::string ReadFile(const std::string& path);
-    static bool Exists(const std::string& path);
     // Lines of a stream text that ends in '\n'.
     static std::vector<std::string> Lines(const std::string& text);
     static std::string LastLine(const std::string& text);
 
-    std::filesystem::path folder_;
+    TempDir folder_;
 
 private:
     std::filesystem::path formerFolder_;
 };
 
-}  // namespace velmar::test
+}  // namespace velmar::testing

@@ -5,7 +5,7 @@
 
 #include "cli_fixture.h"
 
-namespace velmar::test {
+namespace velmar::testing {
 namespace {
 
 using CliUsageTest = CliTest;
@@ -49,9 +49,9 @@ TEST_F(CliUsageTest, HelpNamesTheCommandsAndTheirOptions)
 TEST_F(CliUsageTest, OutputThatCannotBeWrittenFails)
 {
     const std::string clean = Path("sauber.awl");
-    WriteFile(clean, "  STRUCT\r\n   Stoer_0009 : BOOL ; //Text\r\n  END_STRUCT ;\r\n");
+    WriteBytes(clean, "  STRUCT\r\n   Stoer_0009 : BOOL ; //Text\r\n  END_STRUCT ;\r\n");
     const std::string lfOnly = Path("lf.awl");
-    WriteFile(lfOnly, "  STRUCT\n   Stoer_0009 : BOOL ; //Text\n  END_STRUCT ;\n");
+    WriteBytes(lfOnly, "  STRUCT\n   Stoer_0009 : BOOL ; //Text\n  END_STRUCT ;\n");
     const std::string outFailed = "velmar-cli: Schreiben auf die Standardausgabe fehlgeschlagen.\n";
     struct Case {
         std::vector<std::string> args;
@@ -85,4 +85,4 @@ TEST_F(CliUsageTest, OutputThatCannotBeWrittenFails)
 }
 
 }  // namespace
-}  // namespace velmar::test
+}  // namespace velmar::testing

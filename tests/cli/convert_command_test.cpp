@@ -13,7 +13,7 @@
 
 #include "cli_fixture.h"
 
-namespace velmar::test {
+namespace velmar::testing {
 namespace {
 
 // A fault-message DB as exported, cp1252 and CR LF; the initial values behind
@@ -53,16 +53,16 @@ using ConvertCommandTest = CliTest;
 
 TEST_F(ConvertCommandTest, ReplacesImportWithoutQuestionAndReportsCount)
 {
-    WriteFile(Path("db13.awl"), kSource);
-    WriteFile(Path("db13.txt"), "alter Inhalt\r\n");
+    WriteBytes(Path("db13.awl"), kSource);
+    WriteBytes(Path("db13.txt"), "alter Inhalt\r\n");
 
     const Result r = Run({"convert", Path("db13.awl"), "-o", Path("db13.txt")});
 
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, "Konvertierung beendet, 3 Meldungen geschrieben.\n");
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(ReadFile(Path("db13.txt")), kImport);
-    EXPECT_EQ(ReadFile(Path("db13.awl")), kSource);
+    EXPECT_EQ(ReadBytes(Path("db13.txt")), kImport);
+    EXPECT_EQ(ReadBytes(Path("db13.awl")), kSource);
 }
 
 TEST_F(ConvertCommandTest, MissingSourceIsReportedAndNothingCreated)
@@ -81,9 +81,9 @@ TEST_F(ConvertCommandTest, MissingSourceIsReportedAndNothingCreated)
 
 TEST_F(ConvertCommandTest, ImportThatCannotBeCreatedChangesNothingAndSaysWhy)
 {
-    WriteFile(Path("db13.awl"), kSource);
+    WriteBytes(Path("db13.awl"), kSource);
     std::filesystem::create_directory(Path("ordner.txt"));
-    WriteFile(Path("schreibgeschuetzt.txt"), "Texte des Anwenders\r\n");
+    WriteBytes(Path("schreibgeschuetzt.txt"), "Texte des Anwenders\r\n");
     ASSERT_EQ(chmod(Path("schreibgeschuetzt.txt").c_str(), 0444), 0);
     ASSERT_EQ(link(Path("db13.awl").c_str(), Path("zweiter-name.awl").c_str()), 0);
 
@@ -113,7 +113,7 @@ TEST_F(ConvertCommandTest, ImportThatCannotBeCreatedChangesNothingAndSaysWhy)
         if (c.content.empty())
             EXPECT_FALSE(std::filesystem::is_regular_file(c.import));
         else
-            EXPECT_EQ(ReadFile(c.import), c.content);
+            EXPECT_EQ(ReadBytes(c.import), c.content);
     }
     EXPECT_TRUE(std::filesystem::is_directory(Path("ordner.txt")));
     EXPECT_EQ(std::filesystem::directory_iterator(Path("ordner.txt")),
@@ -127,7 +127,7 @@ TEST_F(ConvertCommandTest, FullDiskEndsWithErrorTextAndLeavesNothingOpen)
     std::string source = "  STRUCT\r\n";
     for (int i = 0; i < 40000; ++i)
         source += "   Stoer_0001 : BOOL ; //F\xF6rderband 1 Motorschutz ausgel\xF6st\r\n";
-    WriteFile(Path("gross.awl"), source);
+    WriteBytes(Path("gross.awl"), source);
     const int openBefore = OpenFileCount();
 
     const Result r = Run({"convert", Path("gross.awl"), "-o", "/dev/full"});
@@ -144,9 +144,9 @@ TEST_F(ConvertCommandTest, FullDiskEndsWithErrorTextAndLeavesNothingOpen)
 
 TEST_F(ConvertCommandTest, SeveralSourcesGoToTxtNamesAndFailuresDoNotStopTheRest)
 {
-    WriteFile(Path("a.awl"), kSource);
-    WriteFile(Path("b.quelle"), "  STRUCT\r\n   Stoer_0042 : BOOL ; //Luft\r\n");
-    WriteFile(Path("c.txt"), kSource);  // its own ".txt" name: cannot be converted
+    WriteBytes(Path("a.awl"), kSource);
+    WriteBytes(Path("b.quelle"), "  STRUCT\r\n   Stoer_0042 : BOOL ; //Luft\r\n");
+    WriteBytes(Path("c.txt"), kSource);  // its own ".txt" name: cannot be converted
 
     const Result r = Run({"convert", Path("a.awl"), Path("fehlt.awl"), Path("c.txt"),
                           Path("b.quelle")});
@@ -165,40 +165,40 @@ TEST_F(ConvertCommandTest, SeveralSourcesGoToTxtNamesAndFailuresDoNotStopTheRest
                                 "Konvertierung beendet mit code=-1",
                                 "Die Importdatei ist die AWL-Quelle selbst.",
                             }));
-    EXPECT_EQ(ReadFile(Path("a.txt")), kImport);
-    EXPECT_EQ(ReadFile(Path("b.txt")), ":N: 0042\r\n:T: \"Luft\"\r\n");
-    EXPECT_EQ(ReadFile(Path("c.txt")), kSource);
+    EXPECT_EQ(ReadBytes(Path("a.txt")), kImport);
+    EXPECT_EQ(ReadBytes(Path("b.txt")), ":N: 0042\r\n:T: \"Luft\"\r\n");
+    EXPECT_EQ(ReadBytes(Path("c.txt")), kSource);
     EXPECT_FALSE(Exists(Path("fehlt.txt")));
 }
 
 TEST_F(ConvertCommandTest, AllSourcesConvertedGiveExitZero)
 {
-    WriteFile(Path("a.awl"), kSource);
-    WriteFile(Path("b.awl"), kSource);
+    WriteBytes(Path("a.awl"), kSource);
+    WriteBytes(Path("b.awl"), kSource);
 
     const Result r = Run({"convert", Path("a.awl"), Path("b.awl")});
 
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(LastLine(r.out), "Konvertierung beendet, 3 Meldungen geschrieben.");
-    EXPECT_EQ(ReadFile(Path("b.txt")), kImport);
+    EXPECT_EQ(ReadBytes(Path("b.txt")), kImport);
 }
 
 TEST_F(ConvertCommandTest, OneSourceWithoutOutputPrintsOnlyTheResult)
 {
-    WriteFile(Path("db.13.awl"), kSource);
+    WriteBytes(Path("db.13.awl"), kSource);
 
     const Result r = Run({"convert", Path("db.13.awl")});
 
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, "Konvertierung beendet, 3 Meldungen geschrieben.\n");
-    EXPECT_EQ(ReadFile(Path("db.13.txt")), kImport);
+    EXPECT_EQ(ReadBytes(Path("db.13.txt")), kImport);
 }
 
 TEST_F(ConvertCommandTest, OutputWithSeveralSourcesIsAUsageError)
 {
-    WriteFile(Path("a.awl"), kSource);
-    WriteFile(Path("b.awl"), kSource);
+    WriteBytes(Path("a.awl"), kSource);
+    WriteBytes(Path("b.awl"), kSource);
 
     const Result r = Run({"convert", Path("a.awl"), Path("b.awl"), "-o", Path("ziel.txt")});
 
@@ -212,15 +212,15 @@ TEST_F(ConvertCommandTest, OutputWithSeveralSourcesIsAUsageError)
 TEST_F(ConvertCommandTest, NamesBeginningWithADashAfterDoubleDash)
 {
     EnterFolder();
-    WriteFile("-db13.awl", kSource);
+    WriteBytes("-db13.awl", kSource);
 
     const Result toTxt = Run({"convert", "--", "-db13.awl"});
     const Result toNamed = Run({"convert", "-o", "-import.txt", "--", "-db13.awl"});
 
     EXPECT_EQ(toTxt.code, 0) << toTxt.err;
-    EXPECT_EQ(ReadFile("-db13.txt"), kImport);
+    EXPECT_EQ(ReadBytes("-db13.txt"), kImport);
     EXPECT_EQ(toNamed.code, 0) << toNamed.err;
-    EXPECT_EQ(ReadFile("-import.txt"), kImport);
+    EXPECT_EQ(ReadBytes("-import.txt"), kImport);
 }
 
 // When the import goes to standard output, the report goes to stderr so
@@ -228,8 +228,8 @@ TEST_F(ConvertCommandTest, NamesBeginningWithADashAfterDoubleDash)
 TEST_F(ConvertCommandTest, ImportOnStandardOutputSendsTheReportToStderr)
 {
     EnterFolder();
-    WriteFile("a.awl", kSource);
-    WriteFile("b.awl", kSource);
+    WriteBytes("a.awl", kSource);
+    WriteBytes("b.awl", kSource);
     struct Case {
         const char* what;
         std::string stdoutFile;  // the file that fd 1 is open on
@@ -251,7 +251,7 @@ TEST_F(ConvertCommandTest, ImportOnStandardOutputSendsTheReportToStderr)
         EXPECT_EQ(r.code, 0);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(ReadFile(c.stdoutFile), kImport);
+        EXPECT_EQ(ReadBytes(c.stdoutFile), kImport);
     }
 }
 
@@ -259,14 +259,14 @@ TEST_F(ConvertCommandTest, ImportOnStandardOutputSendsTheReportToStderr)
 // spelling of the source, and the source keeps its bytes.
 TEST_F(ConvertCommandTest, StandardOutputThatIsTheSourceIsRefused)
 {
-    WriteFile(Path("db13.awl"), kSource);
+    WriteBytes(Path("db13.awl"), kSource);
 
     const Result r = RunWithStdoutTo(Path("db13.awl"), {"convert", Path("db13.awl"), "-o", "-"});
 
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "Konvertierung beendet mit code=-1\nDie Importdatei ist die AWL-Quelle selbst.\n");
-    EXPECT_EQ(ReadFile(Path("db13.awl")), kSource);
+    EXPECT_EQ(ReadBytes(Path("db13.awl")), kSource);
 }
 
 // A source that exists but cannot be opened says why, with the system's
@@ -317,7 +317,7 @@ TEST_F(ConvertCommandTest, LfOnlyLineEndsGetAHint)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteFile(Path("db.awl"), c.source);
+        WriteBytes(Path("db.awl"), c.source);
 
         const Result r = Run({"convert", Path("db.awl")});
 
@@ -328,4 +328,4 @@ TEST_F(ConvertCommandTest, LfOnlyLineEndsGetAHint)
 }
 
 }  // namespace
-}  // namespace velmar::test
+}  // namespace velmar::testing

@@ -5,7 +5,7 @@
 
 #include "cli_fixture.h"
 
-namespace velmar::test {
+namespace velmar::testing {
 namespace {
 
 using DiffCommandTest = CliTest;
@@ -32,8 +32,8 @@ const std::string kNew = Source(
 
 TEST_F(DiffCommandTest, ChangesInNumberOrderWithASummary)
 {
-    WriteFile(Path("alt.txt"), kOld);
-    WriteFile(Path("neu.awl"), kNew);
+    WriteBytes(Path("alt.txt"), kOld);
+    WriteBytes(Path("neu.awl"), kNew);
 
     const Result r = Run({"diff", Path("alt.txt"), Path("neu.awl")});
 
@@ -49,8 +49,8 @@ TEST_F(DiffCommandTest, ChangesInNumberOrderWithASummary)
 
 TEST_F(DiffCommandTest, JsonDocument)
 {
-    WriteFile(Path("alt.txt"), kOld);
-    WriteFile(Path("neu.awl"), kNew);
+    WriteBytes(Path("alt.txt"), kOld);
+    WriteBytes(Path("neu.awl"), kNew);
 
     const Result r = Run({"diff", "--format=json", Path("alt.txt"), Path("neu.awl")});
 
@@ -71,8 +71,8 @@ TEST_F(DiffCommandTest, EqualListsExitZeroInBothFormats)
 {
     // The same messages once as a source, once as its import file, in
     // another order and with numbers written differently.
-    WriteFile(Path("a.awl"), Source("   Stoer_0002 : BOOL ; //b\r\n   Stoer_0001 : BOOL ; //a\r\n"));
-    WriteFile(Path("a.txt"), ":N: 1\r\n:T: \"a\"\r\n:N: 0002\r\n:T: \"b\"\r\n");
+    WriteBytes(Path("a.awl"), Source("   Stoer_0002 : BOOL ; //b\r\n   Stoer_0001 : BOOL ; //a\r\n"));
+    WriteBytes(Path("a.txt"), ":N: 1\r\n:T: \"a\"\r\n:N: 0002\r\n:T: \"b\"\r\n");
 
     const Result text = Run({"diff", Path("a.awl"), Path("a.txt")});
     const Result json = Run({"diff", "--format", "json", Path("a.awl"), Path("a.txt")});
@@ -85,8 +85,8 @@ TEST_F(DiffCommandTest, EqualListsExitZeroInBothFormats)
 
 TEST_F(DiffCommandTest, TroubleExitsTwo)
 {
-    WriteFile(Path("a.awl"), Source(""));
-    WriteFile(Path("kaputt.txt"), ":N: 0001\r\n:N: 0002\r\n");
+    WriteBytes(Path("a.awl"), Source(""));
+    WriteBytes(Path("kaputt.txt"), ":N: 0001\r\n:N: 0002\r\n");
     const struct {
         std::vector<std::string> args;
         std::string err;
@@ -108,8 +108,8 @@ TEST_F(DiffCommandTest, TroubleExitsTwo)
 
 TEST_F(DiffCommandTest, ANumberTwiceIsComparedByItsFirstOccurrence)
 {
-    WriteFile(Path("a.awl"), Source("   Stoer_0001 : BOOL ; //a\r\n   Stoer_0001 : BOOL ; //b\r\n"));
-    WriteFile(Path("b.awl"), Source("   Stoer_0001 : BOOL ; //a\r\n"));
+    WriteBytes(Path("a.awl"), Source("   Stoer_0001 : BOOL ; //a\r\n   Stoer_0001 : BOOL ; //b\r\n"));
+    WriteBytes(Path("b.awl"), Source("   Stoer_0001 : BOOL ; //a\r\n"));
 
     const Result r = Run({"diff", Path("a.awl"), Path("b.awl")});
 
@@ -118,4 +118,4 @@ TEST_F(DiffCommandTest, ANumberTwiceIsComparedByItsFirstOccurrence)
 }
 
 }  // namespace
-}  // namespace velmar::test
+}  // namespace velmar::testing

@@ -8,7 +8,7 @@
 
 #include "cli_fixture.h"
 
-namespace velmar::test {
+namespace velmar::testing {
 namespace {
 
 using ExportCommandTest = CliTest;
@@ -31,19 +31,19 @@ const std::string kCsv =
 TEST_F(ExportCommandTest, CsvBesideTheSourceForAGermanSpreadsheet)
 {
     const std::string source = Path("DB13.AWL");
-    WriteFile(source, kSource);
+    WriteBytes(source, kSource);
 
     const Result r = Run({"export", source});
 
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "Export beendet, 3 Meldungen geschrieben.\n");
-    EXPECT_EQ(ReadFile(Path("DB13.csv")), kCsv);
+    EXPECT_EQ(ReadBytes(Path("DB13.csv")), kCsv);
 }
 
 TEST_F(ExportCommandTest, JsonDocumentToStandardOutput)
 {
     const std::string source = Path("db.awl");
-    WriteFile(source, kSource);
+    WriteBytes(source, kSource);
 
     const Result r = Run({"export", "--format=json", source, "-o", "-"});
 
@@ -65,8 +65,8 @@ TEST_F(ExportCommandTest, JsonDocumentToStandardOutput)
 
 TEST_F(ExportCommandTest, SeveralSourcesIntoOneTable)
 {
-    WriteFile(Path("a.awl"), kSource);
-    WriteFile(Path("b.awl"), "DATA_BLOCK DB14\r\n  STRUCT\r\n  END_STRUCT ;\r\n");
+    WriteBytes(Path("a.awl"), kSource);
+    WriteBytes(Path("b.awl"), "DATA_BLOCK DB14\r\n  STRUCT\r\n  END_STRUCT ;\r\n");
 
     const Result csv = Run({"export", Path("a.awl"), Path("b.awl"), "-o", Path("alle.csv")});
     const Result json = Run({"export", "--format", "json", Path("a.awl"), Path("b.awl"), "-o", Path("alle.json")});
@@ -74,9 +74,9 @@ TEST_F(ExportCommandTest, SeveralSourcesIntoOneTable)
     EXPECT_EQ(csv.code, 0) << csv.err;
     EXPECT_EQ(csv.out, Path("a.awl") + ": 3 Meldungen\n" + Path("b.awl") + ": 0 Meldungen\n"
                        "Export beendet, 3 Meldungen geschrieben.\n");
-    EXPECT_EQ(ReadFile(Path("alle.csv")), kCsv);
+    EXPECT_EQ(ReadBytes(Path("alle.csv")), kCsv);
     ASSERT_EQ(json.code, 0) << json.err;
-    const auto doc = nlohmann::json::parse(ReadFile(Path("alle.json")));
+    const auto doc = nlohmann::json::parse(ReadBytes(Path("alle.json")));
     ASSERT_EQ(doc["sources"].size(), 2u);
     EXPECT_EQ(doc["sources"][1]["block"], "DB14");
     EXPECT_EQ(doc["sources"][1]["messages"], nlohmann::json::array());
@@ -84,8 +84,8 @@ TEST_F(ExportCommandTest, SeveralSourcesIntoOneTable)
 
 TEST_F(ExportCommandTest, EachSourceItsOwnTableAndFailuresDoNotStopTheRest)
 {
-    WriteFile(Path("a.awl"), kSource);
-    WriteFile(Path("c.awl"), kSource);
+    WriteBytes(Path("a.awl"), kSource);
+    WriteBytes(Path("c.awl"), kSource);
 
     const Result r = Run({"export", "--format", "json", Path("a.awl"), Path("fehlt.awl"), Path("c.awl")});
 
@@ -102,10 +102,10 @@ TEST_F(ExportCommandTest, RefusedBeforeAnythingIsWritten)
     const std::string kNothing =
         "Nichts exportiert: jede Quelle braucht eine eigene Tabelle, die keine andere Quelle ist "
         "(gemeinsam mit -o exportieren).\n";
-    WriteFile(Path("m.awl"), kSource);
-    WriteFile(Path("m.AWL"), kSource);
-    WriteFile(Path("n.awl"), kSource);
-    WriteFile(Path("n.csv"), kSource);  // a source that is also n.awl's table
+    WriteBytes(Path("m.awl"), kSource);
+    WriteBytes(Path("m.AWL"), kSource);
+    WriteBytes(Path("n.awl"), kSource);
+    WriteBytes(Path("n.csv"), kSource);  // a source that is also n.awl's table
     const struct {
         std::vector<std::string> args;
         int code;
@@ -122,7 +122,7 @@ TEST_F(ExportCommandTest, RefusedBeforeAnythingIsWritten)
          Path("n.awl") + " ist eine Quelle und wird nicht überschrieben\n"},
         {{"export", Path("m.awl"), "-o", Path("fehlt/m.csv")}, 1,
          "Der Ordner von " + Path("fehlt/m.csv") + " existiert nicht\n"},
-        {{"export", Path("m.awl"), "-o", folder_.string()}, 1, folder_.string() + " ist ein Ordner\n"},
+        {{"export", Path("m.awl"), "-o", folder_.Path()}, 1, folder_.Path() + " ist ein Ordner\n"},
     };
     for (const auto& c : cases) {
         const Result r = Run(c.args);
@@ -131,35 +131,35 @@ TEST_F(ExportCommandTest, RefusedBeforeAnythingIsWritten)
         EXPECT_EQ(r.out, "");
     }
     EXPECT_FALSE(Exists(Path("m.csv")));
-    EXPECT_EQ(ReadFile(Path("n.csv")), kSource);
-    EXPECT_EQ(ReadFile(Path("n.awl")), kSource);
+    EXPECT_EQ(ReadBytes(Path("n.csv")), kSource);
+    EXPECT_EQ(ReadBytes(Path("n.awl")), kSource);
 }
 
 TEST_F(ExportCommandTest, ReadOnlyTableStaysAsItWas)
 {
-    WriteFile(Path("m.awl"), kSource);
-    WriteFile(Path("m.csv"), "alt");
+    WriteBytes(Path("m.awl"), kSource);
+    WriteBytes(Path("m.csv"), "alt");
     ASSERT_EQ(chmod(Path("m.csv").c_str(), 0444), 0);
 
     const Result r = Run({"export", Path("m.awl")});
 
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, Path("m.csv") + " ist schreibgeschützt und bleibt, wie sie ist\n");
-    EXPECT_EQ(ReadFile(Path("m.csv")), "alt");
+    EXPECT_EQ(ReadBytes(Path("m.csv")), "alt");
 }
 
 TEST_F(ExportCommandTest, AFailedExportLeavesThePreviousTable)
 {
     // A text longer than an Excel cell holds fails the workbook midway.
-    WriteFile(Path("lang.awl"), "  STRUCT\r\n   Stoer_0009 : BOOL ; //kurz\r\n   Stoer_0010 : BOOL ; //" +
+    WriteBytes(Path("lang.awl"), "  STRUCT\r\n   Stoer_0009 : BOOL ; //kurz\r\n   Stoer_0010 : BOOL ; //" +
                                     std::string(40000, 'x') + "\r\n  END_STRUCT ;\r\n");
-    WriteFile(Path("lang.xlsx"), "vorige Mappe");
+    WriteBytes(Path("lang.xlsx"), "vorige Mappe");
 
     const Result r = Run({"export", "--format", "xlsx", Path("lang.awl")});
 
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "Zeile 3: Text länger als 32767 Zeichen, mehr fasst eine Zelle nicht\n");
-    EXPECT_EQ(ReadFile(Path("lang.xlsx")), "vorige Mappe");
+    EXPECT_EQ(ReadBytes(Path("lang.xlsx")), "vorige Mappe");
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder_))
         ++entries;
@@ -168,7 +168,7 @@ TEST_F(ExportCommandTest, AFailedExportLeavesThePreviousTable)
 
 TEST_F(ExportCommandTest, StandardOutputByItsName)
 {
-    WriteFile(Path("m.awl"), kSource);
+    WriteBytes(Path("m.awl"), kSource);
 
     const Result r = Run({"export", Path("m.awl"), "-o", "/dev/stdout"});
 
@@ -179,7 +179,7 @@ TEST_F(ExportCommandTest, StandardOutputByItsName)
 
 TEST_F(ExportCommandTest, XlsxOnlyIntoAFile)
 {
-    WriteFile(Path("m.awl"), kSource);
+    WriteBytes(Path("m.awl"), kSource);
 
     const Result r = Run({"export", "--format", "xlsx", Path("m.awl"), "-o", "-"});
     const Result bad = Run({"export", "--format", "ods", Path("m.awl")});
@@ -193,4 +193,4 @@ TEST_F(ExportCommandTest, XlsxOnlyIntoAFile)
 }
 
 }  // namespace
-}  // namespace velmar::test
+}  // namespace velmar::testing

@@ -7,8 +7,9 @@
 #include <string>
 
 #include "cli_fixture.h"
+#include "generator/fault_db.h"
 
-namespace velmar::test {
+namespace velmar::testing {
 namespace {
 
 using GenerateCommandTest = CliTest;
@@ -36,39 +37,28 @@ TEST_F(GenerateCommandTest, WritesTheBlockAndReportsIt)
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, file + "  Datei wurde erzeugt\n");
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(ReadFile(file),
-              "DATA_BLOCK DB13\r\n"
-              "TITLE = \r\n"
-              "VERSION : 0.1\r\n"
-              "\r\n"
-              "\r\n"
-              "  STRUCT\r\n"
-              "   Stoer_0009 : BOOL ; //res 0009\r\n"
-              "   Stoer_0010 : BOOL ; //res 0010\r\n"
-              "  END_STRUCT ;\r\n"
-              "BEGIN\r\n"
-              "   Stoer_0009 := FALSE;\r\n"
-              "   Stoer_0010 := FALSE;\r\n"
-              "END_DATA_BLOCK\r\n");
+    // The generator's own block, whose bytes its tests pin down.
+    ASSERT_EQ(WriteFaultDb(Path("reference.awl"), "DB13", 2), 0);
+    EXPECT_EQ(ReadBytes(file), ReadBytes(Path("reference.awl")));
 }
 
 TEST_F(GenerateCommandTest, ExistingFileNeedsForce)
 {
     const std::string file = Path("db13.awl");
-    WriteFile(file, "Meldetexte des Anwenders\r\n");
+    WriteBytes(file, "Meldetexte des Anwenders\r\n");
 
     const Result refused = Run({"generate", "--name", "DB13", "--length", "16", file});
 
     EXPECT_EQ(refused.code, 1);
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(refused.err, file + " existiert schon, \xC3\x9C" "berschreiben mit --force\n");
-    EXPECT_EQ(ReadFile(file), "Meldetexte des Anwenders\r\n");
+    EXPECT_EQ(ReadBytes(file), "Meldetexte des Anwenders\r\n");
 
     const Result forced = Run({"generate", "--force", "--name", "DB13", "--length", "16", file});
 
     EXPECT_EQ(forced.code, 0);
     EXPECT_EQ(forced.out, file + "  Datei wurde erzeugt\n");
-    EXPECT_EQ(CrLfLines(ReadFile(file)), 2u * 16 + 9);
+    EXPECT_EQ(CrLfLines(ReadBytes(file)), 2u * 16 + 9);
 }
 
 TEST_F(GenerateCommandTest, LengthTextFollowsTheLengthRules)
@@ -98,7 +88,7 @@ TEST_F(GenerateCommandTest, LengthTextFollowsTheLengthRules)
                 EXPECT_FALSE(Exists(file));
             } else {
                 EXPECT_EQ(r.code, 0) << r.err;
-                EXPECT_EQ(CrLfLines(ReadFile(file)), 2u * static_cast<unsigned>(c.fields) + 9);
+                EXPECT_EQ(CrLfLines(ReadBytes(file)), 2u * static_cast<unsigned>(c.fields) + 9);
             }
         }
     }
@@ -153,17 +143,17 @@ TEST_F(GenerateCommandTest, NameArrivesAsUtf8AndIsWrittenInCp1252)
         const Result r = Run({"generate", "--force", "--name", c.typed, "--length", "1", file});
 
         EXPECT_EQ(r.code, 0) << r.err;
-        EXPECT_EQ(FirstLine(ReadFile(file)), "DATA_BLOCK " + c.written);
+        EXPECT_EQ(FirstLine(ReadBytes(file)), "DATA_BLOCK " + c.written);
     }
     const Result joined = Run({"generate", "--force", "--name=", "--length=1", Path("db.awl")});
     EXPECT_EQ(joined.code, 0) << joined.err;
-    EXPECT_EQ(FirstLine(ReadFile(Path("db.awl"))), "DATA_BLOCK ");
+    EXPECT_EQ(FirstLine(ReadBytes(Path("db.awl"))), "DATA_BLOCK ");
 }
 
 TEST_F(GenerateCommandTest, FileThatCannotBeCreated)
 {
     std::filesystem::create_directory(Path("ordner.awl"));
-    WriteFile(Path("schreibgeschuetzt.awl"), "Meldetexte\r\n");
+    WriteBytes(Path("schreibgeschuetzt.awl"), "Meldetexte\r\n");
     ASSERT_EQ(chmod(Path("schreibgeschuetzt.awl").c_str(), 0444), 0);
 
     for (const std::string& file : {Path("ordner.awl"), Path("fehlt/db.awl"),
@@ -176,7 +166,7 @@ TEST_F(GenerateCommandTest, FileThatCannotBeCreated)
         EXPECT_EQ(r.err, "Fehler : Kann Datei nicht erzeugen\n");
     }
     EXPECT_TRUE(std::filesystem::is_directory(Path("ordner.awl")));
-    EXPECT_EQ(ReadFile(Path("schreibgeschuetzt.awl")), "Meldetexte\r\n");
+    EXPECT_EQ(ReadBytes(Path("schreibgeschuetzt.awl")), "Meldetexte\r\n");
 }
 
 TEST_F(GenerateCommandTest, FullDiskIsAFailedWrite)
@@ -196,8 +186,8 @@ TEST_F(GenerateCommandTest, FileNameBeginningWithADashAfterDoubleDash)
 
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "-db.awl  Datei wurde erzeugt\n");
-    EXPECT_EQ(CrLfLines(ReadFile("-db.awl")), 9u);
+    EXPECT_EQ(CrLfLines(ReadBytes("-db.awl")), 9u);
 }
 
 }  // namespace
-}  // namespace velmar::test
+}  // namespace velmar::testing

@@ -13,7 +13,7 @@
 #include "engine/import_file.h"
 #include "engine/message_list.h"
 
-namespace velmar::test {
+namespace velmar::testing {
 namespace {
 
 using GenerateTextsTest = CliTest;
@@ -41,13 +41,13 @@ std::string Convert(const std::string& source, const std::string& import)
 TEST_F(GenerateTextsTest, FromACsvTableInAnyOrderWithCommasAndWithoutHeader)
 {
     // Code page 1252 bytes (not UTF-8), "," as separator, no header.
-    WriteFile(Path("t.csv"), "17,\"T\xFCr offen, Halle 2\"\r\n0012,\xD6ldruck\r\n\r\n3,\r\n");
+    WriteBytes(Path("t.csv"), "17,\"T\xFCr offen, Halle 2\"\r\n0012,\xD6ldruck\r\n\r\n3,\r\n");
 
     const Result r = Run({"generate", "--texts", Path("t.csv"), "--name", "DB7", Path("db.awl")});
 
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, Path("db.awl") + "  Datei wurde erzeugt\n");
-    const std::string block = ReadFile(Path("db.awl"));
+    const std::string block = ReadBytes(Path("db.awl"));
     EXPECT_TRUE(block.starts_with("DATA_BLOCK DB7\r\n")) << block;
     // 17 rounded up to 32 fields, in the order MessageNumber gives: 0024 last.
     EXPECT_NE(block.find("   Stoer_0012 : BOOL ; //\xD6ldruck\r\n   Stoer_0013 : BOOL ; //res 0013\r\n"),
@@ -60,19 +60,19 @@ TEST_F(GenerateTextsTest, FromACsvTableInAnyOrderWithCommasAndWithoutHeader)
 
 TEST_F(GenerateTextsTest, TheBlockNameFromTheTableAndItsHeaderColumnsByName)
 {
-    WriteFile(Path("t.csv"), "\xEF\xBB\xBFZeile;Baustein;Text;Nummer\r\n8;Stoer Halle;Öl;9\r\n");
+    WriteBytes(Path("t.csv"), "\xEF\xBB\xBFZeile;Baustein;Text;Nummer\r\n8;Stoer Halle;Öl;9\r\n");
 
     const Result r = Run({"generate", "--texts", Path("t.csv"), "--length", "16", Path("db.awl")});
 
     ASSERT_EQ(r.code, 0) << r.err;
-    const std::string block = ReadFile(Path("db.awl"));
+    const std::string block = ReadBytes(Path("db.awl"));
     EXPECT_TRUE(block.starts_with("DATA_BLOCK Stoer Halle\r\n")) << block;
     EXPECT_NE(block.find("   Stoer_0009 : BOOL ; //\xD6l\r\n"), std::string::npos);
 }
 
 TEST_F(GenerateTextsTest, FromAnImportFile)
 {
-    WriteFile(Path("alt.txt"), ":N: 0010\r\n:T: \"Pumpe \xFC\"\r\n:N: 0002\r\n:T: \" Leer // x\"\r\n");
+    WriteBytes(Path("alt.txt"), ":N: 0010\r\n:T: \"Pumpe \xFC\"\r\n:N: 0002\r\n:T: \" Leer // x\"\r\n");
 
     const Result r = Run({"generate", "--texts", Path("alt.txt"), "--name", "DB1", Path("db.awl")});
 
@@ -86,7 +86,7 @@ TEST_F(GenerateTextsTest, FromAnImportFile)
 
 TEST_F(GenerateTextsTest, RefusalsWriteNothing)
 {
-    WriteFile(Path("alt.awl"), "Meldetexte des Anwenders\r\n");
+    WriteBytes(Path("alt.awl"), "Meldetexte des Anwenders\r\n");
     const struct {
         std::string table;
         std::vector<std::string> extra;
@@ -105,14 +105,14 @@ TEST_F(GenerateTextsTest, RefusalsWriteNothing)
     };
     EnterFolder();
     for (const auto& c : cases) {
-        WriteFile("t.csv", c.table);
+        WriteBytes("t.csv", c.table);
         std::vector<std::string> args = {"generate", "--texts", "t.csv", "--name", "DB1", "--force", "alt.awl"};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         const Result r = Run(args);
         EXPECT_EQ(r.code, 1) << c.table;
         const bool readable = c.err.find("keine Spalte") == std::string::npos;
         EXPECT_EQ(r.err, readable ? c.err + "Nichts geschrieben.\n" : c.err);
-        EXPECT_EQ(ReadFile("alt.awl"), "Meldetexte des Anwenders\r\n");
+        EXPECT_EQ(ReadBytes("alt.awl"), "Meldetexte des Anwenders\r\n");
     }
     const Result missing = Run({"generate", "--texts", "fehlt.csv", "--name", "DB1", "neu.awl"});
     EXPECT_EQ(missing.code, 1);
@@ -160,7 +160,7 @@ TEST_F(GenerateTextsTest, RoundTripOverRandomTables)
             std::string quoted = "\"" + text + "\"";
             csv += (round % 3 ? std::to_string(n) : "000" + std::to_string(n)) + ";" + quoted + "\r\n";
         }
-        WriteFile(Path("t.csv"), csv);
+        WriteBytes(Path("t.csv"), csv);
         std::vector<std::string> args = {"generate", "--texts", Path("t.csv"), "--name", "DB9", "--force", Path("db.awl")};
         if (table.empty()) {
             args.push_back("--length");
@@ -181,7 +181,7 @@ TEST_F(GenerateTextsTest, RoundTripOverRandomTables)
         ASSERT_EQ(exported.code, 0) << exported.err;
         const Result again = Run({"generate", "--texts", Path("back.csv"), "--force", Path("again.awl")});
         ASSERT_EQ(again.code, 0) << again.err;
-        ASSERT_EQ(ReadFile(Path("again.awl")), ReadFile(Path("db.awl"))) << "round " << round;
+        ASSERT_EQ(ReadBytes(Path("again.awl")), ReadBytes(Path("db.awl"))) << "round " << round;
         const std::map<int, std::string> listed = Messages(Path("db.awl"));
         for (const auto& [n, text] : table)
             ASSERT_EQ(listed.at(n), text);
@@ -189,4 +189,4 @@ TEST_F(GenerateTextsTest, RoundTripOverRandomTables)
 }
 
 }  // namespace
-}  // namespace velmar::test
+}  // namespace velmar::testing

@@ -9,7 +9,7 @@
 
 #include "cli_fixture.h"
 
-namespace velmar::test {
+namespace velmar::testing {
 namespace {
 
 class ImportNamesTest : public CliTest {
@@ -18,8 +18,8 @@ protected:
     std::map<std::string, std::string> FolderContents() const
     {
         std::map<std::string, std::string> contents;
-        for (const auto& entry : std::filesystem::directory_iterator(folder_))
-            contents[entry.path().filename().string()] = ReadFile(entry.path().string());
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
+            contents[entry.path().filename().string()] = ReadBytes(entry.path().string());
         return contents;
     }
 };
@@ -36,7 +36,7 @@ TEST_F(ImportNamesTest, ClashingBatchIsRefusedBeforeAnythingIsWritten)
     EnterFolder();
     for (const char* name : {"m.awl", "m.AWL", "n.awl", "n.txt", "a.awl", "p.awl", "q.awl",
                              "p.txt", "r.awl", "r.txt"})
-        WriteFile(name, kSource);
+        WriteBytes(name, kSource);
     ASSERT_EQ(link("p.txt", "q.txt"), 0);          // two import names, one file
     ASSERT_EQ(symlink("r.txt", "alias.awl"), 0);   // a source that is r.awl's import
 
@@ -81,16 +81,16 @@ TEST_F(ImportNamesTest, ClashingBatchIsRefusedBeforeAnythingIsWritten)
 TEST_F(ImportNamesTest, DistinctImportsAreConverted)
 {
     EnterFolder();
-    WriteFile("a.awl", kSource);
-    WriteFile("b.awl", kSource);
+    WriteBytes("a.awl", kSource);
+    WriteBytes("b.awl", kSource);
     ASSERT_EQ(link("a.awl", "c.awl"), 0);  // one source twice, each to its own import
 
     const Result r = Run({"convert", "a.awl", "b.awl", "c.awl"});
 
     EXPECT_EQ(r.code, 0) << r.err;
     for (const char* import : {"a.txt", "b.txt", "c.txt"})
-        EXPECT_EQ(ReadFile(import), ":N: 0009\r\n:T: \"Text\"\r\n") << import;
+        EXPECT_EQ(ReadBytes(import), ":N: 0009\r\n:T: \"Text\"\r\n") << import;
 }
 
 }  // namespace
-}  // namespace velmar::test
+}  // namespace velmar::testing

@@ -5,7 +5,7 @@
 
 #include "cli_fixture.h"
 
-namespace velmar::test {
+namespace velmar::testing {
 namespace {
 
 using UsageErrorTest = CliTest;
@@ -73,4 +73,4 @@ TEST_F(UsageErrorTest, EveryParseErrorIsGermanWithUsageAndExitTwo)
 }
 
 }  // namespace
-}  // namespace velmar::test
+}  // namespace velmar::testing

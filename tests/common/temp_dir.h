@@ -1,5 +1,10 @@
 #pragma once
 
+// The tests' files, shared by every area's tests: a temporary folder of
+// their own and whole files read and written.
+
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -12,12 +17,14 @@
 
 namespace velmar::testing {
 
+inline void WriteBytes(const std::string& path, std::string_view bytes);
+
 // A fresh folder under /tmp, removed with everything in it.
 class TempDir {
 public:
     TempDir()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmar-core-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "velmar-test-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             std::abort();
         path_ = pattern;
@@ -32,15 +39,25 @@ public:
 
     std::string Path() const { return path_; }
     std::string File(std::string_view name) const { return path_ + "/" + std::string(name); }
+    // Writes the file `name` in the folder and gives its path.
+    std::string Write(std::string_view name, std::string_view bytes) const
+    {
+        const std::string path = File(name);
+        WriteBytes(path, bytes);
+        return path;
+    }
 
 private:
     std::string path_;
 };
 
+// Writes `bytes` exactly as they stand, replacing the file.
 inline void WriteBytes(const std::string& path, std::string_view bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.good())
+        ADD_FAILURE() << "cannot write " << path;
 }
 
 inline std::string ReadBytes(const std::string& path)
