@@ -161,7 +161,7 @@ TEST_F(ExportCommandTest, AFailedExportLeavesThePreviousTable)
     EXPECT_EQ(r.err, "Zeile 3: Text länger als 32767 Zeichen, mehr fasst eine Zelle nicht\n");
     EXPECT_EQ(ReadBytes(Path("lang.xlsx")), "vorige Mappe");
     std::size_t entries = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder_))
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
         ++entries;
     EXPECT_EQ(entries, 2u);  // no temporary file left beside them
 }
