@@ -29,7 +29,6 @@ public:
     // Opens for reading; 0 or the native error code. A folder fails
     // (platform::Condition::IsFolder).
     int Open(const std::string& path);
-    bool IsOpen() const noexcept { return file_ != platform::kNoHandle; }
 
     // True when the next byte is 0x1A or no bytes are left. Throws IoError.
     bool AtEnd();
@@ -56,6 +55,7 @@ public:
     bool Unchanged() const;
 
 private:
+    bool IsOpen() const noexcept { return file_ != platform::kNoHandle; }
     bool Fill();  // false at end of file
 
     platform::Handle file_ = platform::kNoHandle;

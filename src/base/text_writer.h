@@ -53,7 +53,6 @@ public:
     // file; Close() writes out and leaves the handle open.
     void Attach(platform::Handle file);
     void AttachStandardOutput() { Attach(platform::StandardHandle(1)); }
-    bool IsOpen() const noexcept { return file_ != platform::kNoHandle; }
     Refusal LastRefusal() const noexcept { return refusal_; }
     // The temporary file while one is in use, else empty.
     const std::string& TemporaryPath() const noexcept { return temp_; }
@@ -85,6 +84,8 @@ public:
 
 private:
     enum class Mode { Closed, InPlace, Replace, Attached };
+
+    bool IsOpen() const noexcept { return file_ != platform::kNoHandle; }
 
     int Refuse(Refusal why, int err);
     int OpenExisting(const std::string& path, const FileId* notSame, bool& gone);

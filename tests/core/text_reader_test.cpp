@@ -146,7 +146,6 @@ TEST(TextReader, OpenFailuresGiveErrno)
     TextReader reader;
     EXPECT_EQ(reader.Open(dir.File("missing.awl")), ENOENT);
     EXPECT_EQ(reader.Open(dir.Path()), EISDIR);
-    EXPECT_FALSE(reader.IsOpen());
     EXPECT_TRUE(reader.AtEnd());
 }
 

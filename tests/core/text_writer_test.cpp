@@ -20,6 +20,17 @@ using testing::WriteBytes;
 
 constexpr std::size_t kBuffer = TextWriter::kBufferSize;
 
+// A closed writer takes no more text: a write fails as on a file not open.
+void ExpectClosed(TextWriter& writer)
+{
+    try {
+        writer.Write("x");
+        ADD_FAILURE() << "the writer is still open";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.Code(), IoError::FromErrno(EBADF).Code());
+    }
+}
+
 TEST(TextWriter, WritesLinesWithCrLfAndReplacesOldContent)
 {
     TempDir dir;
@@ -33,7 +44,7 @@ TEST(TextWriter, WritesLinesWithCrLfAndReplacesOldContent)
     writer.Write("c");
     writer.WriteLine("");
     writer.Close();
-    EXPECT_FALSE(writer.IsOpen());
+    ExpectClosed(writer);
     EXPECT_EQ(ReadBytes(path), "a\xE4\r\n\r\nbc\r\n");
 }
 
@@ -106,7 +117,7 @@ TEST(TextWriter, RefusesAndLeavesTheFileUntouched)
         TextWriter writer;
         EXPECT_EQ(writer.Create(c.path, c.notSame), c.err) << c.path;
         EXPECT_EQ(writer.LastRefusal(), c.why) << c.path;
-        EXPECT_FALSE(writer.IsOpen());
+        ExpectClosed(writer);
     }
     // An empty name creates nothing.
     TextWriter empty;
@@ -148,7 +159,7 @@ TEST(TextWriter, FullDeviceFailsAtCloseWithCode101)
         EXPECT_EQ(e.Code(), 101);
         EXPECT_STREQ(e.what(), "Zu wenig Speicherplatz");
     }
-    EXPECT_FALSE(writer.IsOpen());
+    ExpectClosed(writer);
 }
 
 TEST(TextWriter, FailedWriteOutDropsTheBufferSoCloseSucceeds)
@@ -174,7 +185,7 @@ TEST(TextWriter, AbandonKeepsTheOldFileAndLeavesNoTemporaryFile)
     ASSERT_EQ(writer.Create(path), 0);
     writer.WriteLine(std::string(3 * kBuffer, 'd'));  // written out to the temporary file
     writer.Abandon();
-    EXPECT_FALSE(writer.IsOpen());
+    ExpectClosed(writer);
     EXPECT_EQ(ReadBytes(path), "old");
     EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"out.txt"}));
     EXPECT_THROW(writer.WriteLine("closed"), IoError);
@@ -298,7 +309,7 @@ TEST(TextWriter, BeforeReplaceCanKeepTheOldFile)
     ASSERT_EQ(writer.Create(path), 0);
     writer.WriteLine("new");
     EXPECT_THROW(writer.Close([] { throw IoError(150, "changed"); }), IoError);
-    EXPECT_FALSE(writer.IsOpen());
+    ExpectClosed(writer);
     EXPECT_EQ(ReadBytes(path), "old");
     EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"out.txt"}));
 }
