@@ -20,7 +20,7 @@ void Expect(bool ok, const char* what)
     }
 }
 
-bool IsBlank(char c)
+bool EndsParameter(char c)
 {
     return static_cast<unsigned char>(c) <= ' ';
 }
@@ -30,7 +30,7 @@ std::string Solid(std::string_view text)
 {
     std::string out;
     for (char c : text)
-        if (!IsBlank(c) && c != '"')
+        if (!EndsParameter(c) && c != '"')
             out.push_back(c);
     return out;
 }
@@ -41,7 +41,7 @@ std::vector<std::string> Words(std::string_view text)
     std::vector<std::string> words;
     std::string word;
     for (char c : text) {
-        if (!IsBlank(c)) {
+        if (!EndsParameter(c)) {
             word.push_back(c);
         } else if (!word.empty()) {
             words.push_back(word);
@@ -59,7 +59,7 @@ std::string Join(const std::vector<std::string>& params, bool quoteAll)
     for (const std::string& p : params) {
         bool quote = quoteAll || p.empty();
         for (char c : p)
-            quote = quote || IsBlank(c);
+            quote = quote || EndsParameter(c);
         line += quote ? "\t\"" + p + "\"  " : " " + p;
     }
     return line;
@@ -90,11 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Expect(Solid(joined) == Solid(used), "bytes lost, added or moved");
     if (used.find('"') == std::string_view::npos)
         Expect(params == Words(used), "a line without quotes split other than at blanks");
-
-    for (std::size_t i = 0; i <= params.size() && i < 64; ++i)
-        Expect(velmar::ParamStr(line, static_cast<int>(i)) == (i < params.size() ? params[i] : ""),
-               "ParamStr differs from the split");
-    Expect(velmar::ParamStr(line, -1).empty(), "ParamStr of a negative index");
 
     // Quoted again, the parameters split back into themselves; an empty one
     // ("" where a parameter would begin) is skipped.

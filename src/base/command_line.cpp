@@ -4,9 +4,9 @@ namespace velmar {
 
 namespace {
 
-bool IsBlank(char c) noexcept
+// Codes 1..32 end a parameter outside quotes; the string ends at a NUL.
+bool EndsParameter(char c) noexcept
 {
-    // Codes 1..32; the string ends at a NUL.
     return static_cast<unsigned char>(c) <= ' ';
 }
 
@@ -23,7 +23,7 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine)
     const std::size_t n = commandLine.size();
     for (;;) {
         for (;;) {
-            while (i < n && IsBlank(commandLine[i]))
+            while (i < n && EndsParameter(commandLine[i]))
                 ++i;
             if (i + 1 < n && commandLine[i] == '"' && commandLine[i + 1] == '"')
                 i += 2;
@@ -33,7 +33,7 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine)
         if (i >= n)
             break;
         std::string param;
-        while (i < n && !IsBlank(commandLine[i])) {
+        while (i < n && !EndsParameter(commandLine[i])) {
             if (commandLine[i] == '"') {
                 ++i;
                 while (i < n && commandLine[i] != '"')
@@ -47,14 +47,6 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine)
         params.push_back(std::move(param));
     }
     return params;
-}
-
-std::string ParamStr(std::string_view commandLine, int index)
-{
-    const auto params = SplitCommandLine(commandLine);
-    if (index < 0 || static_cast<std::size_t>(index) >= params.size())
-        return {};
-    return params[static_cast<std::size_t>(index)];
 }
 
 }  // namespace velmar

@@ -12,7 +12,4 @@ namespace velmar {
 // join, the quotes dropped. Element 0 is the program's own path.
 std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 
-// Parameter `index` (0 is the program), empty behind the end.
-std::string ParamStr(std::string_view commandLine, int index);
-
 }  // namespace velmar

@@ -29,21 +29,11 @@ TEST(CommandLine, Splitting)
         {R"(prog " a)", {"prog", " a"}},
         {"prog \xE4\xF6\xA0x", {"prog", "\xE4\xF6\xA0x"}},
         {"prog a\0b"s, {"prog", "a"}},
+        {R"(C:\velmar.exe "D:\Projekt 1\DB13.AWL" D:\out.txt extra)",
+         {R"(C:\velmar.exe)", R"(D:\Projekt 1\DB13.AWL)", R"(D:\out.txt)", "extra"}},
     };
     for (const auto& [line, params] : cases)
         EXPECT_EQ(SplitCommandLine(line), params) << line;
-}
-
-TEST(CommandLine, ParamStrGivesEmptyBehindTheEnd)
-{
-    const std::string line = R"(C:\velmar.exe "D:\Projekt 1\DB13.AWL" D:\out.txt extra)";
-    EXPECT_EQ(ParamStr(line, 0), R"(C:\velmar.exe)");
-    EXPECT_EQ(ParamStr(line, 1), R"(D:\Projekt 1\DB13.AWL)");
-    EXPECT_EQ(ParamStr(line, 2), R"(D:\out.txt)");
-    EXPECT_EQ(ParamStr(line, 3), "extra");
-    EXPECT_EQ(ParamStr(line, 4), "");
-    EXPECT_EQ(ParamStr("prog", 1), "");
-    EXPECT_EQ(ParamStr("prog", -1), "");
 }
 
 }  // namespace
