@@ -69,8 +69,6 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window), ui(std::make_uniq
 
 TForm3::~TForm3() = default;
 
-QPlainTextEdit* TForm3::Memo1() const { return ui->Memo1; }
-QPushButton* TForm3::BitBtn1() const { return ui->BitBtn1; }
 
 void TForm3::SetFonts()
 {

@@ -8,19 +8,12 @@ namespace Ui {
 class TForm3;
 }
 
-class QPlainTextEdit;
-class QPushButton;
-
 // The quick guide window, shown beside the main window. Closing only hides it.
 class TForm3 : public QWidget {
     Q_OBJECT
 public:
     explicit TForm3(QWidget* parent = nullptr);
     ~TForm3() override;
-
-    // For the tests: the controls by their designer names.
-    QPlainTextEdit* Memo1() const;
-    QPushButton* BitBtn1() const;
 
 private:
     void SetFonts();

@@ -4,14 +4,19 @@
 
 #include <functional>
 
-// Runs a command and shows an error it raises in the error box: the error
-// ends the command, not the program. Used at the edge of every handler that
-// can fail, since Qt's own frames are built without exception support and
-// must not be unwound.
+// Runs a command and shows an error it raises in the error box; the error
+// ends the command, not the program. Every handler that can fail (the
+// conversion, "DB anlegen", the Extras commands) is connected through it,
+// so its errors are caught before they reach any of Qt's frames: Qt's code
+// is not built to be unwound, and its state after that is not promised.
 void ReportingErrors(const std::function<void()>& command);
 
-// Qt lets no exception cross its event loop: an error that no handler's
-// edge caught ends up here, is shown in the error box, and the program goes on.
+// The second net, for an error that escaped every handler's edge (a handler
+// not wrapped above, an overridden event function): notify() runs each
+// event through ReportingErrors, so such an error is shown in the same box
+// and the event loop goes on instead of the program ending. By then it has
+// unwound Qt's frames, which is why the first net is the rule and this one
+// only keeps a missed error from ending the program.
 class VelmarApplication : public QApplication {
 public:
     VelmarApplication(int& argc, char** argv);

@@ -16,6 +16,8 @@ class TForm1;
 
 // The main window: shows and sets the two file names, runs the conversion
 // command and leads to the DB generator dialog and the quick guide.
+// The conversion command's handler (OBFileerzeugen1Click) is defined in
+// conversion_command.cpp, the Extras commands' in extras_commands.cpp.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -33,6 +35,15 @@ public:
     using PauseFunction = std::function<void(unsigned long milliseconds)>;
     static void SetPause(PauseFunction pause);
 
+signals:
+    // The window was closed; the program ends.
+    void Closed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
     // Event handlers, named after component and event.
     void FormCreate(const QStringList& commandLine);
     void Timer1Timer();
@@ -52,15 +63,6 @@ public:
     void Button3Click();
     void BitBtn1Click();
 
-signals:
-    // The window was closed; the program ends.
-    void Closed();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     void ConnectHandlers();
     // The button that Enter clicks now: the focused one, Button1 when the
     // focus is on no button, none while Memo1 keeps Enter to itself.

@@ -22,9 +22,9 @@ public:
     // The findings as text, one per line: line, code and text between tabs.
     QString FindingsText() const;
 
+private:
     void Button1Click();
     void BitBtn1Click();
 
-private:
     std::unique_ptr<Ui::TForm4> ui;
 };

@@ -104,12 +104,6 @@ TForm2::~TForm2()
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
 }
 
-QLineEdit* TForm2::Edit1() const { return ui->Edit1; }
-QLineEdit* TForm2::Edit2() const { return ui->Edit2; }
-QLineEdit* TForm2::Edit3() const { return ui->Edit3; }
-QPushButton* TForm2::BitBtn1() const { return ui->BitBtn1; }
-QPushButton* TForm2::BitBtn2() const { return ui->BitBtn2; }
-QPushButton* TForm2::Button1() const { return ui->Button1; }
 
 void TForm2::SetFonts()
 {

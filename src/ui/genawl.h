@@ -9,7 +9,6 @@ namespace Ui {
 class TForm2;
 }
 
-class QLineEdit;
 class QPushButton;
 
 // The DB generator dialog, shown modally from the main window. Its file-name
@@ -20,14 +19,6 @@ class TForm2 : public QDialog {
 public:
     explicit TForm2(QWidget* parent = nullptr);
     ~TForm2() override;
-
-    // For the tests: the controls by their designer names.
-    QLineEdit* Edit1() const;  // length
-    QLineEdit* Edit2() const;  // file name
-    QLineEdit* Edit3() const;  // block name
-    QPushButton* BitBtn1() const;  // "Schließen"
-    QPushButton* BitBtn2() const;  // "DB anlegen"
-    QPushButton* Button1() const;  // "Durchsuchen..."
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -87,8 +87,8 @@ private:
     // Enter in the length field: "DB anlegen" unless it is disabled.
     static QList<Box> EnterInLength(const QStringList& answers)
     {
-        Form2->Edit1()->setFocus();
-        return Answering(answers, [] { QTest::keyClick(Form2->Edit1(), Qt::Key_Return); });
+        Child<QLineEdit>(Form2, "Edit1")->setFocus();
+        return Answering(answers, [] { QTest::keyClick(Child<QLineEdit>(Form2, "Edit1"), Qt::Key_Return); });
     }
 
 private slots:
@@ -102,8 +102,8 @@ private slots:
         QVERIFY(dir_->isValid());
         Form2->hide();
         AwlFileName.clear();
-        Form2->Edit1()->setText(QStringLiteral("16"));
-        Form2->Edit3()->setText(QStringLiteral("DBxx"));
+        Child<QLineEdit>(Form2, "Edit1")->setText(QStringLiteral("16"));
+        Child<QLineEdit>(Form2, "Edit3")->setText(QStringLiteral("DBxx"));
     }
 
     void cleanup() { Form2->hide(); }
@@ -164,20 +164,20 @@ private slots:
         QCOMPARE(memo2->palette().color(QPalette::Base), QColor(10, 213, 4));
         QCOMPARE(fresh.palette().color(QPalette::Window), QColor(172, 210, 213));
 
-        QCOMPARE(fresh.Edit3()->text(), QStringLiteral("DBxx"));
-        QVERIFY(fresh.Edit2()->text().isEmpty());
-        QCOMPARE(fresh.BitBtn2()->text(), QStringLiteral("DB anlegen"));
-        QCOMPARE(fresh.BitBtn2()->toolTip(), QString::fromUtf8("Datei anlegen mit dieser Länge"));
-        QCOMPARE(fresh.BitBtn1()->text(), QString::fromUtf8("S&chließen"));
-        QCOMPARE(fresh.BitBtn1()->toolTip(), QString::fromUtf8("Fenster schließen"));
-        QCOMPARE(fresh.Button1()->text(), QStringLiteral("Durchsuchen..."));
+        QCOMPARE(Child<QLineEdit>(&fresh, "Edit3")->text(), QStringLiteral("DBxx"));
+        QVERIFY(Child<QLineEdit>(&fresh, "Edit2")->text().isEmpty());
+        QCOMPARE(Child<QPushButton>(&fresh, "BitBtn2")->text(), QStringLiteral("DB anlegen"));
+        QCOMPARE(Child<QPushButton>(&fresh, "BitBtn2")->toolTip(), QString::fromUtf8("Datei anlegen mit dieser Länge"));
+        QCOMPARE(Child<QPushButton>(&fresh, "BitBtn1")->text(), QString::fromUtf8("S&chließen"));
+        QCOMPARE(Child<QPushButton>(&fresh, "BitBtn1")->toolTip(), QString::fromUtf8("Fenster schließen"));
+        QCOMPARE(Child<QPushButton>(&fresh, "Button1")->text(), QStringLiteral("Durchsuchen..."));
         // Disabled at creation: no button looks as if Enter pressed it.
-        QVERIFY(!fresh.BitBtn2()->isDefault());
-        QVERIFY(!fresh.BitBtn2()->icon().isNull() && !fresh.BitBtn1()->icon().isNull());
+        QVERIFY(!Child<QPushButton>(&fresh, "BitBtn2")->isDefault());
+        QVERIFY(!Child<QPushButton>(&fresh, "BitBtn2")->icon().isNull() && !Child<QPushButton>(&fresh, "BitBtn1")->icon().isNull());
 
         // Tab order: the focus chain from BitBtn2 on, without the text boxes' parts.
         QStringList chain;
-        for (QWidget* w = fresh.BitBtn2(); chain.size() < 8; w = w->nextInFocusChain()) {
+        for (QWidget* w = Child<QPushButton>(&fresh, "BitBtn2"); chain.size() < 8; w = w->nextInFocusChain()) {
             if (w->parentWidget() == &fresh)
                 chain << w->objectName();
         }
@@ -224,11 +224,11 @@ private slots:
     {
         AwlFileName = Path(QStringLiteral("neu.awl"));
         TForm2 fresh;
-        QVERIFY(!fresh.BitBtn2()->isEnabled());
+        QVERIFY(!Child<QPushButton>(&fresh, "BitBtn2")->isEnabled());
         // The timer runs while the dialog is hidden, once a second.
-        QTRY_VERIFY(fresh.BitBtn2()->isEnabled());
+        QTRY_VERIFY(Child<QPushButton>(&fresh, "BitBtn2")->isEnabled());
         AwlFileName.clear();
-        QTRY_VERIFY(!fresh.BitBtn2()->isEnabled());
+        QTRY_VERIFY(!Child<QPushButton>(&fresh, "BitBtn2")->isEnabled());
         QVERIFY(fresh.isHidden());
     }
 
@@ -237,37 +237,37 @@ private slots:
         const QString name = Path(QStringLiteral("quelle.awl"));
         AwlFileName = name;
         QVERIFY(ShowForm2());
-        QCOMPARE(Form2->Edit2()->text(), name);
-        QVERIFY(Form2->BitBtn2()->isEnabled());
+        QCOMPARE(Child<QLineEdit>(Form2, "Edit2")->text(), name);
+        QVERIFY(Child<QPushButton>(Form2, "BitBtn2")->isEnabled());
 
         // Every keystroke goes straight into AwlFileName.
-        QTest::keyClicks(Form2->Edit2(), QStringLiteral("x"));
+        QTest::keyClicks(Child<QLineEdit>(Form2, "Edit2"), QStringLiteral("x"));
         QCOMPARE(AwlFileName, name + QLatin1Char('x'));
 
         // Emptying the field empties the name and disables "DB anlegen" at once.
-        Form2->Edit2()->selectAll();
-        QTest::keyClick(Form2->Edit2(), Qt::Key_Backspace);
+        Child<QLineEdit>(Form2, "Edit2")->selectAll();
+        QTest::keyClick(Child<QLineEdit>(Form2, "Edit2"), Qt::Key_Backspace);
         QVERIFY(AwlFileName.isEmpty());
-        QVERIFY(!Form2->BitBtn2()->isEnabled());
+        QVERIFY(!Child<QPushButton>(Form2, "BitBtn2")->isEnabled());
         // Enter then presses nothing.
         QVERIFY(EnterInLength({}).isEmpty());
         QVERIFY(QDir(dir_->path()).isEmpty());
         QVERIFY(Form2->isVisible());
 
-        QTest::keyClicks(Form2->Edit2(), QStringLiteral("a"));
+        QTest::keyClicks(Child<QLineEdit>(Form2, "Edit2"), QStringLiteral("a"));
         QCOMPARE(AwlFileName, QStringLiteral("a"));
-        QVERIFY(Form2->BitBtn2()->isEnabled());
+        QVERIFY(Child<QPushButton>(Form2, "BitBtn2")->isEnabled());
 
         // A name typed here stays the conversion source after closing.
-        Form2->Edit2()->setText(name);
-        QTest::keyClick(Form2->Edit2(), Qt::Key_Escape);
+        Child<QLineEdit>(Form2, "Edit2")->setText(name);
+        QTest::keyClick(Child<QLineEdit>(Form2, "Edit2"), Qt::Key_Escape);
         QVERIFY(Form2->isHidden());
         QCOMPARE(AwlFileName, name);
 
         // The next showing takes the current name.
         AwlFileName = Path(QStringLiteral("andere.awl"));
         QVERIFY(ShowForm2());
-        QCOMPARE(Form2->Edit2()->text(), AwlFileName);
+        QCOMPARE(Child<QLineEdit>(Form2, "Edit2")->text(), AwlFileName);
     }
 
     void menuShowsItModallyAndTheMainWindowFollows()
@@ -280,14 +280,14 @@ private slots:
         QList<Box> inner;
         ModalAnswerer outer({[&](QWidget* shown) {
             modal = shown == Form2 && Form2->isModal();
-            QTest::keyClicks(Form2->Edit2(), name);
+            QTest::keyClicks(Child<QLineEdit>(Form2, "Edit2"), name);
             // The main window's timer goes on while the dialog is open.
             followed = QTest::qWaitFor([&] { return quelle->text() == name; });
-            Form2->Edit1()->setText(QStringLiteral("3"));
-            inner = Answering({QStringLiteral("OK")}, [] { QTest::keyClick(Form2->Edit1(), Qt::Key_Return); });
-            QTest::keyClick(Form2->Edit1(), Qt::Key_Escape);
+            Child<QLineEdit>(Form2, "Edit1")->setText(QStringLiteral("3"));
+            inner = Answering({QStringLiteral("OK")}, [] { QTest::keyClick(Child<QLineEdit>(Form2, "Edit1"), Qt::Key_Return); });
+            QTest::keyClick(Child<QLineEdit>(Form2, "Edit1"), Qt::Key_Escape);
         }});
-        Form1->AWLQuelleerzeugen1Click();
+        Control<QAction>("AWLQuelleerzeugen1")->trigger();
 
         QVERIFY(modal);
         QVERIFY(followed);
@@ -310,28 +310,28 @@ private slots:
                 ran = dialog;
                 TypeFileName(chosen)(dialog);
             }});
-            QTest::mouseClick(Form2->Button1(), Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(Form2, "Button1"), Qt::LeftButton);
         }
         QCOMPARE(ran, static_cast<QWidget*>(Form1->OpenDialog1()->DialogIfBuilt()));
         QCOMPARE(AwlFileName, chosen);
-        QCOMPARE(Form2->Edit2()->text(), chosen);
+        QCOMPARE(Child<QLineEdit>(Form2, "Edit2")->text(), chosen);
 
         // Cancelling changes nothing; the dialog offered the last name.
         QString offered;
         {
             ModalAnswerer answerer({LookAndCancel([&](QFileDialog* dialog) { offered = FileNameField(dialog); })});
-            QTest::mouseClick(Form2->Button1(), Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(Form2, "Button1"), Qt::LeftButton);
             QCOMPARE(answerer.Count(), 1);
         }
         QVERIFY2(chosen.endsWith(offered) && !offered.isEmpty(), qPrintable(offered));
         QCOMPARE(AwlFileName, chosen);
-        QCOMPARE(Form2->Edit2()->text(), chosen);
+        QCOMPARE(Child<QLineEdit>(Form2, "Edit2")->text(), chosen);
 
         // "AWL-Quelle angeben" in the main window offers it as well.
         Form2->hide();
         {
             ModalAnswerer answerer({LookAndCancel([&](QFileDialog* dialog) { offered = FileNameField(dialog); })});
-            Form1->Oeffnen1Click();
+            Control<QAction>("Oeffnen1")->trigger();
         }
         QVERIFY2(chosen.endsWith(offered) && !offered.isEmpty(), qPrintable(offered));
     }
@@ -353,7 +353,7 @@ private slots:
         QVERIFY(WriteAll(name, "alter Inhalt\r\n"));
         AwlFileName = name;
         QVERIFY(ShowForm2());
-        Form2->Edit1()->setText(QStringLiteral("2"));
+        Child<QLineEdit>(Form2, "Edit1")->setText(QStringLiteral("2"));
 
         const QList<Box> boxes = EnterInLength({answer, QStringLiteral("OK")});
         QVERIFY(!boxes.isEmpty());
@@ -397,7 +397,7 @@ private slots:
         const QString name = Path(QStringLiteral("neu.awl"));
         AwlFileName = name;
         QVERIFY(ShowForm2());
-        Form2->Edit1()->setText(text);
+        Child<QLineEdit>(Form2, "Edit1")->setText(text);
 
         const QList<Box> boxes = EnterInLength({QStringLiteral("OK")});
         QCOMPARE(boxes.size(), 1);
@@ -413,7 +413,7 @@ private slots:
             QVERIFY(!QFile::exists(name));
         }
         QVERIFY(Form2->isVisible());
-        QCOMPARE(Form2->Edit1()->text(), text);
+        QCOMPARE(Child<QLineEdit>(Form2, "Edit1")->text(), text);
     }
 
     void invalidLengthAfterYesLeavesTheFile()
@@ -422,7 +422,7 @@ private slots:
         QVERIFY(WriteAll(name, "bleibt\r\n"));
         AwlFileName = name;
         QVERIFY(ShowForm2());
-        Form2->Edit1()->setText(QStringLiteral("abc"));
+        Child<QLineEdit>(Form2, "Edit1")->setText(QStringLiteral("abc"));
 
         const QList<Box> boxes = EnterInLength({QStringLiteral("Ja"), QStringLiteral("OK")});
         QCOMPARE(boxes.size(), 2);
@@ -476,11 +476,11 @@ private slots:
         const QString name = Path(QStringLiteral("name.awl"));
         AwlFileName = name;
         QVERIFY(ShowForm2());
-        Form2->Edit1()->setText(QStringLiteral("1"));
-        Form2->Edit3()->setText(typed);
+        Child<QLineEdit>(Form2, "Edit1")->setText(QStringLiteral("1"));
+        Child<QLineEdit>(Form2, "Edit3")->setText(typed);
         QCOMPARE(EnterInLength({QStringLiteral("OK")}).size(), 1);
         QVERIFY(ReadAll(name).startsWith(firstLine));
-        QCOMPARE(Form2->Edit3()->text(), typed);
+        QCOMPARE(Child<QLineEdit>(Form2, "Edit3")->text(), typed);
     }
 
     void generatedBlockConvertsToOneMessagePerField()
@@ -489,8 +489,8 @@ private slots:
         const QString txt = Path(QStringLiteral("DB13.txt"));
         AwlFileName = awl;
         QVERIFY(ShowForm2());
-        Form2->Edit3()->setText(QStringLiteral("DB13"));
-        Form2->Edit1()->setText(QStringLiteral("20"));
+        Child<QLineEdit>(Form2, "Edit3")->setText(QStringLiteral("DB13"));
+        Child<QLineEdit>(Form2, "Edit1")->setText(QStringLiteral("20"));
         QCOMPARE(EnterInLength({QStringLiteral("OK")}).size(), 1);
 
         velmar::Conversion conversion;
@@ -510,31 +510,31 @@ private slots:
     {
         AwlFileName = Path(QStringLiteral("eins.awl"));
         QVERIFY(ShowForm2());
-        Form2->Edit3()->setText(QStringLiteral("DB77"));
-        Form2->Edit1()->setText(QStringLiteral("$30"));
+        Child<QLineEdit>(Form2, "Edit3")->setText(QStringLiteral("DB77"));
+        Child<QLineEdit>(Form2, "Edit1")->setText(QStringLiteral("$30"));
         QTest::keyClick(Form2, Qt::Key_C, Qt::AltModifier);
         QTRY_VERIFY(Form2->isHidden());
         QCOMPARE(Form2->result(), 1);
 
         AwlFileName = Path(QStringLiteral("zwei.awl"));
         QVERIFY(ShowForm2());
-        QCOMPARE(Form2->Edit3()->text(), QStringLiteral("DB77"));
-        QCOMPARE(Form2->Edit1()->text(), QStringLiteral("$30"));
-        QCOMPARE(Form2->Edit2()->text(), AwlFileName);
+        QCOMPARE(Child<QLineEdit>(Form2, "Edit3")->text(), QStringLiteral("DB77"));
+        QCOMPARE(Child<QLineEdit>(Form2, "Edit1")->text(), QStringLiteral("$30"));
+        QCOMPARE(Child<QLineEdit>(Form2, "Edit2")->text(), AwlFileName);
     }
 
     void closingWays()
     {
         const QString typed = Path(QStringLiteral("getippt.awl"));
         const std::function<void()> ways[] = {
-            [] { QTest::mouseClick(Form2->BitBtn1(), Qt::LeftButton); },
-            [] { QTest::keyClick(Form2->Edit3(), Qt::Key_Escape); },
-            [] { QTest::keyClick(Form2->Edit3(), Qt::Key_C, Qt::AltModifier); },
+            [] { QTest::mouseClick(Child<QPushButton>(Form2, "BitBtn1"), Qt::LeftButton); },
+            [] { QTest::keyClick(Child<QLineEdit>(Form2, "Edit3"), Qt::Key_Escape); },
+            [] { QTest::keyClick(Child<QLineEdit>(Form2, "Edit3"), Qt::Key_C, Qt::AltModifier); },
             [] { Form2->close(); },  // the close box and Alt+F4
         };
         for (const auto& close : ways) {
             QVERIFY(ShowForm2());
-            Form2->Edit2()->setText(typed);
+            Child<QLineEdit>(Form2, "Edit2")->setText(typed);
             close();
             QTRY_VERIFY(Form2->isHidden());  // Alt+C clicks a little later
             QCOMPARE(AwlFileName, typed);
@@ -582,12 +582,12 @@ private slots:
         AwlFileName = name;
         QVERIFY(ShowForm2());
         // From another button first, as a user who walks the dialog.
-        Form2->Button1()->setFocus();
+        Child<QPushButton>(Form2, "Button1")->setFocus();
         Form2->findChild<QWidget*>(focus)->setFocus();
         QTRY_COMPARE(Form2->focusWidget(), Form2->findChild<QWidget*>(focus));
         auto defaults = [] {
             QStringList names;
-            for (QPushButton* button : {Form2->BitBtn1(), Form2->BitBtn2(), Form2->Button1()})
+            for (QPushButton* button : {Child<QPushButton>(Form2, "BitBtn1"), Child<QPushButton>(Form2, "BitBtn2"), Child<QPushButton>(Form2, "Button1")})
                 if (button->isDefault())
                     names << button->objectName();
             return names.join(',');
@@ -600,8 +600,8 @@ private slots:
     {
         AwlFileName = Path(QStringLiteral("neu.awl"));
         QVERIFY(ShowForm2());
-        Form2->BitBtn1()->setFocus();
-        QVERIFY(Answering({}, [] { QTest::keyClick(Form2->BitBtn1(), Qt::Key_Return); }).isEmpty());
+        Child<QPushButton>(Form2, "BitBtn1")->setFocus();
+        QVERIFY(Answering({}, [] { QTest::keyClick(Child<QPushButton>(Form2, "BitBtn1"), Qt::Key_Return); }).isEmpty());
         QVERIFY(Form2->isHidden());
         QVERIFY(!QFile::exists(AwlFileName));
     }

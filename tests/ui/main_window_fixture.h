@@ -149,10 +149,18 @@ inline QString FileNameField(QFileDialog* dialog)
     return field ? field->text() : QStringLiteral("<no name field>");
 }
 
+// A control of a window by its designer name.
+template <typename T>
+T* Child(const QWidget* window, const char* name)
+{
+    return window ? window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+}
+
+// A control of the main window.
 template <typename T>
 T* Control(const char* name)
 {
-    return Form1 ? Form1->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    return Child<T>(Form1, name);
 }
 
 // The program's start-up with the given parameters 1, 2, ...; the main

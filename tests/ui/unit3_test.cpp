@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "main_window_fixture.h"
 #include "ui/Unit3.h"
 #include "ui/application.h"
 #include "ui/globals.h"
@@ -106,7 +107,7 @@ private slots:
     void guideLinesExactly()
     {
         QCOMPARE(std::size(kGuide), std::size_t{38});
-        const QStringList shown = Form3->Memo1()->toPlainText().split(QLatin1Char('\n'));
+        const QStringList shown = Child<QPlainTextEdit>(Form3, "Memo1")->toPlainText().split(QLatin1Char('\n'));
         const QStringList expected = ExpectedGuide();
         QCOMPARE(shown.size(), expected.size());
         for (int i = 0; i < expected.size(); ++i)
@@ -123,24 +124,24 @@ private slots:
         QCOMPARE(heading->text(), QStringLiteral("Kurzanleitung"));
         QCOMPARE(heading->pos(), QPoint(16, 16));
         QCOMPARE(heading->font().pixelSize(), 24);
-        QCOMPARE(Form3->Memo1()->geometry(), QRect(16, 56, 537, 385));
-        QCOMPARE(Form3->BitBtn1()->geometry(), QRect(16, 456, 137, 33));
-        QCOMPARE(Form3->BitBtn1()->text(), QString::fromUtf8("S&chließen"));
-        QVERIFY(!Form3->BitBtn1()->icon().isNull());
-        QVERIFY(!Form3->BitBtn1()->isDefault());
-        QCOMPARE(NextTabStop(Form3->Memo1()), Form3->BitBtn1());
+        QCOMPARE(Child<QPlainTextEdit>(Form3, "Memo1")->geometry(), QRect(16, 56, 537, 385));
+        QCOMPARE(Child<QPushButton>(Form3, "BitBtn1")->geometry(), QRect(16, 456, 137, 33));
+        QCOMPARE(Child<QPushButton>(Form3, "BitBtn1")->text(), QString::fromUtf8("S&chließen"));
+        QVERIFY(!Child<QPushButton>(Form3, "BitBtn1")->icon().isNull());
+        QVERIFY(!Child<QPushButton>(Form3, "BitBtn1")->isDefault());
+        QCOMPARE(NextTabStop(Child<QPlainTextEdit>(Form3, "Memo1")), Child<QPushButton>(Form3, "BitBtn1"));
     }
 
     void firstShowingFocusesTheTextBox()
     {
         QVERIFY(ShowGuide());
-        QCOMPARE(QApplication::focusWidget(), Form3->Memo1());
+        QCOMPARE(QApplication::focusWidget(), Child<QPlainTextEdit>(Form3, "Memo1"));
     }
 
     void textBoxNoWrapBothScrollBarsReadOnly()
     {
         QVERIFY(ShowGuide());
-        QPlainTextEdit* memo = Form3->Memo1();
+        QPlainTextEdit* memo = Child<QPlainTextEdit>(Form3, "Memo1");
         QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
         QVERIFY(memo->horizontalScrollBar()->isVisible());
         QVERIFY(memo->verticalScrollBar()->isVisible());
@@ -174,14 +175,14 @@ private slots:
     void escLeavesItOpen()
     {
         QVERIFY(ShowGuide());
-        for (QWidget* focus : {static_cast<QWidget*>(Form3->Memo1()), static_cast<QWidget*>(Form3->BitBtn1())}) {
+        for (QWidget* focus : {static_cast<QWidget*>(Child<QPlainTextEdit>(Form3, "Memo1")), static_cast<QWidget*>(Child<QPushButton>(Form3, "BitBtn1"))}) {
             focus->setFocus();
             QTest::keyClick(focus, Qt::Key_Escape);
             QVERIFY(Form3->isVisible());
         }
         // Enter presses the close button only while it has the focus.
-        Form3->Memo1()->setFocus();
-        QTest::keyClick(Form3->Memo1(), Qt::Key_Return);
+        Child<QPlainTextEdit>(Form3, "Memo1")->setFocus();
+        QTest::keyClick(Child<QPlainTextEdit>(Form3, "Memo1"), Qt::Key_Return);
         QVERIFY(Form3->isVisible());
     }
 
@@ -189,25 +190,25 @@ private slots:
     {
         QPointer<TForm3> guide = Form3;
         const std::function<void()> ways[] = {
-            [] { QTest::mouseClick(Form3->BitBtn1(), Qt::LeftButton); },
-            [] { QTest::keyClick(Form3->Memo1(), Qt::Key_C, Qt::AltModifier); },
+            [] { QTest::mouseClick(Child<QPushButton>(Form3, "BitBtn1"), Qt::LeftButton); },
+            [] { QTest::keyClick(Child<QPlainTextEdit>(Form3, "Memo1"), Qt::Key_C, Qt::AltModifier); },
             [] {
-                Form3->BitBtn1()->setFocus();
-                QTest::keyClick(Form3->BitBtn1(), Qt::Key_Return);
+                Child<QPushButton>(Form3, "BitBtn1")->setFocus();
+                QTest::keyClick(Child<QPushButton>(Form3, "BitBtn1"), Qt::Key_Return);
             },
             [] { Form3->close(); },  // the close box and Alt+F4
         };
         int way = 0;
         for (const auto& close : ways) {
             QVERIFY(ShowGuide());
-            Form3->Memo1()->setFocus();
+            Child<QPlainTextEdit>(Form3, "Memo1")->setFocus();
             close();
             QVERIFY(guide);
             // Alt+C clicks a little later.
             QTRY_VERIFY2(Form3->isHidden(), qPrintable(QString::number(way++)));
         }
         QVERIFY(ShowGuide());
-        QCOMPARE(Form3->Memo1()->toPlainText().split(QLatin1Char('\n')), ExpectedGuide());
+        QCOMPARE(Child<QPlainTextEdit>(Form3, "Memo1")->toPlainText().split(QLatin1Char('\n')), ExpectedGuide());
     }
 
     void smallWindowScrollsItsContents()
@@ -220,7 +221,7 @@ private slots:
         QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
         QVERIFY(scroll->horizontalScrollBar()->isVisible());
         // The controls keep their places.
-        QCOMPARE(Form3->BitBtn1()->geometry(), QRect(16, 456, 137, 33));
+        QCOMPARE(Child<QPushButton>(Form3, "BitBtn1")->geometry(), QRect(16, 456, 137, 33));
         Form3->resize(579, 508);
     }
 

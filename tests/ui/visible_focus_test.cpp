@@ -78,7 +78,7 @@ private slots:
 
     void generatorDialog()
     {
-        CheckButtons(Form2, {Form2->BitBtn2(), Form2->BitBtn1(), Form2->Button1()});
+        CheckButtons(Form2, {Child<QPushButton>(Form2, "BitBtn2"), Child<QPushButton>(Form2, "BitBtn1"), Child<QPushButton>(Form2, "Button1")});
         Form2->hide();
     }
 
@@ -87,14 +87,14 @@ private slots:
         Form3->show();
         Form3->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form3));
-        Form3->Memo1()->setFocus();
-        QTRY_VERIFY(Form3->Memo1()->hasFocus());
-        QCOMPARE(FramePixels(Form3->BitBtn1()), 0);
+        Child<QPlainTextEdit>(Form3, "Memo1")->setFocus();
+        QTRY_VERIFY(Child<QPlainTextEdit>(Form3, "Memo1")->hasFocus());
+        QCOMPARE(FramePixels(Child<QPushButton>(Form3, "BitBtn1")), 0);
         // Enter presses the close button only while it has the focus, and
         // only then does it look like the default button.
-        QVERIFY(!Form3->BitBtn1()->isDefault());
-        CheckButtons(Form3, {Form3->BitBtn1()});
-        QVERIFY(Form3->BitBtn1()->isDefault());
+        QVERIFY(!Child<QPushButton>(Form3, "BitBtn1")->isDefault());
+        CheckButtons(Form3, {Child<QPushButton>(Form3, "BitBtn1")});
+        QVERIFY(Child<QPushButton>(Form3, "BitBtn1")->isDefault());
         Form3->hide();
     }
 };
