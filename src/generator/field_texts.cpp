@@ -1,5 +1,6 @@
 #include "generator/field_texts.h"
 
+#include <algorithm>
 #include <map>
 
 #include "base/blanks.h"
@@ -12,6 +13,10 @@ namespace {
 
 constexpr std::int32_t kHighestNumber = 9999;
 constexpr std::int32_t kGroup = 16;
+// Position 9991 is the field Stoer_10000, whose first four digits the
+// conversion copies as number 1000: a block that must read back as its
+// table ends before it.
+constexpr std::int32_t kLongestReadableBlock = 9991;
 
 std::string RowText(std::int64_t row)
 {
@@ -103,19 +108,27 @@ CheckedTexts CheckFieldTexts(const std::vector<TextRow>& rows, std::optional<std
     }
     if (length) {
         result.length = *length;
+        if (result.length > kLongestReadableBlock)
+            refusals.emplace(0, "Ein DB mit mehr als " + IntToStr(kLongestReadableBlock) +
+                                    " Meldungen enthält das Feld Stoer_10000, das die "
+                                    "Umwandlung als Nummer 1000 liest");
     } else if (!result.texts.empty()) {
         const std::int32_t highest = result.texts.rbegin()->first;
-        result.length = (highest + kGroup - 1) / kGroup * kGroup;
+        result.length = std::min((highest + kGroup - 1) / kGroup * kGroup, kLongestReadableBlock);
     }
     for (const auto& [number, row] : rowOf) {
-        if (FieldPosition(number) >= result.length) {
+        if (FieldPosition(number) >= kLongestReadableBlock) {
+            refusals.emplace(row, "Nummer " + FormatNumber4(number) +
+                                      " stünde hinter dem Feld Stoer_10000, das die Umwandlung "
+                                      "als Nummer 1000 liest");
+        } else if (FieldPosition(number) >= result.length) {
             refusals.emplace(row, "Nummer " + FormatNumber4(number) +
                                       " passt nicht in einen DB mit " + IntToStr(result.length) +
                                       " Meldungen");
         }
     }
     for (const auto& [row, text] : refusals)
-        result.refusals.push_back(RowText(row) + text);
+        result.refusals.push_back(row == 0 ? text : RowText(row) + text);
     return result;
 }
 

@@ -26,7 +26,9 @@ struct CheckedTexts {
 
 // Numbers are compared as numbers ("0012" is 12) and must be 1...9999 and
 // fit the length: `length` when given, else the highest number rounded up
-// to a whole group of 16. The same number twice must have the same text. A
+// to a whole group of 16. The block ends before the field Stoer_10000
+// (position 9991), which would read back as 1000: 9991 fields at most, and
+// the numbers 9985...9992, which stand behind it, are refused. The same number twice must have the same text. A
 // text must not hold a line break or other control character (tab
 // excepted), a double quote (the import file could not carry it),
 // "END_STRUCT" (the conversion would end at its line) or a character that

@@ -188,5 +188,26 @@ TEST_F(GenerateTextsTest, RoundTripOverRandomTables)
     }
 }
 
+// At the top of the number range the block ends before the field
+// Stoer_10000, which the conversion would read as a second 1000.
+TEST_F(GenerateTextsTest, HighestNumbersReadBackWithoutASecondThousand)
+{
+    WriteBytes(Path("t.csv"), "1000;tausend\r\n9984;a\r\n9993;b\r\n9999;c\r\n");
+    const Result r = Run({"generate", "--texts", Path("t.csv"), "--name", "DB9", Path("db.awl")});
+    ASSERT_EQ(r.code, 0) << r.err;
+
+    ASSERT_EQ(Convert(Path("db.awl"), Path("db.txt")), "");
+    std::map<std::string, int> seen;
+    ReadMessages(Path("db.txt"), [&](const ListedMessage& m) { ++seen[std::string(m.number)]; });
+    EXPECT_EQ(seen.size(), 9991u);
+    for (const auto& [number, count] : seen)
+        EXPECT_EQ(count, 1) << number;
+    const std::map<int, std::string> converted = Messages(Path("db.txt"));
+    EXPECT_EQ(converted.at(1000), "tausend");
+    EXPECT_EQ(converted.at(9984), "a");
+    EXPECT_EQ(converted.at(9993), "b");
+    EXPECT_EQ(converted.at(9999), "c");
+}
+
 }  // namespace
 }  // namespace velmar::testing

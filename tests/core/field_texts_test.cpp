@@ -29,7 +29,7 @@ TEST(FieldTexts, NumbersAsNumbersAndTheLengthFromTheHighest)
 
 TEST(FieldTexts, LengthRounding)
 {
-    const std::pair<std::string, std::int32_t> cases[] = {{"1", 16}, {"16", 16}, {"9", 16}, {"33", 48}, {"9999", 10000}};
+    const std::pair<std::string, std::int32_t> cases[] = {{"1", 16}, {"16", 16}, {"9", 16}, {"33", 48}, {"9983", 9984}, {"9999", 9991}};
     for (const auto& [number, length] : cases)
         EXPECT_EQ(CheckFieldTexts({{1, number, "x"}}, std::nullopt).length, length) << number;
     EXPECT_EQ(CheckFieldTexts({}, std::nullopt).length, 0);
@@ -51,6 +51,13 @@ TEST(FieldTexts, RefusalsNameRowAndReason)
         // Fields 0..4 carry 9..13: 1 stands at position 8.
         {{4, "1", "x"}, 5, "Zeile 4: Nummer 0001 passt nicht in einen DB mit 5 Meldungen"},
         {{4, "14", "x"}, 5, "Zeile 4: Nummer 0014 passt nicht in einen DB mit 5 Meldungen"},
+        // Field 9991 is Stoer_10000, read back as 1000; 9985..9992 stand behind it.
+        {{4, "9985", "x"}, std::nullopt,
+         "Zeile 4: Nummer 9985 stünde hinter dem Feld Stoer_10000, das die Umwandlung als Nummer 1000 liest"},
+        {{4, "9992", "x"}, std::nullopt,
+         "Zeile 4: Nummer 9992 stünde hinter dem Feld Stoer_10000, das die Umwandlung als Nummer 1000 liest"},
+        {{4, "3", "x"}, 9992,
+         "Ein DB mit mehr als 9991 Meldungen enthält das Feld Stoer_10000, das die Umwandlung als Nummer 1000 liest"},
         {{4, "5", "a\nb"}, std::nullopt, "Zeile 4: Text enthält einen Zeilenumbruch"},
         {{4, "5", "a\rb"}, std::nullopt, "Zeile 4: Text enthält einen Zeilenumbruch"},
         {{4, "5", "a\x1A"}, std::nullopt, "Zeile 4: Text enthält das Steuerzeichen U+001A"},
