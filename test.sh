@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: first the suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then short fuzz runs, and
-# last the plain build, whose summary ends the output.
+# the plain build, and last the Windows build with its tests under wine.
 #   VELMAR_SANITIZE=0 ./test.sh   skips the sanitizer pass
 #   VELMAR_FUZZ_SECONDS=0 ./test.sh   skips the fuzz runs
+#   VELMAR_WINDOWS=0 ./test.sh   skips the Windows build and its tests under wine
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/deps.sh
@@ -35,3 +36,9 @@ if [ "${VELMAR_FUZZ_SECONDS:-20}" != 0 ]; then
 fi
 
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+# The Windows build after the Linux suite: cross-compiled, tests under wine.
+if [ "${VELMAR_WINDOWS:-1}" != 0 ]; then
+    echo "== Windows-Build (mingw-w64) und Tests unter wine"
+    scripts/windows_tests.sh "$jobs" "$PWD/build/bin/velmar-cli"
+fi

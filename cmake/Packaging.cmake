@@ -1,4 +1,9 @@
-# Installation into the usual places and the Debian package (cpack -G DEB).
+# Installation into the usual places and the Debian package (cpack -G DEB);
+# on Windows the zip of velmar-cli instead (cmake/WindowsPackage.cmake).
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/WindowsPackage.cmake)
+  return()
+endif()
 include(GNUInstallDirs)
 
 set(velmar_packaging ${PROJECT_SOURCE_DIR}/packaging)

@@ -12,4 +12,18 @@ namespace velmar {
 // join, the quotes dropped. Element 0 is the program's own path.
 std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 
+// The program's parameters, element 0 the program itself. On Windows the
+// process's own command line (GetCommandLineA, in the ANSI code page) split
+// by SplitCommandLine; `arguments` is not looked at, as the C run-time
+// splits by other rules. Elsewhere there is no such string: the shell has
+// split `arguments`, whose empty elements are dropped, as the Windows rule
+// never gives one.
+std::vector<std::string> ProgramParameters(const std::vector<std::string>& arguments);
+
+// A parameter as code page 1252 text. On POSIX the shell hands over UTF-8
+// (a character outside 1252 becomes '?'); on Windows parameters arrive in
+// the ANSI code page, which is 1252 on Western systems and is converted
+// otherwise.
+std::string ParameterToCp1252(const std::string& parameter);
+
 }  // namespace velmar

@@ -61,6 +61,30 @@ std::size_t LastDelimiter(const std::string& path)
     return std::string::npos;
 }
 
+// On Windows the path is in code page 1252, whose letters with accents
+// have their lower-case forms too; on POSIX its bytes are UTF-8, so only
+// ASCII letters change.
+unsigned char LowerCase(unsigned char c) noexcept
+{
+    if (c >= 'A' && c <= 'Z')
+        return static_cast<unsigned char>(c - 'A' + 'a');
+#ifdef _WIN32
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)  // À..Þ without ×
+        return static_cast<unsigned char>(c + 0x20);
+    switch (c) {
+    case 0x8A:  // Š
+    case 0x8C:  // Œ
+    case 0x8E:  // Ž
+        return static_cast<unsigned char>(c + 0x10);
+    case 0x9F:  // Ÿ
+        return 0xFF;
+    default:
+        break;
+    }
+#endif
+    return c;
+}
+
 }  // namespace
 
 std::string WithTxtExtension(const std::string& name)
@@ -91,11 +115,8 @@ std::string ApplicationTitle(const std::string& programPath)
     std::string title = ExtractFileName(programPath);
     if (const auto dot = title.find('.'); dot != std::string::npos)
         title.erase(dot);
-    // ASCII letters only: on POSIX the path's bytes are UTF-8.
-    for (std::size_t i = 1; i < title.size(); ++i) {
-        if (title[i] >= 'A' && title[i] <= 'Z')
-            title[i] = static_cast<char>(title[i] - 'A' + 'a');
-    }
+    for (std::size_t i = 1; i < title.size(); ++i)
+        title[i] = static_cast<char>(LowerCase(static_cast<unsigned char>(title[i])));
     return title;
 }
 

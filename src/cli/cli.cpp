@@ -15,7 +15,9 @@
 #include "cli/command_list.h"
 #include "cli/convert_command.h"
 #include "cli/diff_command.h"
+#ifdef VELMAR_HAS_EXPORT
 #include "cli/export_command.h"
+#endif
 #include "cli/generate_command.h"
 #include "cli/usage_error.h"
 
@@ -90,7 +92,9 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
     RegisterConvertCommand(app, commands);
     RegisterGenerateCommand(app, commands);
     RegisterCheckCommand(app, commands);
+#ifdef VELMAR_HAS_EXPORT
     RegisterExportCommand(app, commands);
+#endif
     RegisterDiffCommand(app, commands);
     for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) {
         sub->group("Befehle");

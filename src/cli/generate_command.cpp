@@ -6,13 +6,16 @@
 #include <memory>
 #include <optional>
 
+#include "base/command_line.h"
 #include "base/cp1252.h"
 #include "base/file_names.h"
 #include "base/io_error.h"
 #include "base/numbers.h"
 #include "engine/import_file.h"
+#ifdef VELMAR_HAS_EXPORT
 #include "export/message_table.h"
 #include "export/text_table.h"
+#endif
 #include "generator/fault_db.h"
 #include "generator/field_texts.h"
 
@@ -31,6 +34,12 @@ struct Block {
 bool ReadTexts(const GenerateOptions& options, std::optional<std::int32_t> length, Block& block,
                std::ostream& err)
 {
+#ifndef VELMAR_HAS_EXPORT
+    (void)length;
+    (void)block;
+    err << "--texts: Tabellen kann diese Ausgabe von velmar-cli nicht lesen\n";
+    return false;
+#else
     TextTable table;
     try {
         table = ReadTextTable(options.textsTable);
@@ -64,6 +73,7 @@ bool ReadTexts(const GenerateOptions& options, std::optional<std::int32_t> lengt
     if (!options.nameGiven)
         block.name = Utf8ToCp1252(table.block);
     return true;
+#endif
 }
 
 }  // namespace
@@ -71,7 +81,7 @@ bool ReadTexts(const GenerateOptions& options, std::optional<std::int32_t> lengt
 int GenerateFaultDb(const GenerateOptions& options, std::ostream& out, std::ostream& err)
 {
     Block block;
-    block.name = Utf8ToCp1252(options.blockName);
+    block.name = ParameterToCp1252(options.blockName);
     std::optional<std::int32_t> length;
     try {
         if (options.lengthGiven)

@@ -7,30 +7,22 @@
 #include "ui/genawl.h"
 #include "ui/globals.h"
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-
 #include <string>
+#include <vector>
 
 #include "base/command_line.h"
-#endif
 
 QStringList ProgramCommandLine()
 {
-#ifdef Q_OS_WIN
+    // Qt has taken its own options out of these; on Windows base reads the
+    // process's command line instead.
+    std::vector<std::string> arguments;
+    for (const QString& argument : QCoreApplication::arguments())
+        arguments.push_back(argument.toLocal8Bit().toStdString());
     QStringList params;
-    for (const std::string& param : velmar::SplitCommandLine(GetCommandLineA()))
+    for (const std::string& param : velmar::ProgramParameters(arguments))
         params << QString::fromLocal8Bit(param.c_str());
     return params;
-#else
-    return WithoutEmptyParams(QCoreApplication::arguments());
-#endif
-}
-
-QStringList WithoutEmptyParams(QStringList arguments)
-{
-    arguments.removeAll(QString());
-    return arguments;
 }
 
 void CreateWindows(const QStringList& commandLine)

@@ -3,13 +3,9 @@
 #include <QStringList>
 
 // The process's command line as parameters; element 0 is the program, 1 the
-// AWL source, 2 the import file. On Windows the process's command line split
-// by the program's own rule; elsewhere the arguments the shell split, after
-// Qt has taken its own options, with empty ones dropped.
+// AWL source, 2 the import file: velmar::ProgramParameters over the
+// arguments that Qt leaves after taking its own options.
 QStringList ProgramCommandLine();
-
-// The POSIX rule alone: `arguments` without its empty elements.
-QStringList WithoutEmptyParams(QStringList arguments);
 
 // Creates the main window (which takes parameters 1 and 2), then the DB
 // generator dialog and the quick guide window, both hidden.

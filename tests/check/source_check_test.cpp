@@ -265,11 +265,13 @@ TEST(SourceCheck, MissingSourceIsToldApart)
     }
 }
 
+#ifndef _WIN32  // POSIX only: /proc/self/mem, a file whose read fails, has no Windows counterpart
 TEST(SourceCheck, ReadErrorThrows)
 {
     // A regular file by its type whose first read fails (EIO).
     EXPECT_THROW(CheckSource("/proc/self/mem"), IoError);
 }
+#endif
 
 TEST(SourceCheck, SinkGetsFindingsWhileReading)
 {

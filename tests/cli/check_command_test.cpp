@@ -65,6 +65,7 @@ TEST_F(CheckCommandTest, ExitZeroOnlyWithoutFindingsAndFailures)
     EXPECT_EQ(Check({folder_.Path()}, false).code, 1);  // a folder is no source
 }
 
+#ifndef _WIN32  // POSIX only: /proc/self/mem, a file whose read fails, has no Windows counterpart
 TEST_F(CheckCommandTest, ReadErrorIsAFailure)
 {
     const Result run = Check({"/proc/self/mem"}, false);
@@ -72,6 +73,7 @@ TEST_F(CheckCommandTest, ReadErrorIsAFailure)
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("/proc/self/mem: ", 0), 0u) << run.err;
 }
+#endif
 
 TEST_F(CheckCommandTest, JsonDocument)
 {
@@ -106,6 +108,7 @@ TEST_F(CheckCommandTest, JsonDocument)
     EXPECT_EQ(json::parse(run.out), expected);
 }
 
+#ifndef _WIN32  // POSIX only: names as raw bytes; Windows names are text in the ANSI code page
 TEST_F(CheckCommandTest, JsonSurvivesFileNamesThatAreNoUtf8)
 {
     const std::string name = folder_.Write("St\xF6rung.awl", Block({"   Stoer_0009 : BOOL ; //"}));
@@ -118,10 +121,12 @@ TEST_F(CheckCommandTest, JsonSurvivesFileNamesThatAreNoUtf8)
     EXPECT_EQ(document["sources"][0]["findings"][0]["code"], "empty-text");
     EXPECT_TRUE(document["sources"][1].contains("error"));
 }
+#endif
 
 // The document is written while reading: names and texts with bytes JSON
 // must escape, and a source that fails to read, still give one valid
 // document.
+#ifndef _WIN32  // POSIX only: /proc/self/mem, a file whose read fails, has no Windows counterpart
 TEST_F(CheckCommandTest, JsonStreamedStaysValid)
 {
     const std::string odd = folder_.Write("a\"b\\c\td.awl",
@@ -144,6 +149,7 @@ TEST_F(CheckCommandTest, JsonStreamedStaysValid)
     EXPECT_EQ(document["sources"][2], document["sources"][0]);
     EXPECT_EQ(run.err.rfind("/proc/self/mem: ", 0), 0u) << run.err;
 }
+#endif
 
 TEST_F(CheckCommandTest, PassesCheckIsQuietOnlyForACleanSource)
 {

@@ -25,13 +25,16 @@ TEST_F(CliUsageTest, HelpNamesTheCommandsAndTheirOptions)
         std::vector<std::string> args;
         std::vector<std::string> mentions;
     };
-    const Case cases[] = {
-        {{"--help"}, {"Aufruf: velmar-cli", "convert", "generate", "export", "diff", "--version"}},
+    std::vector<Case> cases = {
+        {{"--help"}, {"Aufruf: velmar-cli", "convert", "generate", "diff", "--version"}},
         {{"convert", "--help"}, {"Aufruf: velmar-cli convert", "SOURCE", "-o,--output"}},
         {{"generate", "-h"}, {"Aufruf: velmar-cli generate", "--name", "--length", "--force", "--texts", "FILE"}},
-        {{"export", "--help"}, {"Aufruf: velmar-cli export", "SOURCE", "--format", "csv", "xlsx", "json", "-o,--output"}},
         {{"diff", "--help"}, {"Aufruf: velmar-cli diff", "OLD", "NEW", "--format", "json"}},
     };
+#ifdef VELMAR_HAS_EXPORT  // a build without its libraries has no export
+    cases.push_back({{"--help"}, {"export"}});
+    cases.push_back({{"export", "--help"}, {"Aufruf: velmar-cli export", "SOURCE", "--format", "csv", "xlsx", "json", "-o,--output"}});
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
         const Result r = Run(c.args);

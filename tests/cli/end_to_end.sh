@@ -1,7 +1,21 @@
 #!/bin/bash
 # Runs the real velmar-cli: end_to_end.sh MODE CLI EXAMPLES_DIR VERSION
+# VELMAR_EMULATOR (wine for the Windows build) runs CLI when set; the CR of
+# the Windows console's line ends is then dropped from what it prints.
 set -u
 mode=$1 cli=$2 examples=$3 version=$4
+if [ -n "${VELMAR_EMULATOR:-}" ]; then
+    real_cli=$cli
+    cli=run_emulated
+    run_emulated() {
+        local code
+        "$VELMAR_EMULATOR" "$real_cli" "$@" >"$tmp/raw_out" 2>"$tmp/raw_err"
+        code=$?
+        tr -d '\r' <"$tmp/raw_out"
+        tr -d '\r' <"$tmp/raw_err" >&2
+        return $code
+    }
+fi
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failures=0

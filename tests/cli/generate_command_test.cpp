@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -97,6 +96,7 @@ TEST_F(GenerateCommandTest, LengthTextFollowsTheLengthRules)
 // Field numbers past the 32-bit range are refused before anything is
 // written; the largest count that fits is accepted (and then fails to write
 // to a full disk, which shows it got past the check).
+#ifndef _WIN32  // POSIX only: Windows has no device that is always full
 TEST_F(GenerateCommandTest, LengthWhoseNumbersPassThe32BitRangeIsRefused)
 {
     struct Case {
@@ -123,6 +123,7 @@ TEST_F(GenerateCommandTest, LengthWhoseNumbersPassThe32BitRangeIsRefused)
         }
     }
 }
+#endif
 
 TEST_F(GenerateCommandTest, NameArrivesAsUtf8AndIsWrittenInCp1252)
 {
@@ -131,8 +132,12 @@ TEST_F(GenerateCommandTest, NameArrivesAsUtf8AndIsWrittenInCp1252)
         std::string written;
     };
     const Case cases[] = {
+#ifdef _WIN32  // parameters arrive in the ANSI code page, 1252 here
+        {"St\xF6rungen \xC4\x80", "St\xF6rungen \xC4\x80"},  // ö Ä €
+#else
         {"St\xC3\xB6rungen \xC3\x84\xE2\x82\xAC", "St\xF6rungen \xC4\x80"},  // ö Ä €
         {"DB \xCE\xA9 7", "DB ? 7"},  // Omega is not in cp1252
+#endif
         {"", ""},
         {"-x", "-x"},
         {" DB 7 ", " DB 7 "},
@@ -154,7 +159,7 @@ TEST_F(GenerateCommandTest, FileThatCannotBeCreated)
 {
     std::filesystem::create_directory(Path("ordner.awl"));
     WriteBytes(Path("schreibgeschuetzt.awl"), "Meldetexte\r\n");
-    ASSERT_EQ(chmod(Path("schreibgeschuetzt.awl").c_str(), 0444), 0);
+    ASSERT_TRUE(testing::MakeReadOnly(Path("schreibgeschuetzt.awl")));
 
     for (const std::string& file : {Path("ordner.awl"), Path("fehlt/db.awl"),
                                     Path("schreibgeschuetzt.awl")}) {
@@ -169,6 +174,7 @@ TEST_F(GenerateCommandTest, FileThatCannotBeCreated)
     EXPECT_EQ(ReadBytes(Path("schreibgeschuetzt.awl")), "Meldetexte\r\n");
 }
 
+#ifndef _WIN32  // POSIX only: Windows has no device that is always full
 TEST_F(GenerateCommandTest, FullDiskIsAFailedWrite)
 {
     const Result r = Run({"generate", "--force", "--name", "DB1", "--length", "20000", "/dev/full"});
@@ -177,6 +183,7 @@ TEST_F(GenerateCommandTest, FullDiskIsAFailedWrite)
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "Fehler : Schreiben fehlgeschlagen\n");
 }
+#endif
 
 TEST_F(GenerateCommandTest, FileNameBeginningWithADashAfterDoubleDash)
 {

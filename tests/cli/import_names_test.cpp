@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -31,6 +30,7 @@ const std::string kRefused =
 
 // A call whose imports would overwrite what it still needs is refused as a
 // whole, before any file is written, with every clash named.
+#ifndef _WIN32  // POSIX only: m.awl and m.AWL are one file on Windows, symbolic links need rights there
 TEST_F(ImportNamesTest, ClashingBatchIsRefusedBeforeAnythingIsWritten)
 {
     EnterFolder();
@@ -77,13 +77,14 @@ TEST_F(ImportNamesTest, ClashingBatchIsRefusedBeforeAnythingIsWritten)
         }
     }
 }
+#endif
 
 TEST_F(ImportNamesTest, DistinctImportsAreConverted)
 {
     EnterFolder();
     WriteBytes("a.awl", kSource);
     WriteBytes("b.awl", kSource);
-    ASSERT_EQ(link("a.awl", "c.awl"), 0);  // one source twice, each to its own import
+    std::filesystem::create_hard_link("a.awl", "c.awl");  // one source twice, each to its own import
 
     const Result r = Run({"convert", "a.awl", "b.awl", "c.awl"});
 

@@ -5,6 +5,13 @@
 
 #include "cli_fixture.h"
 
+// The commands of this build: export needs libraries the Windows build lacks.
+#ifdef VELMAR_HAS_EXPORT
+#define VELMAR_COMMANDS "convert, generate, check, export oder diff"
+#else
+#define VELMAR_COMMANDS "convert, generate, check oder diff"
+#endif
+
 namespace velmar::testing {
 namespace {
 
@@ -23,9 +30,9 @@ TEST_F(UsageErrorTest, EveryParseErrorIsGermanWithUsageAndExitTwo)
         std::string usage;  // the (sub)command in the usage lines
     };
     const Case cases[] = {
-        {{}, "Befehl fehlt (convert, generate, check, export oder diff)", "velmar-cli"},
-        {{"umwandeln"}, "Unbekannter Befehl umwandeln (convert, generate, check, export oder diff)", "velmar-cli"},
-        {{"-o", file}, "Befehl fehlt (convert, generate, check, export oder diff); unbekannte Option -o",
+        {{}, "Befehl fehlt (" VELMAR_COMMANDS ")", "velmar-cli"},
+        {{"umwandeln"}, "Unbekannter Befehl umwandeln (" VELMAR_COMMANDS ")", "velmar-cli"},
+        {{"-o", file}, "Befehl fehlt (" VELMAR_COMMANDS "); unbekannte Option -o",
          "velmar-cli"},
         {{"convert"}, "Argument SOURCE fehlt", "velmar-cli convert"},
         {{"convert", "-quelle.awl"},

@@ -12,33 +12,29 @@
 #include <iterator>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 #include <vector>
+
+#include "test_folders.h"
 
 namespace velmar::testing {
 
 inline void WriteBytes(const std::string& path, std::string_view bytes);
 
-// A fresh folder under /tmp, removed with everything in it.
+// A fresh folder in the temporary folder, removed with everything in it
+// (read-only files too).
 class TempDir {
 public:
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmar-test-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        path_ = pattern;
-    }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
+    TempDir() : path_(MakeTempFolder("velmar-test").string()) {}
+    ~TempDir() { RemoveTempFolder(path_); }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
     std::string Path() const { return path_; }
-    std::string File(std::string_view name) const { return path_ + "/" + std::string(name); }
+    // With the platform's own delimiter, which the file-name rules see.
+    std::string File(std::string_view name) const
+    {
+        return path_ + static_cast<char>(std::filesystem::path::preferred_separator) + std::string(name);
+    }
     // Writes the file `name` in the folder and gives its path.
     std::string Write(std::string_view name, std::string_view bytes) const
     {
@@ -78,8 +74,8 @@ inline std::vector<std::string> Names(const std::string& folder)
 
 inline bool Exists(const std::string& path)
 {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
+    std::error_code error;
+    return std::filesystem::exists(path, error);
 }
 
 }  // namespace velmar::testing

@@ -36,5 +36,23 @@ TEST(CommandLine, Splitting)
         EXPECT_EQ(SplitCommandLine(line), params) << line;
 }
 
+#ifndef _WIN32
+// The shell has split the arguments; only empty ones are dropped, as the
+// Windows rule never gives one. (The Windows rule over the real command line
+// is tested in windows_test.cpp.)
+TEST(CommandLine, ProgramParametersWithoutEmptyArguments)
+{
+    using Params = std::vector<std::string>;
+    const std::pair<Params, Params> cases[] = {
+        {{"prog"}, {"prog"}},
+        {{"prog", "", "a", "b"}, {"prog", "a", "b"}},
+        {{"prog", "a", "", "", "b"}, {"prog", "a", "b"}},
+        {{"prog", " ", "b"}, {"prog", " ", "b"}},  // a blank is a name
+    };
+    for (const auto& [arguments, params] : cases)
+        EXPECT_EQ(ProgramParameters(arguments), params);
+}
+#endif
+
 }  // namespace
 }  // namespace velmar

@@ -150,7 +150,9 @@ TEST(DeclarationWalk, WalkSourceOfNoFileOrAnUnreadableOne)
     const auto count = [&](const WalkLine&) { return ++visits > 0; };
     EXPECT_FALSE(WalkSource(dir.File("fehlt.awl"), count));
     EXPECT_FALSE(WalkSource(dir.Path(), count));  // a folder
+#ifndef _WIN32  // POSIX only: /proc/self/mem, a file whose read fails
     EXPECT_THROW(WalkSource("/proc/self/mem", count), IoError);
+#endif
     EXPECT_EQ(visits, 0);
 }
 

@@ -1,8 +1,7 @@
 #include "base/file_names.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <filesystem>
 
 #include "temp_dir.h"
 
@@ -16,9 +15,11 @@ TEST(FileNames, FileExistsOnlyForFiles)
 {
     TempDir dir;
     WriteBytes(dir.File("a.awl"), "");
-    ASSERT_EQ(::mkdir(dir.File("sub").c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(dir.File("sub")));
     EXPECT_TRUE(FileExists(dir.File("a.awl")));
+#ifndef _WIN32  // POSIX only: a device file
     EXPECT_TRUE(FileExists("/dev/full"));
+#endif
     EXPECT_FALSE(FileExists(dir.File("sub")));
     EXPECT_FALSE(FileExists(dir.File("missing")));
     EXPECT_FALSE(FileExists(""));
@@ -29,7 +30,7 @@ TEST(FileNames, FileIdTellsSpellingsOfOneFile)
     TempDir dir;
     WriteBytes(dir.File("a"), "x");
     WriteBytes(dir.File("b"), "x");
-    ASSERT_EQ(::link(dir.File("a").c_str(), dir.File("hard").c_str()), 0);
+    std::filesystem::create_hard_link(dir.File("a"), dir.File("hard"));
     EXPECT_EQ(FileIdOf(dir.File("a")), FileIdOf(dir.File("hard")));
     EXPECT_EQ(FileIdOf(dir.File("a")), FileIdOf(dir.Path() + "/./a"));
     EXPECT_NE(FileIdOf(dir.File("a")), FileIdOf(dir.File("b")));
@@ -39,19 +40,15 @@ TEST(FileNames, FileIdTellsSpellingsOfOneFile)
 TEST(FileNames, WithTxtExtension)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"/home/u/DB13.AWL", "/home/u/DB13.txt"},
         {"DB13", "DB13.txt"},
         {"DB13.", "DB13.txt"},
         {"a.b.awl", "a.b.txt"},
-        {"/proj.v1/quelle", "/proj.v1/quelle.txt"},
-        {"/proj.v1/", "/proj.v1/.txt"},
         {".awl", ".txt"},
         {"", ".txt"},
-#ifdef _WIN32
-        {"C:\\proj.v1\\quelle", "C:\\proj.v1\\quelle.txt"},
-        {"C:quelle", "C:quelle.txt"},
-        {"C:\\a.b\\c.awl", "C:\\a.b\\c.txt"},
-#else
+#ifndef _WIN32  // the Windows delimiters have a table in windows_test.cpp
+        {"/home/u/DB13.AWL", "/home/u/DB13.txt"},
+        {"/proj.v1/quelle", "/proj.v1/quelle.txt"},
+        {"/proj.v1/", "/proj.v1/.txt"},
         {"a.b\\c", "a.txt"},  // '\' is an ordinary character here
         {"c:name", "c:name.txt"},
 #endif
@@ -66,16 +63,21 @@ TEST(FileNames, WithTxtExtension)
 
 TEST(FileNames, ExtractFileNameAndApplicationTitle)
 {
-    EXPECT_EQ(ExtractFileName("/a/b/DB13.txt"), "DB13.txt");
     EXPECT_EQ(ExtractFileName("DB13.txt"), "DB13.txt");
+#ifndef _WIN32  // the Windows delimiters have a table in windows_test.cpp
+    EXPECT_EQ(ExtractFileName("/a/b/DB13.txt"), "DB13.txt");
     EXPECT_EQ(ExtractFileName("/a/b/"), "");
+#endif
 
     const std::pair<std::string, std::string> titles[] = {
+        {"VELMAR.exe", "Velmar"},
+#ifndef _WIN32  // the Windows delimiters have a table in windows_test.cpp
         {"/opt/x/TOOL.V2.EXE", "Tool"},
         {"/usr/bin/velmar", "velmar"},
         {"/usr/bin/Velmar-CLI", "Velmar-cli"},
-        {"VELMAR.exe", "Velmar"},
         {"/usr/bin/.hidden", ""},
+        {"/usr/bin/\xC3\x84RGER", "\xC3\x84rger"},  // UTF-8: ASCII letters only
+#endif
     };
     for (const auto& [path, title] : titles)
         EXPECT_EQ(ApplicationTitle(path), title) << path;

@@ -6,6 +6,7 @@
 namespace velmar {
 namespace {
 
+#ifndef _WIN32  // errno codes; the GetLastError table is in windows_test.cpp
 TEST(IoError, ErrnoMapsToTheTableOrKeepsItsNumber)
 {
     struct Case {
@@ -39,6 +40,7 @@ TEST(IoError, ErrnoMapsToTheTableOrKeepsItsNumber)
         EXPECT_STREQ(e.what(), c.text) << c.err;
     }
 }
+#endif
 
 TEST(IoError, TableTexts)
 {

@@ -1,13 +1,16 @@
 #include "base/text_reader.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <thread>
+#include <filesystem>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 #include <vector>
 
 #include "base/io_error.h"
+#include "base/platform.h"
 #include "temp_dir.h"
 
 namespace velmar {
@@ -106,6 +109,7 @@ TEST(TextReader, ManyShortLinesOverSeveralBlocks)
 
 // A pipe hands out the bytes in the pieces the writer wrote them, so line
 // ends fall apart between reads at other places than in a regular file.
+#ifndef _WIN32  // POSIX only: a pipe opened by a name under /proc
 Lines ReadPipePieces(const std::vector<std::string>& pieces)
 {
     int fds[2];
@@ -139,16 +143,18 @@ TEST(TextReader, PiecesFromAPipe)
     for (const auto& c : cases)
         EXPECT_EQ(ReadPipePieces(c.pieces), c.lines) << c.name;
 }
+#endif
 
 TEST(TextReader, OpenFailuresGiveErrno)
 {
     TempDir dir;
     TextReader reader;
-    EXPECT_EQ(reader.Open(dir.File("missing.awl")), ENOENT);
-    EXPECT_EQ(reader.Open(dir.Path()), EISDIR);
+    EXPECT_EQ(reader.Open(dir.File("missing.awl")), platform::ErrorOf(platform::Condition::NotFound));
+    EXPECT_EQ(reader.Open(dir.Path()), platform::ErrorOf(platform::Condition::IsFolder));
     EXPECT_TRUE(reader.AtEnd());
 }
 
+#ifndef _WIN32  // POSIX only: /proc/self/mem, a file whose read fails, has no Windows counterpart
 TEST(TextReader, ReadErrorThrowsIoError)
 {
     // Reading /proc/self/mem at offset 0 fails with EIO.
@@ -162,12 +168,13 @@ TEST(TextReader, ReadErrorThrowsIoError)
         EXPECT_STREQ(e.what(), ("E/A-Fehler " + std::to_string(EIO)).c_str());
     }
 }
+#endif
 
 TEST(TextReader, IdentityNamesTheOpenFile)
 {
     TempDir dir;
     WriteBytes(dir.File("a"), "x");
-    ASSERT_EQ(::link(dir.File("a").c_str(), dir.File("b").c_str()), 0);
+    std::filesystem::create_hard_link(dir.File("a"), dir.File("b"));
     TextReader reader;
     ASSERT_EQ(reader.Open(dir.File("a")), 0);
     EXPECT_EQ(reader.Identity(), FileIdOf(dir.File("b")));

@@ -22,23 +22,6 @@ private slots:
         QCOMPARE(params.value(0), QCoreApplication::arguments().value(0));
     }
 
-    void withoutEmptyParams_data()
-    {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QStringList>("params");
-        QTest::newRow("none") << QStringList{"prog"} << QStringList{"prog"};
-        QTest::newRow("empty in front") << QStringList{"prog", "", "a", "b"} << QStringList{"prog", "a", "b"};
-        QTest::newRow("empty between") << QStringList{"prog", "a", "", "", "b"} << QStringList{"prog", "a", "b"};
-        QTest::newRow("a blank is a name") << QStringList{"prog", " ", "b"} << QStringList{"prog", " ", "b"};
-    }
-
-    void withoutEmptyParams()
-    {
-        QFETCH(QStringList, arguments);
-        QFETCH(QStringList, params);
-        QCOMPARE(WithoutEmptyParams(arguments), params);
-    }
-
     void runEndsWhenTheMainWindowCloses_data()
     {
         QTest::addColumn<QString>("how");

@@ -1,0 +1,320 @@
+#include "base/platform.h"
+
+#include <windows.h>
+
+namespace velmar::platform {
+
+namespace {
+
+// Not every mingw-w64 header names it.
+constexpr DWORD kDirectoryNotSupported = 336;  // ERROR_DIRECTORY_NOT_SUPPORTED
+
+HANDLE Native(Handle file) noexcept
+{
+    return reinterpret_cast<HANDLE>(file);
+}
+
+Handle Wrapped(HANDLE native) noexcept
+{
+    return reinterpret_cast<Handle>(native);
+}
+
+// The error of a failed call, never 0.
+Error LastError() noexcept
+{
+    const DWORD code = ::GetLastError();
+    return code == 0 ? static_cast<Error>(ERROR_GEN_FAILURE) : static_cast<Error>(code);
+}
+
+// CreateFile refuses a folder with "access denied"; tell the two apart.
+Error FolderOr(const std::string& path, Error error) noexcept
+{
+    if (error != ERROR_ACCESS_DENIED)
+        return error;
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return static_cast<Error>(kDirectoryNotSupported);
+    return error;
+}
+
+std::uint64_t Joined(DWORD high, DWORD low) noexcept
+{
+    return (static_cast<std::uint64_t>(high) << 32) | low;
+}
+
+// The text-file rule on sharing: while a file is open here, others may
+// read it but not write it, whether it was opened for reading or writing.
+constexpr DWORD kShareWhileOpen = FILE_SHARE_READ;
+
+}  // namespace
+
+Error ErrorOf(Condition condition) noexcept
+{
+    switch (condition) {
+    case Condition::NotFound:
+        return ERROR_FILE_NOT_FOUND;
+    case Condition::AccessDenied:
+        return ERROR_ACCESS_DENIED;
+    case Condition::IsFolder:
+        return static_cast<Error>(kDirectoryNotSupported);
+    case Condition::Busy:
+        return ERROR_SHARING_VIOLATION;
+    case Condition::BadHandle:
+        return ERROR_INVALID_HANDLE;
+    case Condition::IoFailure:
+        return ERROR_WRITE_FAULT;
+    case Condition::AlreadyExists:
+        return ERROR_FILE_EXISTS;
+    }
+    return ERROR_GEN_FAILURE;
+}
+
+bool Is(Error error, Condition condition) noexcept
+{
+    if (error == 0)
+        return false;
+    if (condition == Condition::NotFound && error == ERROR_PATH_NOT_FOUND)
+        return true;
+    if (condition == Condition::AlreadyExists && error == ERROR_ALREADY_EXISTS)
+        return true;
+    return error == ErrorOf(condition);
+}
+
+// GetLastError codes whose meaning has a row in the table. A file that
+// another process holds (sharing or lock violation) is an access refused.
+int IoErrorCode(Error error) noexcept
+{
+    switch (static_cast<DWORD>(error)) {
+    case ERROR_FILE_NOT_FOUND:
+        return 2;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_INVALID_DRIVE:
+        return 3;
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return 4;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+    case kDirectoryNotSupported:
+        return 5;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return 101;
+    default:
+        return 0;
+    }
+}
+
+Error InfoOf(Handle file, FileInfo& info)
+{
+    info = FileInfo{};
+    const DWORD type = ::GetFileType(Native(file));
+    if (type != FILE_TYPE_DISK) {
+        // A console, the NUL device or a pipe: no identity on a volume.
+        if (type == FILE_TYPE_UNKNOWN && ::GetLastError() != NO_ERROR)
+            return LastError();
+        info.fifo = type == FILE_TYPE_PIPE;
+        info.anyWriteBit = true;
+        return 0;
+    }
+    BY_HANDLE_FILE_INFORMATION data{};
+    if (!::GetFileInformationByHandle(Native(file), &data))
+        return LastError();
+    info.folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    info.regular = !info.folder;
+    info.anyWriteBit = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) == 0;
+    info.device = data.dwVolumeSerialNumber;
+    info.inode = Joined(data.nFileIndexHigh, data.nFileIndexLow);
+    info.size = Joined(data.nFileSizeHigh, data.nFileSizeLow);
+    info.modified = static_cast<std::int64_t>(
+        Joined(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime));  // 100 ns
+    info.links = data.nNumberOfLinks;
+    return 0;
+}
+
+Error InfoOfPath(const std::string& path, FileInfo& info)
+{
+    // No access asked for, so no sharing rule can refuse it; the flag lets
+    // a folder open too.
+    const HANDLE file = ::CreateFileA(path.c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return LastError();
+    const Error error = InfoOf(Wrapped(file), info);
+    ::CloseHandle(file);
+    return error;
+}
+
+Error OpenForReading(const std::string& path, Handle& file)
+{
+    file = kNoHandle;
+    const HANDLE native = ::CreateFileA(path.c_str(), GENERIC_READ, kShareWhileOpen, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (native == INVALID_HANDLE_VALUE)
+        return FolderOr(path, LastError());
+    file = Wrapped(native);
+    return 0;
+}
+
+Error OpenForWriting(const std::string& path, Handle& file, bool& created)
+{
+    file = kNoHandle;
+    // OPEN_ALWAYS keeps an existing file whole (it is cut only once the
+    // caller has checked it) and tells by ERROR_ALREADY_EXISTS which it was.
+    const HANDLE native = ::CreateFileA(path.c_str(), GENERIC_WRITE, kShareWhileOpen, nullptr,
+                                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (native == INVALID_HANDLE_VALUE)
+        return FolderOr(path, LastError());
+    created = ::GetLastError() != ERROR_ALREADY_EXISTS;
+    file = Wrapped(native);
+    return 0;
+}
+
+Error OpenExistingForWriting(const std::string& path, Handle& file)
+{
+    file = kNoHandle;
+    const HANDLE native = ::CreateFileA(path.c_str(), GENERIC_WRITE, kShareWhileOpen, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (native == INVALID_HANDLE_VALUE)
+        return FolderOr(path, LastError());
+    file = Wrapped(native);
+    return 0;
+}
+
+Error Truncate(Handle file)
+{
+    LARGE_INTEGER start{};
+    if (!::SetFilePointerEx(Native(file), start, nullptr, FILE_BEGIN) || !::SetEndOfFile(Native(file)))
+        return LastError();
+    return 0;
+}
+
+Error Read(Handle file, char* data, std::size_t size, std::size_t& got)
+{
+    got = 0;
+    const DWORD ask = size > MAXDWORD ? MAXDWORD : static_cast<DWORD>(size);
+    DWORD n = 0;
+    if (!::ReadFile(Native(file), data, ask, &n, nullptr)) {
+        const DWORD code = ::GetLastError();
+        // The writing end of a pipe has closed: the end of the input.
+        return code == ERROR_BROKEN_PIPE ? 0 : static_cast<Error>(code == 0 ? ERROR_GEN_FAILURE : code);
+    }
+    got = n;
+    return 0;
+}
+
+Error Write(Handle file, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const DWORD ask = size > MAXDWORD ? MAXDWORD : static_cast<DWORD>(size);
+        DWORD n = 0;
+        if (!::WriteFile(Native(file), data, ask, &n, nullptr))
+            return LastError();
+        if (n == 0)
+            return ErrorOf(Condition::IoFailure);
+        data += n;
+        size -= n;
+    }
+    return 0;
+}
+
+Error Sync(Handle file)
+{
+    return ::FlushFileBuffers(Native(file)) ? 0 : LastError();
+}
+
+Error Close(Handle file)
+{
+    return ::CloseHandle(Native(file)) ? 0 : LastError();
+}
+
+void CloseQuietly(Handle file) noexcept
+{
+    if (file != kNoHandle)
+        ::CloseHandle(Native(file));
+}
+
+Error CreateNew(const std::string& path, Handle& file)
+{
+    file = kNoHandle;
+    const HANDLE native = ::CreateFileA(path.c_str(), GENERIC_WRITE, kShareWhileOpen, nullptr,
+                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (native == INVALID_HANDLE_VALUE)
+        return LastError();
+    file = Wrapped(native);
+    return 0;
+}
+
+// A new file takes its rights from its folder, as the original did; only
+// the read-only attribute is a right of the file itself, and a read-only
+// original is never replaced.
+Error CopyAccess(const FileInfo&, Handle)
+{
+    return 0;
+}
+
+// MOVEFILE_WRITE_THROUGH returns only once the rename is on the disk, so
+// the folder needs no flush of its own.
+Error Replace(const std::string& from, const std::string& to)
+{
+    return ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+               ? 0
+               : LastError();
+}
+
+void SyncFolderOf(const std::string&) noexcept {}
+
+Error Remove(const std::string& path)
+{
+    return ::DeleteFileA(path.c_str()) ? 0 : LastError();
+}
+
+// Symbolic links need rights that users rarely have on Windows, and
+// MoveFileEx replaces a link itself; the name is taken as it stands.
+Error ResolveLinks(const std::string& path, std::string& target)
+{
+    target = path;
+    return 0;
+}
+
+Handle StandardHandle(int n) noexcept
+{
+    static constexpr DWORD kWhich[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    if (n < 0 || n > 2)
+        return kNoHandle;
+    return Wrapped(::GetStdHandle(kWhich[n]));
+}
+
+namespace {
+
+void (*g_cleanup)() noexcept = nullptr;
+
+// Runs on a thread of its own that the system starts for the event.
+BOOL WINAPI OnConsoleEvent(DWORD event)
+{
+    if (g_cleanup)
+        g_cleanup();
+    // Ctrl+C ends with 128+2 as the POSIX build does for SIGINT; closing
+    // the console, logging off and shutting down with 128+15.
+    ::ExitProcess(event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? 130 : 143);
+}
+
+}  // namespace
+
+void InstallInterruptHandlers(void (*cleanup)() noexcept)
+{
+    g_cleanup = cleanup;
+    ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+}
+
+void RemoveInSignal(const char* path) noexcept
+{
+    ::DeleteFileA(path);
+}
+
+}  // namespace velmar::platform

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The Windows velmar-cli under an emulator writes byte for byte the files of
+# the Linux velmar-cli, and says the same:
+#   same_files_as_linux.sh LINUX_CLI WINDOWS_CLI EMULATOR EXAMPLES_DIR
+# Each program works in a folder of its own with the same relative names;
+# the CR of the Windows console's line ends is dropped before comparing.
+set -u
+linux=$1 windows=$2 emulator=$3 examples=$4
+if ! "$emulator" cmd /c exit 0 >/dev/null 2>&1; then
+    echo "$emulator startet nicht: Vergleich übersprungen"
+    exit 77
+fi
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+mkdir "$tmp/linux" "$tmp/windows"
+failures=0 steps=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# both ARGS...: runs both programs on the same arguments in their folders and
+# compares exit code, stdout and stderr.
+both() {
+    steps=$((steps + 1))
+    (cd "$tmp/linux" && "$linux" "$@" >../linux.out 2>../linux.err)
+    local lcode=$?
+    (cd "$tmp/windows" && "$emulator" "$windows" "$@" >../windows.raw 2>../windows.rawerr)
+    local wcode=$?
+    tr -d '\r' <"$tmp/windows.raw" >"$tmp/windows.out"
+    tr -d '\r' <"$tmp/windows.rawerr" >"$tmp/windows.err"
+    [ "$lcode" -eq "$wcode" ] || fail "$*: exit $lcode (Linux) vs $wcode (Windows)"
+    cmp -s "$tmp/linux.out" "$tmp/windows.out" ||
+        fail "$*: stdout differs: $(diff "$tmp/linux.out" "$tmp/windows.out" | head -5)"
+    cmp -s "$tmp/linux.err" "$tmp/windows.err" ||
+        fail "$*: stderr differs: $(diff "$tmp/linux.err" "$tmp/windows.err" | head -5)"
+}
+
+for side in linux windows; do
+    cp "$examples"/*.AWL "$tmp/$side/"
+done
+for source in "$examples"/*.AWL; do
+    name=$(basename "$source")
+    both convert "$name" -o "import-$name.txt"
+    both convert --check "$name" -o "checked-$name.txt"
+    both check "$name"
+    both check --format=json "$name"
+done
+# Several sources, each to its own ".txt".
+both convert $(cd "$tmp/linux" && ls *.AWL)
+for n in 0 1 16 20 9992; do
+    both generate --name "DB$n" --length "$n" "gen$n.awl"
+    both convert "gen$n.awl"
+    both check "gen$n.awl"
+done
+both generate --name "Störungen Förderband" --length 16 umlaut.awl
+both generate --name= --length 8 leer.awl
+both generate --name DB1 --length 8 leer.awl           # exists: refused
+both generate --force --name DB1 --length " 32" leer.awl
+both generate --name DB1 --length -x falsch.awl
+both convert fehlt.awl -o fehlt.txt
+
+# Every file the two wrote, byte for byte.
+(cd "$tmp/linux" && ls) >"$tmp/linux.files"
+(cd "$tmp/windows" && ls) >"$tmp/windows.files"
+cmp -s "$tmp/linux.files" "$tmp/windows.files" ||
+    fail "other files: $(diff "$tmp/linux.files" "$tmp/windows.files" | head -5)"
+while read -r file; do
+    cmp "$tmp/linux/$file" "$tmp/windows/$file" || fail "$file differs"
+done <"$tmp/linux.files"
+echo "$steps Aufrufe, $(wc -l <"$tmp/linux.files") Dateien verglichen"
+[ $failures -eq 0 ]
