@@ -21,6 +21,8 @@
 #include "ui/globals.h"
 #include "ui/startup.h"
 
+using namespace velmar;
+
 namespace {
 
 constexpr int kDeclarationLines = 500;

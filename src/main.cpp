@@ -5,6 +5,6 @@
 int main(int argc, char** argv)
 {
     velmar::RemoveTemporaryFilesOnInterrupt();
-    VelmarApplication app(argc, argv);
-    return RunVelmar(ProgramCommandLine());
+    velmar::VelmarApplication app(argc, argv);
+    return velmar::RunVelmar(velmar::ProgramCommandLine());
 }

@@ -6,6 +6,8 @@
 #include "ui/pictures.h"
 #include "ui_Unit3.h"
 
+namespace velmar {
+
 namespace {
 
 // The guide, line by line. Lines 9 and 32 end in a blank, line 11 is one
@@ -85,3 +87,5 @@ void TForm3::SetGuideText()
     // Read-only, but the text can still be selected and copied.
     ui->Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
+
+}  // namespace velmar

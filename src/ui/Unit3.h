@@ -8,6 +8,8 @@ namespace Ui {
 class TForm3;
 }
 
+namespace velmar {
+
 // The quick guide window, shown beside the main window. Closing only hides it.
 class TForm3 : public QWidget {
     Q_OBJECT
@@ -21,3 +23,5 @@ private:
 
     std::unique_ptr<Ui::TForm3> ui;
 };
+
+}  // namespace velmar

@@ -6,6 +6,8 @@
 
 #include "author_details.h"
 
+namespace velmar {
+
 namespace {
 
 const QString kLineEnd = QStringLiteral("\r\n");
@@ -48,3 +50,5 @@ QString AuthorText(const AuthorDetails& details)
         return QStringLiteral("Velmar V2.0");
     return (QStringList{QStringLiteral("Velmar V2.0"), QString()} + lines).join(kLineEnd);
 }
+
+}  // namespace velmar

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace velmar {
+
 // Who made the program and how to reach them. The distributor sets them when
 // building (CMake cache variables VELMAR_AUTHOR, VELMAR_ADDRESS, VELMAR_PHONE,
 // VELMAR_WEB); nothing else in the program names them.
@@ -23,3 +25,5 @@ QString AboutText();
 // one line for each detail that is set, in the order of AuthorDetails;
 // separated by CR LF.
 QString AuthorText(const AuthorDetails& details = BuiltInAuthorDetails());
+
+}  // namespace velmar

@@ -11,6 +11,8 @@
 #include "ui/message_boxes.h"
 #include "ui/visible_focus.h"
 
+namespace velmar {
+
 VelmarApplication::VelmarApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setStyle(new VisibleFocusStyle);
@@ -44,3 +46,5 @@ bool VelmarApplication::notify(QObject* receiver, QEvent* event)
     ReportingErrors([&] { handled = QApplication::notify(receiver, event); });
     return handled;
 }
+
+}  // namespace velmar

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace velmar {
+
 // Runs a command and shows an error it raises in the error box; the error
 // ends the command, not the program. Every handler that can fail (the
 // conversion, "DB anlegen", the Extras commands) is connected through it,
@@ -22,3 +24,5 @@ public:
     VelmarApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };
+
+}  // namespace velmar

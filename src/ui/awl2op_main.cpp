@@ -22,6 +22,8 @@
 #include "ui/pictures.h"
 #include "ui_awl2op_main.h"
 
+namespace velmar {
+
 namespace {
 
 constexpr int kTimerInterval = 1000;
@@ -254,3 +256,5 @@ void TForm1::PaintPendingNow()
     // delivering just that paints them without touching any other event.
     QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
 }
+
+}  // namespace velmar

@@ -6,13 +6,16 @@
 #include <functional>
 #include <memory>
 
-class FileOpenDialog;
 class QPushButton;
 class QTimer;
 
 namespace Ui {
 class TForm1;
 }
+
+namespace velmar {
+
+class FileOpenDialog;
 
 // The main window: shows and sets the two file names, runs the conversion
 // command and leads to the DB generator dialog and the quick guide.
@@ -81,3 +84,5 @@ private:
     FileOpenDialog* openDialog2_;
     QTimer* timer1_;
 };
+
+}  // namespace velmar

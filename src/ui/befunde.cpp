@@ -7,6 +7,8 @@
 #include "ui/message_boxes.h"
 #include "ui_befunde.h"
 
+namespace velmar {
+
 namespace {
 
 QString Counted(qint64 n, const char* one, const char* many)
@@ -68,3 +70,5 @@ void TForm4::BitBtn1Click()
 {
     accept();
 }
+
+}  // namespace velmar

@@ -11,6 +11,8 @@ namespace Ui {
 class TForm4;
 }
 
+namespace velmar {
+
 // The findings of the source checker for one source: line, code and text
 // each, "Keine Befunde" when there are none, and a button that copies them.
 class TForm4 : public QDialog {
@@ -28,3 +30,5 @@ private:
 
     std::unique_ptr<Ui::TForm4> ui;
 };
+
+}  // namespace velmar

@@ -16,6 +16,8 @@
 #include "ui/globals.h"
 #include "ui/message_boxes.h"
 
+namespace velmar {
+
 namespace {
 
 constexpr unsigned long kStartPause = 1000;
@@ -86,3 +88,5 @@ void TForm1::OBFileerzeugen1Click()
                QStringLiteral(" Meldungen geschrieben."));
     PaintPendingNow();
 }
+
+}  // namespace velmar

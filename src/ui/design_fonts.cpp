@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QWidget>
 
+namespace velmar {
+
 namespace {
 
 QFont DesignFont(int pixelSize, bool fixedPitch)
@@ -40,3 +42,5 @@ void ApplyDesignFonts(QWidget* root)
     for (QWidget* child : root->findChildren<QWidget*>())
         ApplyDesignFont(child);
 }
+
+}  // namespace velmar

@@ -16,6 +16,8 @@
 #include "ui/globals.h"
 #include "ui/message_boxes.h"
 
+namespace velmar {
+
 namespace {
 
 const QString kXlsxFilter = QStringLiteral("Excel-Arbeitsmappe (*.xlsx)");
@@ -91,3 +93,5 @@ void TForm1::Meldungslisteexportieren1Click()
     const std::int32_t n = lists.empty() ? 0 : lists.front().messages;
     ShowMessage(QString::number(n) + QStringLiteral(" Meldungen exportiert nach ") + fileName);
 }
+
+}  // namespace velmar

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+namespace velmar {
+
 namespace {
 
 // Qt's file list writes sizes and dates in the machine's locale; this puts
@@ -133,3 +135,5 @@ void FileOpenDialog::SizeColumnsToTheirTexts()
     dialog_->resize(std::max(dialog_->width(), sideBar + nameColumn + total + 6 * metrics.averageCharWidth()),
                     std::max(dialog_->height(), 26 * metrics.height()));
 }
+
+}  // namespace velmar

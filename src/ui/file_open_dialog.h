@@ -7,6 +7,8 @@
 class QFileDialog;
 class QWidget;
 
+namespace velmar {
+
 // A file-open dialog that lives as long as its window and keeps its settings,
 // the last confirmed name and the filter of that choice: every run offers
 // them again, whoever runs it. Qt's own dialog, so that it looks and behaves
@@ -47,3 +49,5 @@ private:
     QString initialDir_;
     QString filter_;
 };
+
+}  // namespace velmar

@@ -24,6 +24,8 @@
 #include "ui/pictures.h"
 #include "ui_genawl.h"
 
+namespace velmar {
+
 namespace {
 
 // The instructions, line by line; lines 2, 4 and 7 end in a blank.
@@ -274,3 +276,5 @@ void TForm2::BitBtn2Click()
     else
         ShowMessage(QStringLiteral("Fehler : ") + FromResultTable(result));
 }
+
+}  // namespace velmar

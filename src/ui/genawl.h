@@ -11,6 +11,8 @@ class TForm2;
 
 class QPushButton;
 
+namespace velmar {
+
 // The DB generator dialog, shown modally from the main window. Its file-name
 // field is AwlFileName itself: filled from it when shown, written back on
 // every change.
@@ -48,3 +50,5 @@ private:
     QTimer Timer1;
     bool textsFitted_ = false;
 };
+
+}  // namespace velmar

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace velmar {
+
 class TForm1;
 class TForm2;
 class TForm3;
@@ -15,3 +17,5 @@ extern QString OpFileName;
 extern TForm1* Form1;
 extern TForm2* Form2;
 extern TForm3* Form3;
+
+}  // namespace velmar

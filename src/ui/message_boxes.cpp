@@ -11,6 +11,8 @@
 #include "base/file_names.h"
 #include "base/io_error.h"
 
+namespace velmar {
+
 namespace {
 
 // A message box centred on the screen, not on the active window: it takes its
@@ -82,3 +84,5 @@ std::string ToCp1252(const QString& text)
 {
     return velmar::Utf8ToCp1252(text.toStdString());
 }
+
+}  // namespace velmar

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace velmar {
+
 // The application title, derived from the program file's name.
 QString ApplicationTitleText();
 
@@ -24,3 +26,5 @@ std::string NativeName(const QString& name);
 QString FromCp1252(const std::string& bytes);
 // Typed text back to code page 1252; unmappable characters become '?'.
 std::string ToCp1252(const QString& text);
+
+}  // namespace velmar

@@ -6,6 +6,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+namespace velmar {
+
 namespace {
 
 constexpr int kSize = 18;
@@ -62,3 +64,5 @@ QIcon CheckMarkIcon()
     p.drawPath(tick);
     return QIcon(pixmap);
 }
+
+}  // namespace velmar

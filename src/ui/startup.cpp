@@ -12,6 +12,8 @@
 
 #include "base/command_line.h"
 
+namespace velmar {
+
 QStringList ProgramCommandLine()
 {
     // Qt has taken its own options out of these; on Windows base reads the
@@ -54,3 +56,5 @@ int RunVelmar(const QStringList& commandLine)
     DestroyWindows();
     return result;
 }
+
+}  // namespace velmar

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace velmar {
+
 // The process's command line as parameters; element 0 is the program, 1 the
 // AWL source, 2 the import file: velmar::ProgramParameters over the
 // arguments that Qt leaves after taking its own options.
@@ -17,3 +19,5 @@ void DestroyWindows();
 // The whole run inside an existing application object: the windows, the
 // message loop until the main window closes, and the clean-up.
 int RunVelmar(const QStringList& commandLine);
+
+}  // namespace velmar

@@ -4,6 +4,8 @@
 #include <QPen>
 #include <QStyleOptionButton>
 
+namespace velmar {
+
 void VisibleFocusStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                                     const QWidget* widget) const
 {
@@ -26,3 +28,5 @@ void VisibleFocusStyle::drawControl(ControlElement element, const QStyleOption* 
     painter->drawRect(button->rect.adjusted(kInset, kInset, -kInset - 1, -kInset - 1));
     painter->restore();
 }
+
+}  // namespace velmar

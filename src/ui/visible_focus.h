@@ -2,6 +2,8 @@
 
 #include <QProxyStyle>
 
+namespace velmar {
+
 // The program's style: the platform's own, except that the push button with
 // the keyboard focus always wears a dotted frame inside its edge. Qt's
 // styles show the focus only once the user has moved it by keyboard, and
@@ -14,3 +16,5 @@ public:
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
 };
+
+}  // namespace velmar

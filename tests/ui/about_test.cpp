@@ -4,6 +4,8 @@
 
 #include "ui/about.h"
 
+using namespace velmar;
+
 class AboutTest : public QObject {
     Q_OBJECT
 

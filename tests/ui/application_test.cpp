@@ -9,6 +9,8 @@
 #include "main_window_fixture.h"
 #include "ui/application.h"
 
+using namespace velmar;
+
 class ApplicationTest : public QObject {
     Q_OBJECT
 

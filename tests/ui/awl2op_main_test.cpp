@@ -24,6 +24,8 @@
 #include "ui/genawl.h"
 #include "ui/message_boxes.h"
 
+using namespace velmar;
+
 class Awl2opMainTest : public QObject {
     Q_OBJECT
 

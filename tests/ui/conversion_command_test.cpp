@@ -15,6 +15,8 @@
 #include "main_window_fixture.h"
 #include "ui/message_boxes.h"
 
+using namespace velmar;
+
 namespace {
 
 // What the user could see, in order: every text the status line was painted

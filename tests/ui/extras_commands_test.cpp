@@ -14,6 +14,8 @@
 #include "main_window_fixture.h"
 #include "ui/befunde.h"
 
+using namespace velmar;
+
 namespace {
 
 // Two messages, clean for the checker; code page 1252.

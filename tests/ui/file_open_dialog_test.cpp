@@ -14,6 +14,8 @@
 #include "main_window_fixture.h"
 #include "ui/file_open_dialog.h"
 
+using namespace velmar;
+
 class FileOpenDialogTest : public QObject {
     Q_OBJECT
 

@@ -25,6 +25,8 @@
 #include "ui/genawl.h"
 #include "ui/message_boxes.h"
 
+using namespace velmar;
+
 namespace {
 
 using Box = SeenBox;

@@ -25,6 +25,8 @@
 #include "ui/globals.h"
 #include "ui/startup.h"
 
+namespace velmar {
+
 // What a test needs to know of a message box it answered.
 struct SeenBox {
     QString name;  // "ShowMessage", "MessageDlg" or "ErrorBox"
@@ -197,10 +199,12 @@ inline QByteArray Cp1252Lines(const QStringList& lines)
     return bytes;
 }
 
+}  // namespace velmar
+
 #define VELMAR_UI_TEST_MAIN(TestClass)                  \
     int main(int argc, char** argv)                     \
     {                                                   \
-        VelmarApplication app(argc, argv);              \
+        velmar::VelmarApplication app(argc, argv);      \
         TestClass test;                                 \
         return QTest::qExec(&test, argc, argv);         \
     }

@@ -7,6 +7,8 @@
 
 #include "ui/pictures.h"
 
+using namespace velmar;
+
 class PicturesTest : public QObject {
     Q_OBJECT
 

@@ -9,6 +9,8 @@
 #include "ui/Unit3.h"
 #include "ui/genawl.h"
 
+using namespace velmar;
+
 class StartupTest : public QObject {
     Q_OBJECT
 

@@ -15,6 +15,8 @@
 #include "ui/application.h"
 #include "ui/globals.h"
 
+using namespace velmar;
+
 namespace {
 
 // The guide as it must read: each line's leading blanks counted apart from

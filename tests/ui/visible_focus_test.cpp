@@ -11,6 +11,8 @@
 #include "ui/genawl.h"
 #include "ui/visible_focus.h"
 
+using namespace velmar;
+
 namespace {
 
 // Pixels in the button's text colour on the left edge of the frame's place,
