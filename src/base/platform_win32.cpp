@@ -46,6 +46,18 @@ std::uint64_t Joined(DWORD high, DWORD low) noexcept
 // read it but not write it, whether it was opened for reading or writing.
 constexpr DWORD kShareWhileOpen = FILE_SHARE_READ;
 
+// Opens with that sharing; a folder is told apart from a refused access.
+Error OpenShared(const std::string& path, DWORD access, DWORD disposition, DWORD flags, Handle& file)
+{
+    file = kNoHandle;
+    const HANDLE native =
+        ::CreateFileA(path.c_str(), access, kShareWhileOpen, nullptr, disposition, flags, nullptr);
+    if (native == INVALID_HANDLE_VALUE)
+        return FolderOr(path, LastError());
+    file = Wrapped(native);
+    return 0;
+}
+
 }  // namespace
 
 Error ErrorOf(Condition condition) noexcept
@@ -152,38 +164,21 @@ Error InfoOfPath(const std::string& path, FileInfo& info)
 
 Error OpenForReading(const std::string& path, Handle& file)
 {
-    file = kNoHandle;
-    const HANDLE native = ::CreateFileA(path.c_str(), GENERIC_READ, kShareWhileOpen, nullptr,
-                                        OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (native == INVALID_HANDLE_VALUE)
-        return FolderOr(path, LastError());
-    file = Wrapped(native);
-    return 0;
+    return OpenShared(path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, file);
 }
 
 Error OpenForWriting(const std::string& path, Handle& file, bool& created)
 {
-    file = kNoHandle;
     // OPEN_ALWAYS keeps an existing file whole (it is cut only once the
     // caller has checked it) and tells by ERROR_ALREADY_EXISTS which it was.
-    const HANDLE native = ::CreateFileA(path.c_str(), GENERIC_WRITE, kShareWhileOpen, nullptr,
-                                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (native == INVALID_HANDLE_VALUE)
-        return FolderOr(path, LastError());
-    created = ::GetLastError() != ERROR_ALREADY_EXISTS;
-    file = Wrapped(native);
-    return 0;
+    const Error error = OpenShared(path, GENERIC_WRITE, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, file);
+    created = error == 0 && ::GetLastError() != ERROR_ALREADY_EXISTS;
+    return error;
 }
 
 Error OpenExistingForWriting(const std::string& path, Handle& file)
 {
-    file = kNoHandle;
-    const HANDLE native = ::CreateFileA(path.c_str(), GENERIC_WRITE, kShareWhileOpen, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (native == INVALID_HANDLE_VALUE)
-        return FolderOr(path, LastError());
-    file = Wrapped(native);
-    return 0;
+    return OpenShared(path, GENERIC_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, file);
 }
 
 Error Truncate(Handle file)
@@ -241,13 +236,7 @@ void CloseQuietly(Handle file) noexcept
 
 Error CreateNew(const std::string& path, Handle& file)
 {
-    file = kNoHandle;
-    const HANDLE native = ::CreateFileA(path.c_str(), GENERIC_WRITE, kShareWhileOpen, nullptr,
-                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (native == INVALID_HANDLE_VALUE)
-        return LastError();
-    file = Wrapped(native);
-    return 0;
+    return OpenShared(path, GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, file);
 }
 
 // A new file takes its rights from its folder, as the original did; only
