@@ -7,6 +7,8 @@
 set -u
 linux=$1 windows=$2 emulator=$3 examples=$4
 if ! "$emulator" cmd /c exit 0 >/dev/null 2>&1; then
+    # ./test.sh installs the emulator (VELMAR_REQUIRE_TOOLS=1): a failure there.
+    [ "${VELMAR_REQUIRE_TOOLS:-0}" = 1 ] && { echo "FAIL: $emulator startet nicht" >&2; exit 1; }
     echo "$emulator startet nicht: Vergleich übersprungen"
     exit 77
 fi
