@@ -21,10 +21,6 @@ if(TARGET Velmar)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 endif()
 
-# The package's contact; a distributor sets their own.
-set(VELMAR_MAINTAINER "Velmar Maintainers <velmar@example.org>" CACHE STRING
-    "Maintainer of the Debian package, as \"Name <e-mail>\"")
-
 # Man pages and the change log carry version and contact; Debian wants them
 # compressed, without a time stamp in the gzip header.
 find_program(VELMAR_GZIP gzip)
