@@ -94,6 +94,17 @@ Error Remove(const std::string& path);
 // no link); the final file need not exist.
 Error ResolveLinks(const std::string& path, std::string& target);
 
+// The folder the running program's file lies in (symbolic links resolved);
+// empty when the system does not say.
+std::string ProgramFolder();
+
+// Loads a library at run time and keeps it for the rest of the program;
+// nullptr when it cannot, with the system's reason in `reason`.
+void* OpenLibrary(const std::string& path, std::string& reason);
+// The address of a function the library exports by its C name; nullptr
+// when it has none.
+void* SymbolOf(void* library, const char* name);
+
 // Standard input, output and error (n = 0, 1, 2).
 Handle StandardHandle(int n) noexcept;
 

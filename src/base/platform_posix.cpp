@@ -4,6 +4,7 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -311,6 +312,30 @@ Error ResolveLinks(const std::string& path, std::string& target)
         target = link;
     }
     return ELOOP;
+}
+
+std::string ProgramFolder()
+{
+    std::string self;
+    if (ResolveLinks("/proc/self/exe", self) != 0)
+        return {};
+    const auto slash = self.rfind('/');
+    return slash == std::string::npos ? std::string() : self.substr(0, slash);
+}
+
+void* OpenLibrary(const std::string& path, std::string& reason)
+{
+    void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char* error = ::dlerror();
+        reason = error ? error : path;
+    }
+    return library;
+}
+
+void* SymbolOf(void* library, const char* name)
+{
+    return ::dlsym(library, name);
 }
 
 Handle StandardHandle(int n) noexcept

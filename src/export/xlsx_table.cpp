@@ -1,4 +1,5 @@
-// The message list as an Excel workbook through libxlsxwriter: one sheet per
+// The message list as an Excel workbook through libxlsxwriter, built as the
+// module velmar_xlsx that the programs load on first use: one sheet per
 // source, the header row frozen and filtered, the number column as text,
 // column widths fitted to the longest entry. Rows stream to disk
 // (constant_memory), so memory does not grow with the list.
@@ -14,6 +15,12 @@
 #include "base/file_names.h"
 #include "base/numbers.h"
 #include "export/message_table.h"
+
+#ifdef _WIN32
+#define VELMAR_MODULE_EXPORT __declspec(dllexport)
+#else
+#define VELMAR_MODULE_EXPORT __attribute__((visibility("default")))
+#endif
 
 namespace velmar {
 
@@ -194,9 +201,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<MessageTable> MakeXlsxTable(const std::string& path)
-{
-    return std::make_unique<XlsxTable>(path);
-}
-
 }  // namespace velmar
+
+// The module's one entry point (see xlsx_module.cpp); the caller owns the table.
+extern "C" VELMAR_MODULE_EXPORT velmar::MessageTable* VelmarMakeXlsxTable(const char* path)
+{
+    return new velmar::XlsxTable(path);
+}

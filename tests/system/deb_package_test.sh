@@ -36,7 +36,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Maintainer)" = "$maintainer" ] || fail "Maintainer: $(field Maintainer), not $maintainer"
 grep -Eq '^[^<>]*[^ <>] <[^@<> ]+@[^@<> ]+>$' <<<"$(field Maintainer)" ||
     fail "Maintainer not of the form 'Name <e-mail>': $(field Maintainer)"
-for pkg in libqt6widgets6 libqt6gui6 libqt6core6 qt6-translations-l10n; do
+# libxlsxwriter4 comes from the workbook module, which no program links.
+for pkg in libqt6widgets6 libqt6gui6 libqt6core6 libxlsxwriter4 qt6-translations-l10n; do
     grep -Eq "(^|, )$pkg( |,|$)" <<<"$(field Depends)" || fail "Depends lacks $pkg: $(field Depends)"
 done
 
@@ -44,7 +45,8 @@ contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
 for file in ./usr/bin/Velmar ./usr/bin/velmar-cli ./usr/share/applications/velmar.desktop \
             ./usr/share/icons/hicolor/scalable/apps/velmar.svg ./usr/share/mime/packages/velmar-awl.xml \
             ./usr/share/man/man1/velmar-cli.1.gz ./usr/share/man/man1/Velmar.1.gz \
-            ./usr/share/doc/velmar/copyright ./usr/share/doc/velmar/changelog.gz; do
+            ./usr/share/doc/velmar/copyright ./usr/share/doc/velmar/changelog.gz \
+            ./usr/lib/velmar/modules/velmar_xlsx.so; do
     grep -qx -- "$file" <<<"$contents" || fail "not in the package: $file"
 done
 

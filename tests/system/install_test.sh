@@ -31,7 +31,7 @@ if ! "$cmake" --install "$build" --prefix "$prefix" >"$prefix/install.log" 2>&1;
 fi
 
 share=$prefix/share
-expected=(bin/velmar-cli)
+expected=(bin/velmar-cli lib/velmar/modules/velmar_xlsx.so)
 [ -e "$share/man/man1/velmar-cli.1.gz" ] || expected+=(share/man/man1/velmar-cli.1)
 if [ "$gui" = gui ]; then
     expected+=(bin/Velmar share/applications/velmar.desktop
@@ -40,8 +40,8 @@ fi
 for file in "${expected[@]}"; do
     [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
-for program in "$prefix"/bin/*; do
-    [ -x "$program" ] || fail "not executable: $program"
+for program in "$prefix"/bin/* "$prefix"/lib/velmar/modules/*; do
+    [[ -x "$program" || "$program" == *.so ]] || fail "not executable: $program"
     if ldd "$program" 2>/dev/null | grep -q 'not found'; then
         fail "missing libraries: $(ldd "$program" | grep 'not found' | tr -s ' \t\n' ' ')"
     fi
@@ -62,6 +62,8 @@ cmp -s "$examples/DB13.txt" "$work/Import DB13.txt" || fail "convert: import fil
 out=$("$cli" generate --name "Störungen" --length 20 "$work/neu.awl" 2>&1) || fail "generate: $out"
 out=$("$cli" convert "$work/neu.awl" 2>&1) || fail "convert of the generated block: $out"
 [ "$(grep -c '^:N: ' "$work/neu.txt")" = 20 ] || fail "generated block: not 20 messages"
+out=$("$cli" export --format xlsx "$work/Quelle DB13.AWL" 2>&1) || fail "export to xlsx (the module): $out"
+[ "$(head -c 2 "$work/Quelle DB13.xlsx")" = PK ] || fail "export to xlsx: no workbook"
 
 # The man pages render without complaint and name the version; each tells
 # what it is about.
