@@ -271,6 +271,36 @@ Error ResolveLinks(const std::string& path, std::string& target)
     return 0;
 }
 
+std::string ProgramFolder()
+{
+    std::string self(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD n = ::GetModuleFileNameA(nullptr, self.data(), static_cast<DWORD>(self.size()));
+        if (n == 0)
+            return {};
+        if (n < self.size()) {
+            self.resize(n);
+            break;
+        }
+        self.resize(self.size() * 2);
+    }
+    const auto slash = self.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : self.substr(0, slash);
+}
+
+void* OpenLibrary(const std::string& path, std::string& reason)
+{
+    HMODULE library = ::LoadLibraryA(path.c_str());
+    if (!library)
+        reason = path + ": Windows-Fehler " + std::to_string(::GetLastError());
+    return reinterpret_cast<void*>(library);
+}
+
+void* SymbolOf(void* library, const char* name)
+{
+    return reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(library), name));
+}
+
 Handle StandardHandle(int n) noexcept
 {
     static constexpr DWORD kWhich[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
