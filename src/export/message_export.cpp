@@ -6,6 +6,7 @@
 
 #include "base/file_names.h"
 #include "base/io_error.h"
+#include "base/platform.h"
 #include "base/temporary_files.h"
 #include "base/text_writer.h"
 
@@ -73,10 +74,23 @@ class TemporaryWorkbook {
 public:
     TemporaryWorkbook()
     {
+        // Created exclusively before libxlsxwriter opens it by name, so that
+        // nobody else's file or link in the shared folder is written through.
         std::random_device random;
-        path_ = (std::filesystem::temp_directory_path() /
-                 ("velmar-export-" + std::to_string(random()) + std::to_string(random()) + ".xlsx"))
-                    .string();
+        const auto folder = std::filesystem::temp_directory_path();
+        for (int attempt = 0;; ++attempt) {
+            path_ = (folder / ("velmar-export-" + std::to_string(random()) +
+                               std::to_string(random()) + ".xlsx"))
+                        .string();
+            platform::Handle file = platform::kNoHandle;
+            const platform::Error err = platform::CreateNew(path_, file);
+            if (err == 0) {
+                platform::CloseQuietly(file);
+                break;
+            }
+            if (!platform::Is(err, platform::Condition::AlreadyExists) || attempt == 100)
+                throw IoError::FromNative(err);
+        }
         slot_ = RegisterTemporaryFile(path_);  // an interrupt removes it too
     }
     ~TemporaryWorkbook()
