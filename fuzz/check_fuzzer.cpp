@@ -4,78 +4,15 @@
 // import file, whatever the input.
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <string_view>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "check/source_check.h"
 #include "engine/conversion.h"
+#include "fuzz_files.h"
 
-namespace {
-
-[[noreturn]] void Fail(const char* what)
-{
-    std::fprintf(stderr, "check_fuzzer: %s\n", what);
-    std::abort();
-}
-
-void Expect(bool ok, const char* what)
-{
-    if (!ok)
-        Fail(what);
-}
-
-const char* const kSourceName = "/source.awl";
-const char* const kImportName = "/import.txt";
-
-// One folder per process, removed at a normal exit.
-const std::string& WorkDir()
-{
-    static const std::string dir = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/velmar-fuzz-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            Fail("mkdtemp failed");
-        return pattern;
-    }();
-    static const bool cleanup = std::atexit([] {
-        ::unlink((WorkDir() + kSourceName).c_str());
-        ::unlink((WorkDir() + kImportName).c_str());
-        ::rmdir(WorkDir().c_str());
-    }) == 0;
-    (void)cleanup;
-    return dir;
-}
-
-void WriteFile(const std::string& path, std::string_view bytes)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    Expect(fd >= 0, "cannot create the source");
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        Expect(n > 0, "cannot write the source");
-        done += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::string out;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    Expect(fd >= 0, "cannot open the import file");
-    char buf[65536];
-    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
-        out.append(buf, static_cast<std::size_t>(n));
-    ::close(fd);
-    return out;
-}
-
-}  // namespace
+using namespace velmar_fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
