@@ -35,6 +35,7 @@ bool ReadTexts(const GenerateOptions& options, std::optional<std::int32_t> lengt
                std::ostream& err)
 {
 #ifndef VELMAR_HAS_EXPORT
+    (void)options;
     (void)length;
     (void)block;
     err << "--texts: Tabellen kann diese Ausgabe von velmar-cli nicht lesen\n";
