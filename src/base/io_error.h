@@ -18,8 +18,6 @@ public:
     // name 3, too many open files 4, access denied / read-only file system
     // 5, no space or quota 101.
     static IoError FromNative(int nativeError);
-    // The same; on POSIX the native code is errno.
-    static IoError FromErrno(int err) { return FromNative(err); }
     // One of the program's own codes with its text.
     static IoError Own(int code) { return IoError(code, IoErrorText(code)); }
 

@@ -54,7 +54,7 @@ bool WalkSource(const std::string& path, const WalkVisitor& visit)
         return false;
     TextReader reader;
     if (const int err = reader.Open(path); err != 0)
-        throw IoError::FromErrno(err);
+        throw IoError::FromNative(err);
     DeclarationWalk walk;
     while (!walk.Ended() && !reader.AtEnd()) {
         if (!visit(walk.Feed(reader.ReadLine())))

@@ -15,7 +15,7 @@ constexpr std::string_view kTextRecord = ":T: \"";
 void Open(TextReader& reader, const std::string& path)
 {
     if (const int err = reader.Open(path); err != 0)
-        throw IoError::FromErrno(err);
+        throw IoError::FromNative(err);
 }
 
 [[noreturn]] void Malformed(std::int64_t line, std::string_view expected)

@@ -3,14 +3,13 @@
 #include <csv.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "base/cp1252.h"
 #include "base/file_names.h"
 #include "base/io_error.h"
 #include "base/numbers.h"
+#include "base/platform.h"
 #include "engine/import_file.h"
 #include "export/message_table.h"
 
@@ -22,12 +21,22 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string ReadWhole(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw IoError::FromErrno(errno);
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        throw IoError::FromErrno(errno);
+    platform::Handle file = platform::kNoHandle;
+    if (const platform::Error err = platform::OpenForReading(path, file); err != 0)
+        throw IoError::FromNative(err);
+    std::string bytes;
+    char block[64 * 1024];
+    for (;;) {
+        std::size_t got = 0;
+        if (const platform::Error err = platform::Read(file, block, sizeof block, got); err != 0) {
+            platform::CloseQuietly(file);
+            throw IoError::FromNative(err);
+        }
+        if (got == 0)
+            break;
+        bytes.append(block, got);
+    }
+    platform::CloseQuietly(file);
     return bytes;
 }
 

@@ -35,7 +35,7 @@ TEST(IoError, ErrnoMapsToTheTableOrKeepsItsNumber)
         {EINVAL, EINVAL, "E/A-Fehler 22"},
     };
     for (const auto& c : cases) {
-        const IoError e = IoError::FromErrno(c.err);
+        const IoError e = IoError::FromNative(c.err);
         EXPECT_EQ(e.Code(), c.code) << c.err;
         EXPECT_STREQ(e.what(), c.text) << c.err;
     }

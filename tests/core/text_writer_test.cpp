@@ -27,7 +27,7 @@ void ExpectClosed(TextWriter& writer)
         writer.Write("x");
         ADD_FAILURE() << "the writer is still open";
     } catch (const IoError& e) {
-        EXPECT_EQ(e.Code(), IoError::FromErrno(EBADF).Code());
+        EXPECT_EQ(e.Code(), IoError::FromNative(EBADF).Code());
     }
 }
 

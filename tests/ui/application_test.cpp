@@ -34,7 +34,7 @@ private slots:
         ReportingErrors([&] {
             if (kind == 0)
                 throw std::bad_alloc();
-            throw velmar::IoError::FromErrno(ENOSPC);
+            throw velmar::IoError::FromNative(ENOSPC);
             after = true;
         });
 
