@@ -1,3 +1,4 @@
+include_guard(GLOBAL)
 # The desktop icon of the Windows build: packaging/velmar.svg rendered to a
 # multi-size .ico at build time and bound into Velmar.exe as its icon
 # resource. Renders with rsvg-convert and icotool (Debian: librsvg2-bin,
@@ -41,4 +42,43 @@ function(velmar_windows_icon target)
   target_sources(${target} PRIVATE ${rc})
   add_custom_target(${target}_icon DEPENDS ${ico})
   add_dependencies(${target} ${target}_icon)
+endfunction()
+
+# The version resource that Explorer shows under "Details".
+#   velmar_windows_version(TARGET DESCRIPTION)
+function(velmar_windows_version target description)
+  get_target_property(output ${target} OUTPUT_NAME)
+  if(NOT output)
+    set(output ${target})
+  endif()
+  set(v ${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0)
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc)
+  file(WRITE ${rc} "#include <winver.h>
+VS_VERSION_INFO VERSIONINFO
+FILEVERSION ${v}
+PRODUCTVERSION ${v}
+FILEOS VOS_NT_WINDOWS32
+FILETYPE VFT_APP
+BEGIN
+  BLOCK \"StringFileInfo\"
+  BEGIN
+    BLOCK \"040704E4\"
+    BEGIN
+      VALUE \"CompanyName\", \"Velmar\"
+      VALUE \"FileDescription\", \"${description}\"
+      VALUE \"FileVersion\", \"${PROJECT_VERSION}\"
+      VALUE \"InternalName\", \"${output}\"
+      VALUE \"LegalCopyright\", \"MIT-Lizenz, siehe LICENSE.txt\"
+      VALUE \"OriginalFilename\", \"${output}.exe\"
+      VALUE \"ProductName\", \"Velmar\"
+      VALUE \"ProductVersion\", \"${PROJECT_VERSION}\"
+    END
+  END
+  BLOCK \"VarFileInfo\"
+  BEGIN
+    VALUE \"Translation\", 0x0407, 1252
+  END
+END
+")
+  target_sources(${target} PRIVATE ${rc})
 endfunction()

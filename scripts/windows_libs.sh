@@ -2,8 +2,8 @@
 # Builds the libraries of the message list for 64-bit Windows with Debian's
 # mingw-w64, from Debian's own source packages, as static libraries with
 # pkg-config files: minizip (from zlib's source, as Debian's libminizip),
-# libxlsxwriter (on that minizip), expat and libcsv. zlib itself is Debian's
-# libz-mingw-w64-dev.
+# libxlsxwriter (on that minizip), expat, and libcsv as a DLL. zlib itself is
+# Debian's libz-mingw-w64-dev.
 #   scripts/windows_libs.sh [JOBS]       prints the prefix on its last line
 #   VELMAR_QT_KIT_CACHE=DIR              cache folder (default ~/.cache/velmar)
 # A prefix that is there is reused; a change of this script rebuilds it.
@@ -106,8 +106,11 @@ Libs: \${libdir}/$expat_lib
 PC
 
 say "5/5 libcsv"
+# A DLL, as libcsv is under the LGPL: a user may put in another build of it.
+mkdir -p "$prefix.new/bin"
 $cc $cflags -c "$work/src/libcsv/libcsv.c" -o "$work/obj/libcsv.o"
-$ar rcs "$prefix.new/lib/libcsv.a" "$work/obj/libcsv.o"
+$cc -shared -static-libgcc -o "$prefix.new/bin/libcsv.dll" "$work/obj/libcsv.o" \
+    -Wl,--out-implib,"$prefix.new/lib/libcsv.dll.a"
 cp "$work/src/libcsv/csv.h" "$prefix.new/include/"
 
 # The licences, for the zip.

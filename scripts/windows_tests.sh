@@ -1,25 +1,36 @@
 #!/usr/bin/env bash
-# Builds velmar_core, velmar-cli.exe and their tests for Windows with
-# mingw-w64 in build-windows/ and runs the tests under wine, then packs the
-# zip and checks it. Where wine cannot start, it says so and skips.
+# Builds Velmar.exe, velmar-cli.exe and their tests for Windows with
+# mingw-w64 in build-windows/, on the Qt and library kits that
+# scripts/qt_windows_kit.sh and scripts/windows_libs.sh build once into
+# ~/.cache/velmar (the first time about an hour), runs the tests under wine,
+# packs the zip, checks it and starts the packed Velmar.exe on Xvfb.
 #   scripts/windows_tests.sh [JOBS [LINUX_VELMAR_CLI]]
+# A wine that cannot start skips the runs, unless VELMAR_REQUIRE_TOOLS=1
+# (./test.sh, which installs wine): then it fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${1:-2}
 linux_cli=${2:-}
+
+kit=$(scripts/qt_windows_kit.sh "$jobs" | tail -n 1)
+libs=$(scripts/windows_libs.sh "$jobs" | tail -n 1)
 
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-    -DVELMAR_TESTS=ON "${launcher[@]}" -DVELMAR_LINUX_CLI="$linux_cli"
+    -DVELMAR_TESTS=ON "${launcher[@]}" -DVELMAR_LINUX_CLI="$linux_cli" \
+    -DVELMAR_QT_KIT="$kit" -DVELMAR_WINDOWS_LIBS="$libs"
 cmake --build build-windows -j "$jobs"
 
 export WINEDEBUG=-all
-# The first start of wine sets up its folder (~10 s); a broken or missing
-# wine is no failure of Velmar.
+# The first start of wine sets up its folder (~10 s).
 if ! command -v wine >/dev/null 2>&1 || ! timeout 300 wine cmd /c exit 0 >/dev/null 2>&1; then
+    if [ "${VELMAR_REQUIRE_TOOLS:-0}" = 1 ]; then
+        echo "FAIL: wine startet nicht (Paket wine)" >&2
+        exit 1
+    fi
     echo "wine startet nicht: Windows-Tests übersprungen (gebaut ist build-windows/)"
     exit 0
 fi
@@ -29,5 +40,6 @@ if command -v wineserver >/dev/null 2>&1; then
     wineserver -p 60 >/dev/null 2>&1 || true
 fi
 ctest --test-dir build-windows --output-on-failure -j "$jobs"
+rm -f build-windows/velmar-*-win64.zip
 (cd build-windows && cpack -G ZIP >/dev/null)
 bash tests/system/windows_zip_test.sh build-windows

@@ -2,9 +2,7 @@
 
 #include "base/cp1252.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
+#include "base/platform.h"
 
 namespace velmar {
 
@@ -59,7 +57,7 @@ std::vector<std::string> ProgramParameters(const std::vector<std::string>& argum
 {
 #ifdef _WIN32
     (void)arguments;
-    return SplitCommandLine(::GetCommandLineA());
+    return SplitCommandLine(platform::ProcessCommandLine());
 #else
     std::vector<std::string> params;
     for (const std::string& argument : arguments) {
@@ -72,20 +70,7 @@ std::vector<std::string> ProgramParameters(const std::vector<std::string>& argum
 
 std::string ParameterToCp1252(const std::string& parameter)
 {
-#ifdef _WIN32
-    if (::GetACP() == 1252 || parameter.empty())
-        return parameter;
-    const int size = static_cast<int>(parameter.size());
-    const int wide = ::MultiByteToWideChar(CP_ACP, 0, parameter.data(), size, nullptr, 0);
-    std::wstring utf16(static_cast<std::size_t>(wide), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, parameter.data(), size, utf16.data(), wide);
-    const int bytes = ::WideCharToMultiByte(1252, 0, utf16.data(), wide, nullptr, 0, "?", nullptr);
-    std::string text(static_cast<std::size_t>(bytes), '\0');
-    ::WideCharToMultiByte(1252, 0, utf16.data(), wide, text.data(), bytes, "?", nullptr);
-    return text;
-#else
     return Utf8ToCp1252(parameter);
-#endif
 }
 
 }  // namespace velmar

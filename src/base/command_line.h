@@ -20,10 +20,9 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 // never gives one.
 std::vector<std::string> ProgramParameters(const std::vector<std::string>& arguments);
 
-// A parameter as code page 1252 text. On POSIX the shell hands over UTF-8
-// (a character outside 1252 becomes '?'); on Windows parameters arrive in
-// the ANSI code page, which is 1252 on Western systems and is converted
-// otherwise.
+// A parameter as code page 1252 text: parameters arrive in UTF-8 (on
+// Windows from the process's UTF-16 command line); a character outside
+// 1252 becomes '?'.
 std::string ParameterToCp1252(const std::string& parameter);
 
 }  // namespace velmar

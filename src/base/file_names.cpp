@@ -13,6 +13,17 @@ bool IsPathDelimiter(char c) noexcept
 #endif
 }
 
+std::filesystem::path PathOf(const std::string& name)
+{
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
+std::string NameOf(const std::filesystem::path& path)
+{
+    const std::u8string name = path.u8string();
+    return std::string(name.begin(), name.end());
+}
+
 bool FileExists(const std::string& path)
 {
     platform::FileInfo info;

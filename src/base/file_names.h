@@ -1,11 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace velmar {
+
+// A file name (UTF-8 on every system) as a std::filesystem path and back;
+// std::string would take the ANSI code page on Windows.
+std::filesystem::path PathOf(const std::string& name);
+std::string NameOf(const std::filesystem::path& path);
 
 // Path delimiters of the platform: '/' on POSIX, '\' and ':' on Windows.
 bool IsPathDelimiter(char c) noexcept;

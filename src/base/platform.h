@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The one place that talks to the operating system. Everything above
 // src/base uses the text reader and writer, the file-name helpers and
@@ -104,6 +105,16 @@ void* OpenLibrary(const std::string& path, std::string& reason);
 // The address of a function the library exports by its C name; nullptr
 // when it has none.
 void* SymbolOf(void* library, const char* name);
+
+// The program's arguments, argv[0] first, with file names in UTF-8.
+// Windows: read from the process's UTF-16 command line, so that no name
+// outside the ANSI code page is lost, and patterns with * or ? expanded to
+// the files they match (cmd.exe leaves that to the program). POSIX: argv.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+// The process's whole command line in UTF-8 (Windows only).
+std::string ProcessCommandLine();
+// Windows: a console shows what the program prints as UTF-8. POSIX: nothing.
+void UseUtf8Console();
 
 // Standard input, output and error (n = 0, 1, 2).
 Handle StandardHandle(int n) noexcept;

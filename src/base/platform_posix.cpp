@@ -360,6 +360,18 @@ extern "C" void OnInterrupt(int signal)
 
 }  // namespace
 
+std::vector<std::string> ProgramArguments(int argc, char** argv)
+{
+    return std::vector<std::string>(argv, argv + argc);
+}
+
+std::string ProcessCommandLine()
+{
+    return {};
+}
+
+void UseUtf8Console() {}
+
 void InstallInterruptHandlers(void (*cleanup)() noexcept)
 {
     ::signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG

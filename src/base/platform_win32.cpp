@@ -2,6 +2,12 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cwchar>
+
 namespace velmar::platform {
 
 namespace {
@@ -26,12 +32,39 @@ Error LastError() noexcept
     return code == 0 ? static_cast<Error>(ERROR_GEN_FAILURE) : static_cast<Error>(code);
 }
 
+// File names are UTF-8 here as on Linux; the system takes UTF-16, so that
+// a name outside the ANSI code page is found as it is. A name that is no
+// UTF-8 gives an empty string, which every call refuses.
+std::wstring Wide(const std::string& utf8)
+{
+    if (utf8.empty())
+        return {};
+    const int size = static_cast<int>(utf8.size());
+    const int n = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
+    if (n <= 0)
+        return {};
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), n);
+    return wide;
+}
+
+std::string Utf8(const wchar_t* wide, std::size_t length)
+{
+    if (length == 0)
+        return {};
+    const int size = static_cast<int>(length);
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, wide, size, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, wide, size, utf8.data(), n, nullptr, nullptr);
+    return utf8;
+}
+
 // CreateFile refuses a folder with "access denied"; tell the two apart.
 Error FolderOr(const std::string& path, Error error) noexcept
 {
     if (error != ERROR_ACCESS_DENIED)
         return error;
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return static_cast<Error>(kDirectoryNotSupported);
     return error;
@@ -51,7 +84,7 @@ Error OpenShared(const std::string& path, DWORD access, DWORD disposition, DWORD
 {
     file = kNoHandle;
     const HANDLE native =
-        ::CreateFileA(path.c_str(), access, kShareWhileOpen, nullptr, disposition, flags, nullptr);
+        ::CreateFileW(Wide(path).c_str(), access, kShareWhileOpen, nullptr, disposition, flags, nullptr);
     if (native == INVALID_HANDLE_VALUE)
         return FolderOr(path, LastError());
     file = Wrapped(native);
@@ -152,7 +185,7 @@ Error InfoOfPath(const std::string& path, FileInfo& info)
 {
     // No access asked for, so no sharing rule can refuse it; the flag lets
     // a folder open too.
-    const HANDLE file = ::CreateFileA(path.c_str(), 0,
+    const HANDLE file = ::CreateFileW(Wide(path).c_str(), 0,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -251,7 +284,7 @@ Error CopyAccess(const FileInfo&, Handle)
 // the folder needs no flush of its own.
 Error Replace(const std::string& from, const std::string& to)
 {
-    return ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+    return ::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
                ? 0
                : LastError();
 }
@@ -260,7 +293,7 @@ void SyncFolderOf(const std::string&) noexcept {}
 
 Error Remove(const std::string& path)
 {
-    return ::DeleteFileA(path.c_str()) ? 0 : LastError();
+    return ::DeleteFileW(Wide(path).c_str()) ? 0 : LastError();
 }
 
 // Symbolic links need rights that users rarely have on Windows, and
@@ -273,9 +306,9 @@ Error ResolveLinks(const std::string& path, std::string& target)
 
 std::string ProgramFolder()
 {
-    std::string self(MAX_PATH, '\0');
+    std::wstring self(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD n = ::GetModuleFileNameA(nullptr, self.data(), static_cast<DWORD>(self.size()));
+        const DWORD n = ::GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size()));
         if (n == 0)
             return {};
         if (n < self.size()) {
@@ -284,13 +317,13 @@ std::string ProgramFolder()
         }
         self.resize(self.size() * 2);
     }
-    const auto slash = self.find_last_of("\\/");
-    return slash == std::string::npos ? std::string() : self.substr(0, slash);
+    const auto slash = self.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::string() : Utf8(self.data(), slash);
 }
 
 void* OpenLibrary(const std::string& path, std::string& reason)
 {
-    HMODULE library = ::LoadLibraryA(path.c_str());
+    HMODULE library = ::LoadLibraryW(Wide(path).c_str());
     if (!library)
         reason = path + ": Windows-Fehler " + std::to_string(::GetLastError());
     return reinterpret_cast<void*>(library);
@@ -333,7 +366,88 @@ void InstallInterruptHandlers(void (*cleanup)() noexcept)
 
 void RemoveInSignal(const char* path) noexcept
 {
-    ::DeleteFileA(path);
+    // On the event's own thread, without the heap another thread may hold.
+    static wchar_t wide[32768];
+    const int n = ::MultiByteToWideChar(CP_UTF8, 0, path, -1, wide, static_cast<int>(std::size(wide)));
+    if (n > 0)
+        ::DeleteFileW(wide);
+}
+
+namespace {
+
+UINT g_consoleCodePage = 0;
+
+void RestoreConsole()
+{
+    ::SetConsoleOutputCP(g_consoleCodePage);
+}
+
+bool HasWildcard(const std::wstring& argument)
+{
+    return argument.find_first_of(L"*?") != std::wstring::npos;
+}
+
+// The files a pattern names, sorted, as a shell would give them; none when
+// nothing matches. Only the last part of the name may hold wildcards.
+std::vector<std::string> Matches(const std::wstring& pattern)
+{
+    const auto slash = pattern.find_last_of(L"\\/:");
+    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : pattern.substr(0, slash + 1);
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            continue;
+        const std::wstring name = folder + found.cFileName;
+        names.push_back(Utf8(name.data(), name.size()));
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+std::vector<std::string> ProgramArguments(int, char**)
+{
+    int count = 0;
+    LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 0; i < count; ++i) {
+        const std::wstring argument = wide[i];
+        // cmd.exe leaves *.AWL to the program; an option is never a pattern.
+        if (i > 0 && argument.rfind(L"-", 0) != 0 && HasWildcard(argument)) {
+            const std::vector<std::string> names = Matches(argument);
+            if (!names.empty()) {
+                arguments.insert(arguments.end(), names.begin(), names.end());
+                continue;
+            }
+        }
+        arguments.push_back(Utf8(argument.data(), argument.size()));
+    }
+    ::LocalFree(wide);
+    return arguments;
+}
+
+std::string ProcessCommandLine()
+{
+    const wchar_t* line = ::GetCommandLineW();
+    return Utf8(line, std::wcslen(line));
+}
+
+void UseUtf8Console()
+{
+    // What the program prints is UTF-8; a console is told so, and gets its
+    // own code page back at the end.
+    const UINT current = ::GetConsoleOutputCP();
+    if (current == 0 || current == CP_UTF8)
+        return;
+    g_consoleCodePage = current;
+    ::SetConsoleOutputCP(CP_UTF8);
+    std::atexit(RestoreConsole);
 }
 
 }  // namespace velmar::platform

@@ -19,7 +19,7 @@ FileKey KeyOf(const std::string& name)
 {
     if (const auto id = FileIdOf(name))
         return {true, id->device, id->inode, {}};
-    return {false, 0, 0, std::filesystem::path(name).lexically_normal().string()};
+    return {false, 0, 0, NameOf(PathOf(name).lexically_normal())};
 }
 
 }  // namespace

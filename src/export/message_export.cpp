@@ -79,9 +79,8 @@ public:
         std::random_device random;
         const auto folder = std::filesystem::temp_directory_path();
         for (int attempt = 0;; ++attempt) {
-            path_ = (folder / ("velmar-export-" + std::to_string(random()) +
-                               std::to_string(random()) + ".xlsx"))
-                        .string();
+            path_ = NameOf(folder / ("velmar-export-" + std::to_string(random()) +
+                                     std::to_string(random()) + ".xlsx"));
             platform::Handle file = platform::kNoHandle;
             const platform::Error err = platform::CreateNew(path_, file);
             if (err == 0) {
@@ -96,7 +95,7 @@ public:
     ~TemporaryWorkbook()
     {
         std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
+        std::filesystem::remove(PathOf(path_), ignored);
         ForgetTemporaryFile(slot_);
     }
     TemporaryWorkbook(const TemporaryWorkbook&) = delete;
@@ -106,7 +105,7 @@ public:
 
     void CopyTo(TextWriter& out) const
     {
-        std::ifstream in(path_, std::ios::binary);
+        std::ifstream in(PathOf(path_), std::ios::binary);
         std::vector<char> block(256 * 1024);
         while (in) {
             in.read(block.data(), static_cast<std::streamsize>(block.size()));

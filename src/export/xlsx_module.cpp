@@ -2,11 +2,12 @@
 // xlsx_table.cpp), loaded the first time a workbook is asked for: linked
 // into the programs, libxlsxwriter and what it pulls in (minizip, zlib,
 // zstd, OpenSSL's libcrypto) would be loaded at every start of the window.
-// The module lies beside the programs' folder, as in the build tree and
-// in the installed layout: <bin>/../lib/velmar/modules/.
+// Its place relative to the programs' folder is the same in the build tree
+// and installed: <bin>/../lib/velmar/modules/, on Windows <bin>/ itself.
 
 #include <filesystem>
 
+#include "base/file_names.h"
 #include "base/platform.h"
 #include "export/message_table.h"
 
@@ -18,8 +19,7 @@ using XlsxFactory = MessageTable* (*)(const char* path);
 
 XlsxFactory LoadXlsxFactory()
 {
-    const std::string path =
-        std::filesystem::path(platform::ProgramFolder() + "/../" VELMAR_XLSX_MODULE).lexically_normal().string();
+    const std::string path = NameOf(PathOf(platform::ProgramFolder() + "/" VELMAR_XLSX_MODULE).lexically_normal());
     std::string reason;
     void* module = platform::OpenLibrary(path, reason);
     if (!module) {

@@ -21,8 +21,11 @@ VelmarApplication::VelmarApplication(int& argc, char** argv) : QApplication(argc
     // translations are installed.
     const QLocale german(QLocale::German, QLocale::Germany);
     QLocale::setDefault(german);
+    // The Windows program carries them (:/translations); elsewhere they
+    // are the system's.
     auto* qtTexts = new QTranslator(this);
-    if (qtTexts->load(german, QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (qtTexts->load(german, QStringLiteral("qtbase"), QStringLiteral("_"), QStringLiteral(":/translations")) ||
+        qtTexts->load(german, QStringLiteral("qtbase"), QStringLiteral("_"),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(qtTexts);
 }

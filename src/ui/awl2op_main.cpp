@@ -135,7 +135,7 @@ void TForm1::Oeffnen1Click()
         return;
     AwlFileName = openDialog1_->FileName();
     if (OpFileName.isEmpty())
-        OpFileName = QFile::decodeName(velmar::WithTxtExtension(NativeName(AwlFileName)).c_str());
+        OpFileName = QString::fromStdString(velmar::WithTxtExtension(NativeName(AwlFileName)));
 }
 
 void TForm1::VelmarDateiangeben1Click()

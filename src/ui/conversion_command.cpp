@@ -61,7 +61,7 @@ void TForm1::OBFileerzeugen1Click()
     }
     const std::string opName = NativeName(OpFileName);
     if (velmar::FileExists(opName)) {
-        const QString fileName = QFile::decodeName(velmar::ExtractFileName(opName).c_str());
+        const QString fileName = QString::fromStdString(velmar::ExtractFileName(opName));
         if (!MessageDlgConfirm(fileName + QString::fromUtf8(" existiert schon, Überschreiben ?")))
             return;
     }

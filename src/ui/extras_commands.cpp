@@ -75,7 +75,7 @@ void TForm1::Meldungslisteexportieren1Click()
     connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
         dialog.setDefaultSuffix(filter == kCsvFilter ? QStringLiteral("csv") : QStringLiteral("xlsx"));
     });
-    dialog.selectFile(QFile::decodeName(velmar::WithExtension(NativeName(AwlFileName), ".xlsx").c_str()));
+    dialog.selectFile(QString::fromStdString(velmar::WithExtension(NativeName(AwlFileName), ".xlsx")));
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString fileName = dialog.selectedFiles().value(0);

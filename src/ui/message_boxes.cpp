@@ -35,7 +35,12 @@ protected:
 QString ApplicationTitleText()
 {
     const QString path = QCoreApplication::applicationFilePath();
-    return QFile::decodeName(velmar::ApplicationTitle(NativeName(path)).c_str());
+#ifdef _WIN32
+    // The title's letter rule is of code page 1252, as the Windows names are.
+    return FromCp1252(velmar::ApplicationTitle(velmar::Utf8ToCp1252(NativeName(path))));
+#else
+    return QString::fromStdString(velmar::ApplicationTitle(NativeName(path)));
+#endif
 }
 
 void ShowMessage(const QString& text)
@@ -72,7 +77,7 @@ void ShowErrorBox(const QString& text)
 
 std::string NativeName(const QString& name)
 {
-    return QFile::encodeName(name).toStdString();
+    return name.toStdString();  // UTF-8, the file names of base on every system
 }
 
 QString FromCp1252(const std::string& bytes)

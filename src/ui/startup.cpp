@@ -20,10 +20,10 @@ QStringList ProgramCommandLine()
     // process's command line instead.
     std::vector<std::string> arguments;
     for (const QString& argument : QCoreApplication::arguments())
-        arguments.push_back(argument.toLocal8Bit().toStdString());
+        arguments.push_back(argument.toStdString());
     QStringList params;
     for (const std::string& param : velmar::ProgramParameters(arguments))
-        params << QString::fromLocal8Bit(param.c_str());
+        params << QString::fromStdString(param);
     return params;
 }
 

@@ -132,12 +132,8 @@ TEST_F(GenerateCommandTest, NameArrivesAsUtf8AndIsWrittenInCp1252)
         std::string written;
     };
     const Case cases[] = {
-#ifdef _WIN32  // parameters arrive in the ANSI code page, 1252 here
-        {"St\xF6rungen \xC4\x80", "St\xF6rungen \xC4\x80"},  // ö Ä €
-#else
         {"St\xC3\xB6rungen \xC3\x84\xE2\x82\xAC", "St\xF6rungen \xC4\x80"},  // ö Ä €
         {"DB \xCE\xA9 7", "DB ? 7"},  // Omega is not in cp1252
-#endif
         {"", ""},
         {"-x", "-x"},
         {" DB 7 ", " DB 7 "},

@@ -75,7 +75,7 @@ std::string ProgramFolder()
 }
 
 // Starts the probe with `commandLine` as it stands and gives back what it
-// found in GetCommandLineA.
+// found in the process's command line.
 Params ParamsOfChild(const std::string& commandLine, const std::string& outFile)
 {
     const std::string probe = ProgramFolder() + "command_line_probe.exe";
@@ -132,13 +132,15 @@ TEST(WindowsCommandLine, ChildProcessSplitsItsOwnCommandLine)
     }
 }
 
-TEST(WindowsCommandLine, BytesAboveAsciiInTheAnsiCodePage)
+// Started in the ANSI code page (CreateProcessA), found in UTF-8 like every
+// file name of the program.
+TEST(WindowsCommandLine, BytesAboveAsciiArriveAsUtf8)
 {
     if (::GetACP() != 1252)
         GTEST_SKIP() << "ANSI code page " << ::GetACP() << ", not 1252";
     TempDir dir;
     EXPECT_EQ(ParamsOfChild("velmar St\xF6rungen.awl \"\xC4nderung 1.txt\"", dir.File("params.bin")),
-              (Params{"velmar", "St\xF6rungen.awl", "\xC4nderung 1.txt"}));
+              (Params{"velmar", "St\xC3\xB6rungen.awl", "\xC3\x84nderung 1.txt"}));
 }
 
 TEST(WindowsIoError, GetLastErrorMapsToTheTableOrKeepsItsNumber)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real program on a real X server, driven as a user drives it:
-#   real_window_test.sh VELMAR EXAMPLES_DIR OUTPUT_DIR
+#   real_window_test.sh VELMAR EXAMPLES_DIR OUTPUT_DIR [EMULATOR]
 # Starts Xvfb on a free display and `Velmar SOURCE IMPORT` with an existing
 # IMPORT, waits for the window, goes with Tab to "ProTool Importdatei
 # erzeugen" once the timer has enabled it and presses Enter, answers the
@@ -8,9 +8,10 @@
 # the expected bytes, checks the pauses of the conversion, takes screenshots
 # into OUTPUT_DIR and ends the program with Esc. Exit 77 (skipped) only when
 # Xvfb is missing or cannot start, and 1 then with VELMAR_REQUIRE_TOOLS=1
-# (./test.sh, which installs it).
+# (./test.sh, which installs it). With EMULATOR (wine) VELMAR is the
+# Windows program, started with Windows paths.
 set -u
-velmar=$1 examples=$2 outdir=$3
+velmar=$1 examples=$2 outdir=$3 emulator=${4:-}
 mkdir -p "$outdir"
 work=$(mktemp -d)
 xvfb_pid='' app_pid=''
@@ -63,16 +64,22 @@ steps=$(tr -d '\n' <"$source" | tr '\r' '\n' | grep -n -m 1 END_STRUCT | cut -d:
 # without a NUL inside the length, which only the strict string check of our
 # own sanitizer run objects to.
 [ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
-"$velmar" "$source" "$import" >"$work/velmar.log" 2>&1 &
+if [ -n "$emulator" ]; then
+    "$emulator" "$velmar" "$(winepath -w "$source")" "$(winepath -w "$import")" >"$work/velmar.log" 2>&1 &
+else
+    "$velmar" "$source" "$import" >"$work/velmar.log" 2>&1 &
+fi
 app_pid=$!
 
 # window_of NAME SECONDS: the visible window of the program (it sets its
-# _NET_WM_PID) whose title matches NAME.
+# _NET_WM_PID; under an emulator the X server is the program's alone) whose
+# title matches NAME.
 window_of() {
-    local id deadline=$((SECONDS + $2))
+    local id deadline=$((SECONDS + $2)) owner=(--pid "$app_pid")
+    [ -n "$emulator" ] && owner=()
     while [ "$SECONDS" -lt "$deadline" ]; do
         kill -0 "$app_pid" 2>/dev/null || fail "Velmar ended while waiting for the window '$1'"
-        id=$(xdotool search --all --onlyvisible --pid "$app_pid" --name "$1" 2>/dev/null | head -n 1)
+        id=$(xdotool search --all --onlyvisible "${owner[@]}" --name "$1" 2>/dev/null | head -n 1)
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.2
     done

@@ -61,6 +61,34 @@ both generate --name DB1 --length 8 leer.awl           # exists: refused
 both generate --force --name DB1 --length " 32" leer.awl
 both generate --name DB1 --length -x falsch.awl
 both convert fehlt.awl -o fehlt.txt
+# A name outside code page 1252 is found as it is, not as "?mega".
+cp "$tmp/linux/DB13.AWL" "$tmp/linux/Ωmega.AWL"
+cp "$tmp/windows/DB13.AWL" "$tmp/windows/Ωmega.AWL"
+both convert Ωmega.AWL
+both check Ωmega.AWL
+
+# The message list, where the build has it: tables out and back in.
+if "$linux" export --help >/dev/null 2>&1; then
+    for format in csv json; do
+        both export --format "$format" DB13.AWL DB14.AWL -o "liste.$format"
+    done
+    both export --format xlsx DB13.AWL DB14.AWL -o liste.xlsx
+    both export DB13.AWL
+    both generate --name DB13 --texts DB13.csv aus-tabelle.awl
+    both diff DB13.AWL aus-tabelle.awl
+    both diff gen16.awl DB13.AWL
+fi
+
+# cmd.exe leaves a pattern to the program: the Windows velmar-cli expands
+# it as the shell does for the Linux one.
+mkdir "$tmp/linux/muster" "$tmp/windows/muster"
+cp "$examples"/*.AWL "$tmp/linux/muster/"
+cp "$examples"/*.AWL "$tmp/windows/muster/"
+steps=$((steps + 1))
+(cd "$tmp/linux/muster" && "$linux" convert *.AWL >../../linux.out 2>&1)
+(cd "$tmp/windows/muster" && "$emulator" "$windows" convert '*.AWL' 2>&1 | tr -d '\r' >../../windows.out)
+cmp -s "$tmp/linux.out" "$tmp/windows.out" ||
+    fail "convert *.AWL: $(diff "$tmp/linux.out" "$tmp/windows.out" | head -5)"
 
 # Every file the two wrote, byte for byte.
 (cd "$tmp/linux" && ls) >"$tmp/linux.files"
@@ -68,7 +96,18 @@ both convert fehlt.awl -o fehlt.txt
 cmp -s "$tmp/linux.files" "$tmp/windows.files" ||
     fail "other files: $(diff "$tmp/linux.files" "$tmp/windows.files" | head -5)"
 while read -r file; do
-    cmp "$tmp/linux/$file" "$tmp/windows/$file" || fail "$file differs"
+    if [ -d "$tmp/linux/$file" ]; then
+        diff -r "$tmp/linux/$file" "$tmp/windows/$file" >/dev/null || fail "$file/ differs"
+    elif [[ $file == *.xlsx ]]; then
+        # A workbook carries the time it was made: every part but that one.
+        for side in linux windows; do
+            mkdir -p "$tmp/unzip-$side" && unzip -qo "$tmp/$side/$file" -d "$tmp/unzip-$side/$file"
+            sed -i 's|<dcterms:created[^<]*</dcterms:created>||' "$tmp/unzip-$side/$file/docProps/core.xml"
+        done
+        diff -r "$tmp/unzip-linux/$file" "$tmp/unzip-windows/$file" >/dev/null || fail "$file differs"
+    else
+        cmp "$tmp/linux/$file" "$tmp/windows/$file" || fail "$file differs"
+    fi
 done <"$tmp/linux.files"
 echo "$steps Aufrufe, $(wc -l <"$tmp/linux.files") Dateien verglichen"
 [ $failures -eq 0 ]

@@ -1,28 +1,54 @@
 #!/usr/bin/env bash
-# The Windows zip holds what a user needs and nothing else, its texts end in
-# CR LF, and the velmar-cli.exe in it converts the example it carries:
+# The Windows zip holds what a user needs and nothing else, every DLL its
+# programs load beyond the system's lies in it, its texts end in CR LF, and
+# the programs in it work from the unpacked folder: velmar-cli.exe converts
+# the example it carries, and Velmar.exe does the same through its window
+# on Xvfb (windows_real_window_test.sh):
 #   windows_zip_test.sh BUILD_WINDOWS_DIR
 set -euo pipefail
 build=$1
-zip=$(ls "$build"/velmar-cli-*-win64.zip)
+here=$(cd "$(dirname "$0")" && pwd)
+zip=$(ls "$build"/velmar-*-win64.zip)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 unzip -q "$zip" -d "$tmp"
 top=$(basename "$zip" .zip)
 cd "$tmp/$top"
-expected="LICENSE.txt LIESMICH.txt examples/DB13.AWL examples/DB13.txt velmar-cli.exe"
-got=$(find . -type f | sed 's|^\./||' | sort | tr '\n' ' ' | sed 's/ $//')
-[ "$got" = "$expected" ] || { echo "zip holds: $got"; exit 1; }
-for text in LICENSE.txt LIESMICH.txt; do
+expected="LICENSE.txt LIESMICH.txt Lizenzen/Bibliotheken.txt Lizenzen/GPL-3.0-only.txt
+Lizenzen/LGPL-3.0-only.txt Lizenzen/Qt.txt Lizenzen/expat.txt Lizenzen/libcsv.txt
+Lizenzen/libxlsxwriter.txt Lizenzen/zlib-minizip.txt Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll
+Velmar.exe examples/DB13.AWL examples/DB13.txt examples/DB14.AWL examples/DB14.txt
+libcsv.dll libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll
+platforms/qwindows.dll styles/qwindowsvistastyle.dll velmar-cli.exe velmar_xlsx.dll"
+expected=$(echo $expected)
+got=$(find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')
+[ "$got" = "$expected" ] || { echo "zip holds: $got"; echo "expected:  $expected"; exit 1; }
+for text in LICENSE.txt LIESMICH.txt Lizenzen/*.txt; do
     if tr -d '\r' <"$text" | cmp -s - "$text" || grep -q $'[^\r]$' "$text"; then
         echo "$text: not all lines end in CR LF"; exit 1
     fi
 done
 grep -q "Copyright (c) 2026 the Velmar authors" LICENSE.txt
-if x86_64-w64-mingw32-objdump -p velmar-cli.exe | grep 'DLL Name' | grep -viq 'kernel32\|msvcrt'; then
-    echo "velmar-cli.exe needs DLLs beyond the system's:"; x86_64-w64-mingw32-objdump -p velmar-cli.exe | grep 'DLL Name'
+grep -q "qt6-base_6.4.2" Lizenzen/Qt.txt
+# Every DLL that is not the system's comes with the zip.
+for binary in *.exe *.dll platforms/*.dll styles/*.dll; do
+    for dll in $(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^\s*DLL Name: //p'); do
+        case $dll in
+            lib*.dll|Qt6*.dll|velmar*.dll) [ -f "$dll" ] || { echo "$binary needs $dll, not in the zip"; exit 1; } ;;
+        esac
+    done
+done
+# The command line needs none of them but libcsv: it runs alone.
+if x86_64-w64-mingw32-objdump -p velmar-cli.exe | sed -n 's/^\s*DLL Name: //p' |
+        grep -viq '^kernel32\|^msvcrt\|^shell32\|^libcsv'; then
+    echo "velmar-cli.exe needs DLLs beyond the system's and libcsv:"
+    x86_64-w64-mingw32-objdump -p velmar-cli.exe | grep 'DLL Name'
     exit 1
 fi
 wine velmar-cli.exe convert 'examples\DB13.AWL' -o DB13.txt >/dev/null
 cmp DB13.txt examples/DB13.txt
-echo "$zip: in Ordnung"
+wine velmar-cli.exe export --format xlsx 'examples\DB13.AWL' -o DB13.xlsx >/dev/null
+unzip -l DB13.xlsx | grep -q 'xl/worksheets/sheet1.xml'
+echo "$zip: Inhalt in Ordnung"
+
+bash "$here/real_window_test.sh" "$tmp/$top/Velmar.exe" "$tmp/$top/examples" "$build/real_window" wine
