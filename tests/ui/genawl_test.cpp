@@ -450,8 +450,7 @@ private slots:
     {
         // Every write to this device fails for want of space.
         const QString full = QStringLiteral("/dev/full");
-        if (!QFileInfo::exists(full))
-            QSKIP("no /dev/full here");
+        VELMAR_SKIP_WITHOUT(QFileInfo::exists(full), "/dev/full");
         AwlFileName = full;
         QVERIFY(ShowForm2());
         const QList<Box> boxes = EnterInLength({QStringLiteral("Ja"), QStringLiteral("OK")});

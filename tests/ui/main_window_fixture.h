@@ -201,6 +201,18 @@ inline QByteArray Cp1252Lines(const QStringList& lines)
 
 }  // namespace velmar
 
+// A test that needs a tool or device the machine lacks skips, but fails
+// where the tools are required (./test.sh sets VELMAR_REQUIRE_TOOLS=1): a
+// skip would show as passed in ctest.
+#define VELMAR_SKIP_WITHOUT(available, what)                         \
+    do {                                                             \
+        if (!(available)) {                                          \
+            if (qgetenv("VELMAR_REQUIRE_TOOLS") == "1")              \
+                QFAIL("missing: " what);                             \
+            QSKIP("missing: " what);                                 \
+        }                                                            \
+    } while (false)
+
 #define VELMAR_UI_TEST_MAIN(TestClass)                  \
     int main(int argc, char** argv)                     \
     {                                                   \
