@@ -582,10 +582,6 @@ private slots:
         QFETCH(QString, looksDefault);
         AwlFileName = name;
         QVERIFY(ShowForm2());
-        // From another button first, as a user who walks the dialog.
-        Child<QPushButton>(Form2, "Button1")->setFocus();
-        Form2->findChild<QWidget*>(focus)->setFocus();
-        QTRY_COMPARE(Form2->focusWidget(), Form2->findChild<QWidget*>(focus));
         auto defaults = [] {
             QStringList names;
             for (QPushButton* button : {Child<QPushButton>(Form2, "BitBtn1"), Child<QPushButton>(Form2, "BitBtn2"), Child<QPushButton>(Form2, "Button1")})
@@ -593,6 +589,13 @@ private slots:
                     names << button->objectName();
             return names.join(',');
         };
+        // From another button first, as a user who walks the dialog; each row
+        // starts from that button's look, not from what the row before left.
+        Child<QPushButton>(Form2, "Button1")->setFocus();
+        QTRY_COMPARE(Form2->focusWidget(), Child<QWidget>(Form2, "Button1"));
+        QTRY_COMPARE_WITH_TIMEOUT(defaults(), QStringLiteral("Button1"), 2000);
+        Form2->findChild<QWidget*>(focus)->setFocus();
+        QTRY_COMPARE(Form2->focusWidget(), Form2->findChild<QWidget*>(focus));
         // "DB anlegen" follows the name at the latest with the timer's tick.
         QTRY_COMPARE_WITH_TIMEOUT(defaults(), looksDefault, 2000);
     }
