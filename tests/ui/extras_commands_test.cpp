@@ -4,6 +4,7 @@
 // filters, the written tables and the failures.
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -127,16 +128,29 @@ private slots:
     void exportOffersBothFiltersAndWritesTheChosenFormat()
     {
         QVERIFY(WriteAll(Path("db13.awl"), kClean));
+        QVERIFY(WriteAll(Path("vorher.xlsx"), "PK"));
         QVERIFY(StartWindows({Path("db13.awl")}));
         QStringList filters;
         QString offered;
+        FileListLook look;
         ModalAnswerer answerer({TypeFileName(Path("liste.csv"),
                                              [&](QFileDialog* dialog) {
                                                  filters = dialog->nameFilters();
                                                  offered = FileNameField(dialog);
+                                                 look = LookAtFileList(dialog, {QStringLiteral("vorher.xlsx")});
                                              }),
                                 Press("OK")});
         Item("Meldungslisteexportieren1")->trigger();
+
+        // The file list of every dialog of the program: German, nothing cut.
+        const QLocale german(QLocale::German, QLocale::Germany);
+        QCOMPARE(look.headers, (QStringList{QStringLiteral("Name"), QString::fromUtf8("Größe"), QStringLiteral("Typ"),
+                                            QString::fromUtf8("Änderungsdatum")}));
+        QCOMPARE(look.rows.value(QStringLiteral("vorher.xlsx")).value(1), german.formattedDataSize(2));
+        QCOMPARE(look.rows.value(QStringLiteral("vorher.xlsx")).value(3),
+                 german.toString(QFileInfo(Path("vorher.xlsx")).lastModified(), QLocale::ShortFormat));
+        QVERIFY2(look.cut.isEmpty(), qPrintable(look.cut.join(QStringLiteral(" | "))));
+        QVERIFY(!look.scrollsSideways);
 
         QCOMPARE(filters, (QStringList{QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"),
                                        QStringLiteral("CSV-Datei (*.csv)")}));

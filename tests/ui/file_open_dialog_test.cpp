@@ -27,6 +27,8 @@ private slots:
         QVERIFY(dir_.isValid());
         QVERIFY(WriteAll(dir_.filePath(QStringLiteral("DB13.awl")), QByteArray(2000, 'x')));
         QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("Unterordner")));
+        // Only its name counts for its type.
+        QVERIFY(WriteAll(dir_.filePath(QStringLiteral("Meldungen.xlsx")), QByteArray("PK\x03\x04")));
     }
 
     void machineIsNotGermanButTheProgramIs()
@@ -38,51 +40,40 @@ private slots:
         QCOMPARE(QLocale().territory(), QLocale::Germany);
     }
 
+    void dialogSpeaksGermanAndShowsItsColumnsWhole_data()
+    {
+        QTest::addColumn<QStringList>("filters");
+        QTest::addColumn<QStringList>("shown");
+        const QStringList awl{QStringLiteral("DB13.awl"), QStringLiteral("Unterordner")};
+        QTest::newRow("AWL sources") << QStringList{QStringLiteral("Anweisungsliste (*.awl)"),
+                                                    QStringLiteral("alle Dateien (*.*)")}
+                                     << awl;
+        // A workbook's type is longer than the usual texts the columns
+        // start from.
+        QTest::newRow("every file") << QStringList{QStringLiteral("alle Dateien (*.*)")}
+                                    << awl + QStringList{QStringLiteral("Meldungen.xlsx")};
+    }
+
     void dialogSpeaksGermanAndShowsItsColumnsWhole()
     {
+        QFETCH(QStringList, filters);
+        QFETCH(QStringList, shown);
         QWidget window;
-        FileOpenDialog holder(QStringLiteral("OpenDialog1"),
-                              {QStringLiteral("Anweisungsliste (*.awl)"), QStringLiteral("alle Dateien (*.*)")},
-                              &window);
+        FileOpenDialog holder(QStringLiteral("OpenDialog1"), filters, &window);
         QVERIFY(!holder.DialogIfBuilt());
         holder.SetInitialDir(dir_.path());
 
-        const QLocale german(QLocale::German, QLocale::Germany);
-        QStringList headers, file, folder, cut;
-        ModalAnswerer answerer({LookAndCancel([&](QFileDialog* dialog) {
-            auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
-            QVERIFY(list);
-            QAbstractItemModel* model = list->model();
-            auto row = [&](const QString& name) {
-                for (int r = 0; r < model->rowCount(list->rootIndex()); ++r)
-                    if (model->index(r, 0, list->rootIndex()).data().toString() == name)
-                        return r;
-                return -1;
-            };
-            // The list fills from a thread of its own.
-            QVERIFY(QTest::qWaitFor([&] {
-                return row(QStringLiteral("DB13.awl")) >= 0 && row(QStringLiteral("Unterordner")) >= 0 &&
-                       !model->index(row(QStringLiteral("DB13.awl")), 3, list->rootIndex()).data().toString().isEmpty();
-            }, 5000));
-            const QHeaderView* header = list->header();
-            const QFontMetrics metrics = list->fontMetrics();
-            for (int column = 0; column < 4; ++column) {
-                headers << model->headerData(column, Qt::Horizontal).toString();
-                file << model->index(row(QStringLiteral("DB13.awl")), column, list->rootIndex()).data().toString();
-                folder << model->index(row(QStringLiteral("Unterordner")), column, list->rootIndex()).data().toString();
-                if (column == 0)
-                    continue;
-                for (const QString& text : {headers.last(), file.last(), folder.last()})
-                    if (metrics.horizontalAdvance(text) + 2 * metrics.averageCharWidth() > header->sectionSize(column))
-                        cut << text;
-            }
-        })});
+        FileListLook look;
+        ModalAnswerer answerer({LookAndCancel([&](QFileDialog* dialog) { look = LookAtFileList(dialog, shown); })});
         QVERIFY(!holder.Execute());
         QCOMPARE(answerer.Count(), 1);
         QVERIFY(holder.DialogIfBuilt());
 
-        QCOMPARE(headers, (QStringList{QStringLiteral("Name"), QString::fromUtf8("Größe"), QStringLiteral("Typ"),
-                                       QString::fromUtf8("Änderungsdatum")}));
+        const QLocale german(QLocale::German, QLocale::Germany);
+        const QStringList file = look.rows.value(QStringLiteral("DB13.awl"));
+        const QStringList folder = look.rows.value(QStringLiteral("Unterordner"));
+        QCOMPARE(look.headers, (QStringList{QStringLiteral("Name"), QString::fromUtf8("Größe"), QStringLiteral("Typ"),
+                                            QString::fromUtf8("Änderungsdatum")}));
         QCOMPARE(file.value(1), german.formattedDataSize(2000));  // "1,95 KiB"
         QVERIFY2(file.value(1).contains(QLatin1Char(',')), qPrintable(file.value(1)));
         const QDateTime changed = QFileInfo(dir_.filePath(QStringLiteral("DB13.awl"))).lastModified();
@@ -91,7 +82,8 @@ private slots:
         // Types from the MIME database in German, not "Folder" or "plain text document".
         QVERIFY2(!folder.value(2).contains(QStringLiteral("older"), Qt::CaseInsensitive), qPrintable(folder.value(2)));
         QVERIFY2(!file.value(2).contains(QStringLiteral("document")), qPrintable(file.value(2)));
-        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+        QVERIFY2(look.cut.isEmpty(), qPrintable(look.cut.join(QStringLiteral(" | "))));
+        QVERIFY(!look.scrollsSideways);
     }
 };
 
