@@ -22,6 +22,7 @@
 #include "ui/globals.h"
 #include "ui/message_boxes.h"
 #include "ui/pictures.h"
+#include "ui/visible_focus.h"
 #include "ui_genawl.h"
 
 namespace velmar {
@@ -232,7 +233,9 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event)
 
 void TForm2::FollowAwlFileName()
 {
-    ui->BitBtn2->setEnabled(!AwlFileName.isEmpty());
+    // Focused and disabled, "DB anlegen" hands the focus to the name field,
+    // which it waits for.
+    SetEnabledKeepingFocus(ui->BitBtn2, !AwlFileName.isEmpty(), ui->Edit2);
     ShowEnterButton();
 }
 
