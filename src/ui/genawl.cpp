@@ -88,6 +88,9 @@ TForm2::TForm2(QWidget* parent)
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_QuitOnClose, false);
+    // The controls stand where the design puts them: smaller than that,
+    // the dialog would cut them.
+    setMinimumSize(size());
     move(220, 183);
     SetFonts();
     SetColours();

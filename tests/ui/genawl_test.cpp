@@ -200,6 +200,17 @@ private slots:
         QCOMPARE(memo2->document()->begin().layout()->lineCount(), 1);  // the title on one line
     }
 
+    // Made small, the dialog stops where it would start to cut its controls.
+    void madeSmallItKeepsEveryControlWhole()
+    {
+        QVERIFY(ShowForm2());
+        Form2->resize(150, 100);
+        QCoreApplication::processEvents();
+        for (QWidget* control : Form2->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (control->isVisible())
+                QVERIFY2(Form2->rect().contains(control->geometry()), qPrintable(control->objectName()));
+    }
+
     void firstFocusIsTheFirstEnabledTabStop_data()
     {
         QTest::addColumn<QString>("name");
