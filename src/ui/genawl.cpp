@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QShowEvent>
 #include <QStringList>
 #include <QTextDocument>
@@ -88,9 +90,7 @@ TForm2::TForm2(QWidget* parent)
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_QuitOnClose, false);
-    // The controls stand where the design puts them: smaller than that,
-    // the dialog would cut them.
-    setMinimumSize(size());
+    ScrollWhenSmall();
     move(220, 183);
     SetFonts();
     SetColours();
@@ -110,6 +110,36 @@ TForm2::~TForm2()
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
 }
 
+
+// The controls stand where the design puts them: the dialog is no smaller
+// than that, and where a window manager makes it smaller all the same, it
+// scrolls like the quick guide instead of cutting them.
+void TForm2::ScrollWhenSmall()
+{
+    QList<QWidget*> chain;
+    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain())
+        if (w->parentWidget() == this)
+            chain << w;
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("Page1"));
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const bool shown = !control->isHidden();
+        control->setParent(page);
+        control->setVisible(shown);
+    }
+    page->setFixedSize(size());
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ScrollBox1"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidget(page);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+    for (int i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+    setMinimumSize(size());
+}
 
 void TForm2::SetFonts()
 {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -180,7 +181,7 @@ private slots:
         // Tab order: the focus chain from BitBtn2 on, without the text boxes' parts.
         QStringList chain;
         for (QWidget* w = Child<QPushButton>(&fresh, "BitBtn2"); chain.size() < 8; w = w->nextInFocusChain()) {
-            if (w->parentWidget() == &fresh)
+            if (w->parentWidget() == Child<QWidget>(&fresh, "Page1"))
                 chain << w->objectName();
         }
         QCOMPARE(chain, QStringList({"BitBtn2", "Memo1", "Edit1", "BitBtn1", "Edit2", "Button1",
@@ -200,15 +201,31 @@ private slots:
         QCOMPARE(memo2->document()->begin().layout()->lineCount(), 1);  // the title on one line
     }
 
-    // Made small, the dialog stops where it would start to cut its controls.
-    void madeSmallItKeepsEveryControlWhole()
+    // Made small, the dialog stops where it would start to cut its
+    // controls; made smaller all the same (a window manager may ignore the
+    // minimum), it scrolls to them like the quick guide.
+    void madeSmallItKeepsEveryControlReachable()
     {
-        QVERIFY(ShowForm2());
-        Form2->resize(150, 100);
-        QCoreApplication::processEvents();
-        for (QWidget* control : Form2->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (control->isVisible())
-                QVERIFY2(Form2->rect().contains(control->geometry()), qPrintable(control->objectName()));
+        TForm2 fresh;
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        const QSize designed = fresh.size();
+        fresh.resize(150, 100);
+        QCOMPARE(fresh.size(), designed);
+        auto* page = Child<QWidget>(&fresh, "Page1");
+        QVERIFY(page);
+        for (QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(fresh.rect().contains(QRect(control->mapTo(&fresh, QPoint()), control->size())),
+                     qPrintable(control->objectName()));
+        auto* scroll = Child<QScrollArea>(&fresh, "ScrollBox1");
+        QVERIFY(scroll);
+        QVERIFY(!scroll->horizontalScrollBar()->isVisible() && !scroll->verticalScrollBar()->isVisible());
+
+        fresh.setMinimumSize(0, 0);
+        fresh.resize(150, 100);
+        QTRY_VERIFY(scroll->horizontalScrollBar()->isVisible() && scroll->verticalScrollBar()->isVisible());
+        QCOMPARE(scroll->horizontalScrollBar()->maximum() + scroll->viewport()->width(), designed.width());
+        QCOMPARE(scroll->verticalScrollBar()->maximum() + scroll->viewport()->height(), designed.height());
     }
 
     void firstFocusIsTheFirstEnabledTabStop_data()
