@@ -153,14 +153,22 @@ void SetUpFileDialog(QFileDialog* dialog)
                      [list](const QModelIndex& parent, int first, int last) {
                          WidenColumnsForRows(list, parent, first, last);
                      });
+    // A file's type comes from a thread of the list's own, often after its row.
+    QObject::connect(list->model(), &QAbstractItemModel::dataChanged, list,
+                     [list](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                         WidenColumnsForRows(list, topLeft.parent(), topLeft.row(), bottomRight.row());
+                     });
     // A folder entered or a filter changed shows rows already in the model.
-    QObject::connect(dialog, &QFileDialog::directoryEntered, list, [list] {
+    auto wholeList = [list] {
         QTimer::singleShot(0, list, [list] {
             const int rows = list->model()->rowCount(list->rootIndex());
             if (rows > 0)
                 WidenColumnsForRows(list, list->rootIndex(), 0, rows - 1);
         });
-    });
+    };
+    QObject::connect(dialog, &QFileDialog::directoryEntered, list, wholeList);
+    QObject::connect(list->model(), &QAbstractItemModel::layoutChanged, list, wholeList);
+    QObject::connect(list->model(), &QAbstractItemModel::modelReset, list, wholeList);
 }
 
 FileOpenDialog::FileOpenDialog(const QString& objectName, const QStringList& filters, QWidget* parent)

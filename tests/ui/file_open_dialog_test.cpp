@@ -3,6 +3,7 @@
 // wide enough for them at the dialog's first size.
 
 #include <QAbstractItemModel>
+#include <QComboBox>
 #include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
@@ -43,20 +44,22 @@ private slots:
     void dialogSpeaksGermanAndShowsItsColumnsWhole_data()
     {
         QTest::addColumn<QStringList>("filters");
+        QTest::addColumn<int>("chosen");  // the filter the user picks in the dialog
         QTest::addColumn<QStringList>("shown");
         const QStringList awl{QStringLiteral("DB13.awl"), QStringLiteral("Unterordner")};
-        QTest::newRow("AWL sources") << QStringList{QStringLiteral("Anweisungsliste (*.awl)"),
-                                                    QStringLiteral("alle Dateien (*.*)")}
-                                     << awl;
+        const QStringList both{QStringLiteral("Anweisungsliste (*.awl)"), QStringLiteral("alle Dateien (*.*)")};
+        QTest::newRow("AWL sources") << both << 0 << awl;
         // A workbook's type is longer than the usual texts the columns
         // start from.
-        QTest::newRow("every file") << QStringList{QStringLiteral("alle Dateien (*.*)")}
-                                    << awl + QStringList{QStringLiteral("Meldungen.xlsx")};
+        const QStringList all = awl + QStringList{QStringLiteral("Meldungen.xlsx")};
+        QTest::newRow("every file") << QStringList{QStringLiteral("alle Dateien (*.*)")} << 0 << all;
+        QTest::newRow("every file, chosen in the dialog") << both << 1 << all;
     }
 
     void dialogSpeaksGermanAndShowsItsColumnsWhole()
     {
         QFETCH(QStringList, filters);
+        QFETCH(int, chosen);
         QFETCH(QStringList, shown);
         QWidget window;
         FileOpenDialog holder(QStringLiteral("OpenDialog1"), filters, &window);
@@ -64,7 +67,15 @@ private slots:
         holder.SetInitialDir(dir_.path());
 
         FileListLook look;
-        ModalAnswerer answerer({LookAndCancel([&](QFileDialog* dialog) { look = LookAtFileList(dialog, shown); })});
+        ModalAnswerer answerer({LookAndCancel([&](QFileDialog* dialog) {
+            // With the arrow keys in the list of types, as a user picks one.
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            QVERIFY(types);
+            types->setFocus();
+            while (types->currentIndex() < chosen)
+                QTest::keyClick(types, Qt::Key_Down);
+            look = LookAtFileList(dialog, shown);
+        })});
         QVERIFY(!holder.Execute());
         QCOMPARE(answerer.Count(), 1);
         QVERIFY(holder.DialogIfBuilt());
