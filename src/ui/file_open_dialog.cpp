@@ -153,11 +153,6 @@ void SetUpFileDialog(QFileDialog* dialog)
                      [list](const QModelIndex& parent, int first, int last) {
                          WidenColumnsForRows(list, parent, first, last);
                      });
-    // A file's type comes from a thread of the list's own, often after its row.
-    QObject::connect(list->model(), &QAbstractItemModel::dataChanged, list,
-                     [list](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
-                         WidenColumnsForRows(list, topLeft.parent(), topLeft.row(), bottomRight.row());
-                     });
     // A folder entered or a filter changed shows rows already in the model.
     auto wholeList = [list] {
         QTimer::singleShot(0, list, [list] {
