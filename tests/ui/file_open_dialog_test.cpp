@@ -8,8 +8,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <QUrl>
 #include <QtTest>
 
 #include "main_window_fixture.h"
@@ -30,6 +32,16 @@ private slots:
         QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("Unterordner")));
         // Only its name counts for its type.
         QVERIFY(WriteAll(dir_.filePath(QStringLiteral("Meldungen.xlsx")), QByteArray("PK\x03\x04")));
+    }
+
+    // Qt's settings as an earlier run leaves them: the side bar's places
+    // (the computer, the home folder) and its width, here a narrow one.
+    void init()
+    {
+        QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+        settings.setValue(QStringLiteral("FileDialog/shortcuts"),
+                          QStringList{QStringLiteral("file:"), QUrl::fromLocalFile(dir_.path()).toString()});
+        settings.setValue(QStringLiteral("FileDialog/sidebarWidth"), 40);
     }
 
     void machineIsNotGermanButTheProgramIs()
