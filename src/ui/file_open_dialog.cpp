@@ -38,7 +38,7 @@ public:
     }
 };
 
-
+// Room beside a column's text: the header's margins and a few letters.
 int Padding(const QTreeView* list)
 {
     return 3 * list->fontMetrics().averageCharWidth() +
