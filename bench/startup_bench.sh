@@ -24,11 +24,15 @@ cmake --build "$build" --target Velmar minimal_window first_window -j2 >/dev/nul
 
 work=$(mktemp -d)
 xvfb_pid=''
+# Keeps the script's own status: under set -e a failing line here (grep
+# finding nothing to show) would otherwise become it.
 cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    [ -s "$work/stderr" ] && grep -v XDG_RUNTIME_DIR "$work/stderr" >&2
+    local status=$?
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    wait 2>/dev/null || true
+    if [ -s "$work/stderr" ]; then grep -v XDG_RUNTIME_DIR "$work/stderr" >&2 || true; fi
     rm -rf "$work"
+    exit "$status"
 }
 trap cleanup EXIT
 if [ -z "${DISPLAY:-}" ]; then

@@ -37,6 +37,6 @@ VELMAR_TEST_PACKAGES=(
     g++-mingw-w64-x86-64-posix googletest wine wine64 zip
     libgtest-dev libgmock-dev python3-openpyxl
     xvfb xauth xdotool x11-apps imagemagick groff-base libxml2-utils
-    lintian desktop-file-utils
+    lintian desktop-file-utils strace
     clang libclang-rt-14-dev
 )

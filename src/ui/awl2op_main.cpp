@@ -20,6 +20,7 @@
 #include "ui/globals.h"
 #include "ui/message_boxes.h"
 #include "ui/pictures.h"
+#include "ui/visible_focus.h"
 #include "ui_awl2op_main.h"
 
 namespace velmar {
@@ -122,7 +123,9 @@ void TForm1::Timer1Timer()
     ShowNames();
     const bool bothNamed = !AwlFileName.isEmpty() && !OpFileName.isEmpty();
     ui->OBFileerzeugen1->setEnabled(bothNamed);
-    ui->Button3->setEnabled(bothNamed);
+    // Focused and disabled, the button hands the focus to the one Enter
+    // then presses.
+    SetEnabledKeepingFocus(ui->Button3, bothNamed, ui->Button1);
     // The commands on the source alone need its name only.
     ui->Quellepruefen1->setEnabled(!AwlFileName.isEmpty());
     ui->Meldungslisteexportieren1->setEnabled(!AwlFileName.isEmpty());

@@ -16,6 +16,37 @@ QString Counted(qint64 n, const char* one, const char* many)
     return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(n == 1 ? one : many);
 }
 
+// The window's words for the checker's codes; the codes themselves stay
+// what the command line and its JSON give, where scripts rely on them.
+struct CodeName {
+    const char* code;
+    const char* name;
+};
+constexpr CodeName kCodeNames[] = {
+    {"lf-line-ends", "Zeilenende nur LF"},
+    {"no-struct", "STRUCT fehlt"},
+    {"no-end-struct", "END_STRUCT fehlt"},
+    {"utf8-source", "Quelle in UTF-8"},
+    {"number-in-comment", "Nummer im Kommentar"},
+    {"duplicate-number", "Nummer doppelt"},
+    {"number-format", "Nummer ungültig"},
+    {"positional-number", "Nummer aus Position"},
+    {"empty-text", "Text leer"},
+    {"placeholder-text", "Text Platzhalter"},
+    {"quote-in-text", "Anführungszeichen"},
+    {"lf-in-text", "Zeilenvorschub im Text"},
+    {"nul-in-text", "Nullbyte im Text"},
+};
+
+// A code this table does not know yet is shown as it is.
+QString CodeName(const std::string& code)
+{
+    for (const auto& entry : kCodeNames)
+        if (code == entry.code)
+            return QString::fromUtf8(entry.name);
+    return QString::fromStdString(code);
+}
+
 }  // namespace
 
 TForm4::TForm4(const QString& sourceName, const velmar::SourceCheck& check, QWidget* parent)
@@ -30,13 +61,19 @@ TForm4::TForm4(const QString& sourceName, const velmar::SourceCheck& check, QWid
         auto* item = new QTreeWidgetItem(ui->ListView1);
         item->setText(0, QString::number(finding.line));
         item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
-        item->setText(1, QString::fromStdString(finding.code));
+        item->setText(1, CodeName(finding.code));
         item->setText(2, QString::fromUtf8(finding.text.c_str()));
         item->setToolTip(2, item->text(2));  // the whole text where the column cuts it
     }
     if (check.findings.empty()) {
+        // A note across the whole row, not a finding: nothing to select or
+        // to put the focus on, in the list's usual text colour.
         auto* item = new QTreeWidgetItem(ui->ListView1);
-        item->setText(2, QStringLiteral("Keine Befunde"));
+        item->setText(0, QStringLiteral("Keine Befunde"));
+        item->setFlags(Qt::NoItemFlags);
+        item->setForeground(0, ui->ListView1->palette().brush(QPalette::Active, QPalette::Text));
+        item->setFirstColumnSpanned(true);
+        ui->ListView1->setFocusPolicy(Qt::NoFocus);
     }
     ui->ListView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui->ListView1->header()->setStretchLastSection(true);
@@ -51,8 +88,8 @@ QString TForm4::FindingsText() const
     QString text = ui->Label1->text() + QLatin1Char('\n');
     for (int i = 0; i < ui->ListView1->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = ui->ListView1->topLevelItem(i);
-        if (item->text(0).isEmpty()) {
-            text += item->text(2) + QLatin1Char('\n');
+        if (item->isFirstColumnSpanned()) {
+            text += item->text(0) + QLatin1Char('\n');
             continue;
         }
         text += item->text(0) + QLatin1Char('\t') + item->text(1) + QLatin1Char('\t') + item->text(2) +

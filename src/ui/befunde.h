@@ -13,15 +13,16 @@ class TForm4;
 
 namespace velmar {
 
-// The findings of the source checker for one source: line, code and text
-// each, "Keine Befunde" when there are none, and a button that copies them.
+// The findings of the source checker for one source: line, the German name
+// of its code and text each, "Keine Befunde" when there are none, and a
+// button that copies them.
 class TForm4 : public QDialog {
     Q_OBJECT
 public:
     TForm4(const QString& sourceName, const velmar::SourceCheck& check, QWidget* parent = nullptr);
     ~TForm4() override;
 
-    // The findings as text, one per line: line, code and text between tabs.
+    // The findings as text, one per line: line, name and text between tabs.
     QString FindingsText() const;
 
 private:

@@ -13,6 +13,7 @@
 #include "export/message_export.h"
 #include "ui/awl2op_main.h"
 #include "ui/befunde.h"
+#include "ui/file_open_dialog.h"
 #include "ui/globals.h"
 #include "ui/message_boxes.h"
 
@@ -66,7 +67,7 @@ void TForm1::Meldungslisteexportieren1Click()
         return;
     QFileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("SaveDialog1"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    SetUpFileDialog(&dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({kXlsxFilter, kCsvFilter});
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));

@@ -7,6 +7,10 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QIdentityProxyModel>
+#include <QListView>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -34,7 +38,133 @@ public:
     }
 };
 
+// Room beside a column's text: the header's margins and a few letters.
+int Padding(const QTreeView* list)
+{
+    return 3 * list->fontMetrics().averageCharWidth() +
+           2 * list->header()->style()->pixelMetric(QStyle::PM_HeaderMargin);
+}
+
+// Qt gives the columns of size, type and date a fixed narrow width, which
+// cuts German texts ("Verzeichnis", "Änderungsdatum") to a few letters. Each
+// starts at the width of its longest usual text; the name column takes what
+// is left, so that the list never needs a horizontal scroll bar; the dialog
+// grows to hold them beside a name column of useful width.
+void SizeColumnsToTheirTexts(QFileDialog* dialog, QTreeView* list)
+{
+    QHeaderView* header = list->header();
+    const QFontMetrics metrics = list->fontMetrics();
+    const QLocale locale;
+    const int padding = Padding(list);
+    const QString sample = locale.toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat);
+    // Column: 0 name, 1 size, 2 type, 3 date of change.
+    const QStringList longest[] = {
+        {},
+        {locale.formattedDataSize(999 * 1024 * 1024 + 900 * 1024)},
+        {QStringLiteral("Verzeichnis"), QStringLiteral("einfaches Textdokument")},
+        {sample},
+    };
+    header->setStretchLastSection(false);
+    int total = 0;
+    for (int column = 1; column < 4; ++column) {
+        QStringList texts = longest[column];
+        texts << header->model()->headerData(column, Qt::Horizontal).toString();
+        int width = 0;
+        for (const QString& text : texts)
+            width = std::max(width, metrics.horizontalAdvance(text));
+        header->setSectionResizeMode(column, QHeaderView::Interactive);
+        header->resizeSection(column, width + padding);
+        total += width + padding;
+    }
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    const int nameColumn = 28 * metrics.averageCharWidth();
+    header->setMinimumSectionSize(std::min(header->minimumSectionSize(), 8 * metrics.averageCharWidth()));
+    // The list stands right of the side bar of places.
+    const int sideBar = 18 * metrics.averageCharWidth();
+    dialog->resize(std::max(dialog->width(), sideBar + nameColumn + total + 6 * metrics.averageCharWidth()),
+                   std::max(dialog->height(), 26 * metrics.height()));
+}
+
+// A file type the usual texts did not foresee ("Microsoft
+// Excel-Arbeitsblatt") widens its column when it turns up in the list.
+void WidenColumnsForRows(QTreeView* list, const QModelIndex& parent, int first, int last)
+{
+    if (parent != list->rootIndex())
+        return;
+    constexpr int kRowsLooked = 2000;  // a huge folder is not measured whole
+    QHeaderView* header = list->header();
+    const QFontMetrics metrics = list->fontMetrics();
+    const int padding = Padding(list);
+    for (int column = 1; column < 4; ++column) {
+        int width = header->sectionSize(column);
+        for (int row = first; row <= std::min(last, first + kRowsLooked); ++row) {
+            const QString text = list->model()->index(row, column, parent).data().toString();
+            width = std::max(width, metrics.horizontalAdvance(text) + padding);
+        }
+        if (width > header->sectionSize(column))
+            header->resizeSection(column, width);
+    }
+    // Wider columns take from the name column down to its minimum; beyond
+    // that the dialog grows rather than scroll sideways.
+    const int overflow = header->length() - list->viewport()->width();
+    if (overflow > 0) {
+        QWidget* dialog = list->window();
+        dialog->resize(dialog->width() + overflow, dialog->height());
+    }
+}
+
+// The side bar of places is as wide as its longest entry ("Computer", a
+// folder's name), not cut to its first letters.
+void FitSideBar(QFileDialog* dialog)
+{
+    auto* sideBar = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
+    if (!sideBar || !sideBar->model())
+        return;
+    const QFontMetrics metrics = sideBar->fontMetrics();
+    int width = 0;
+    for (int row = 0; row < sideBar->model()->rowCount(); ++row)
+        width = std::max(width, metrics.horizontalAdvance(sideBar->model()->index(row, 0).data().toString()));
+    width += sideBar->iconSize().width() + 4 * metrics.averageCharWidth() +
+             sideBar->verticalScrollBar()->sizeHint().width() + 2 * sideBar->frameWidth();
+    sideBar->setMinimumWidth(width);
+    if (auto* splitter = dialog->findChild<QSplitter*>(QStringLiteral("splitter"))) {
+        QList<int> sizes = splitter->sizes();
+        if (sizes.size() == 2 && sizes[0] < width) {
+            sizes[1] = std::max(0, sizes[1] - (width - sizes[0]));
+            sizes[0] = width;
+            splitter->setSizes(sizes);
+        }
+    }
+}
+
 }  // namespace
+
+void SetUpFileDialog(QFileDialog* dialog)
+{
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setSizeGripEnabled(true);
+    dialog->setProxyModel(new ProgramLocaleFileList(dialog));
+    FitSideBar(dialog);
+    auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!list)
+        return;
+    SizeColumnsToTheirTexts(dialog, list);
+    QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list,
+                     [list](const QModelIndex& parent, int first, int last) {
+                         WidenColumnsForRows(list, parent, first, last);
+                     });
+    // A folder entered or a filter changed shows rows already in the model.
+    auto wholeList = [list] {
+        QTimer::singleShot(0, list, [list] {
+            const int rows = list->model()->rowCount(list->rootIndex());
+            if (rows > 0)
+                WidenColumnsForRows(list, list->rootIndex(), 0, rows - 1);
+        });
+    };
+    QObject::connect(dialog, &QFileDialog::directoryEntered, list, wholeList);
+    QObject::connect(list->model(), &QAbstractItemModel::layoutChanged, list, wholeList);
+    QObject::connect(list->model(), &QAbstractItemModel::modelReset, list, wholeList);
+}
 
 FileOpenDialog::FileOpenDialog(const QString& objectName, const QStringList& filters, QWidget* parent)
     : QObject(parent), window_(parent), filters_(filters), filter_(filters.value(0))
@@ -48,13 +178,10 @@ QFileDialog* FileOpenDialog::Dialog()
         return dialog_;
     dialog_ = new QFileDialog(window_);
     dialog_->setObjectName(objectName());
-    dialog_->setOption(QFileDialog::DontUseNativeDialog);
+    SetUpFileDialog(dialog_);
     dialog_->setAcceptMode(QFileDialog::AcceptOpen);
     dialog_->setFileMode(QFileDialog::AnyFile);
     dialog_->setNameFilters(filters_);
-    dialog_->setSizeGripEnabled(true);
-    dialog_->setProxyModel(new ProgramLocaleFileList(dialog_));
-    SizeColumnsToTheirTexts();
     connect(dialog_, &QFileDialog::filterSelected, this, &FileOpenDialog::ListEveryFileForStarDotStar);
     return dialog_;
 }
@@ -95,45 +222,6 @@ void FileOpenDialog::ListEveryFileForStarDotStar()
     if (auto* model = dialog_->findChild<QFileSystemModel*>(QStringLiteral("qt_filesystem_model")))
         model->setNameFilters({QStringLiteral("*")});
 #endif
-}
-
-// Qt gives the columns of size, type and date a fixed narrow width, which
-// cuts German texts ("Verzeichnis", "Änderungsdatum") to a few letters. Each
-// gets the width of its longest usual text; the dialog grows to hold them
-// beside a name column of useful width.
-void FileOpenDialog::SizeColumnsToTheirTexts()
-{
-    auto* list = dialog_->findChild<QTreeView*>(QStringLiteral("treeView"));
-    if (!list)
-        return;
-    QHeaderView* header = list->header();
-    const QFontMetrics metrics = list->fontMetrics();
-    const QLocale locale;
-    const int padding = 3 * metrics.averageCharWidth() + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin);
-    const QString sample = locale.toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat);
-    // Column: 0 name, 1 size, 2 type, 3 date of change.
-    const QStringList longest[] = {
-        {},
-        {locale.formattedDataSize(999 * 1024 * 1024 + 900 * 1024)},
-        {QStringLiteral("Verzeichnis"), QStringLiteral("einfaches Textdokument")},
-        {sample},
-    };
-    int total = 0;
-    for (int column = 1; column < 4; ++column) {
-        QStringList texts = longest[column];
-        texts << header->model()->headerData(column, Qt::Horizontal).toString();
-        int width = 0;
-        for (const QString& text : texts)
-            width = std::max(width, metrics.horizontalAdvance(text));
-        header->resizeSection(column, width + padding);
-        total += width + padding;
-    }
-    const int nameColumn = 28 * metrics.averageCharWidth();
-    header->resizeSection(0, nameColumn);
-    // The list stands right of the side bar of places.
-    const int sideBar = 18 * metrics.averageCharWidth();
-    dialog_->resize(std::max(dialog_->width(), sideBar + nameColumn + total + 6 * metrics.averageCharWidth()),
-                    std::max(dialog_->height(), 26 * metrics.height()));
 }
 
 }  // namespace velmar

@@ -9,6 +9,13 @@ class QWidget;
 
 namespace velmar {
 
+// The set-up every file dialog of the program shares, open and save alike:
+// Qt's own dialog (not the platform's), sizes, dates and types in the
+// program's German, columns and side bar as wide as their texts, the name
+// column taking the rest, so that nothing is cut and no horizontal scroll
+// bar appears.
+void SetUpFileDialog(QFileDialog* dialog);
+
 // A file-open dialog that lives as long as its window and keeps its settings,
 // the last confirmed name and the filter of that choice: every run offers
 // them again, whoever runs it. Qt's own dialog, so that it looks and behaves
@@ -40,7 +47,6 @@ public:
 private:
     void Preset();
     void ListEveryFileForStarDotStar();
-    void SizeColumnsToTheirTexts();
 
     QWidget* window_;
     QStringList filters_;

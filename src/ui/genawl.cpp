@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QShowEvent>
 #include <QStringList>
 #include <QTextDocument>
@@ -22,6 +24,7 @@
 #include "ui/globals.h"
 #include "ui/message_boxes.h"
 #include "ui/pictures.h"
+#include "ui/visible_focus.h"
 #include "ui_genawl.h"
 
 namespace velmar {
@@ -87,6 +90,7 @@ TForm2::TForm2(QWidget* parent)
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_QuitOnClose, false);
+    ScrollWhenSmall();
     move(220, 183);
     SetFonts();
     SetColours();
@@ -106,6 +110,36 @@ TForm2::~TForm2()
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
 }
 
+
+// The controls stand where the design puts them: the dialog is no smaller
+// than that, and where a window manager makes it smaller all the same, it
+// scrolls like the quick guide instead of cutting them.
+void TForm2::ScrollWhenSmall()
+{
+    QList<QWidget*> chain;
+    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain())
+        if (w->parentWidget() == this)
+            chain << w;
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("Page1"));
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const bool shown = !control->isHidden();
+        control->setParent(page);
+        control->setVisible(shown);
+    }
+    page->setFixedSize(size());
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ScrollBox1"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidget(page);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+    for (int i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+    setMinimumSize(size());
+}
 
 void TForm2::SetFonts()
 {
@@ -232,7 +266,9 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event)
 
 void TForm2::FollowAwlFileName()
 {
-    ui->BitBtn2->setEnabled(!AwlFileName.isEmpty());
+    // Focused and disabled, "DB anlegen" hands the focus to the name field,
+    // which it waits for.
+    SetEnabledKeepingFocus(ui->BitBtn2, !AwlFileName.isEmpty(), ui->Edit2);
     ShowEnterButton();
 }
 

@@ -34,6 +34,7 @@ private:
     void Button1Click();
     void BitBtn2Click();
 
+    void ScrollWhenSmall();
     void SetFonts();
     void SetColours();
     void SetTexts();

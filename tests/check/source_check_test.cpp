@@ -134,6 +134,7 @@ std::vector<Case> Cases()
         {"LF line ends behind a CR LF header",
          "DATA_BLOCK DB13\r\n  STRUCT\n   Stoer_0009 : BOOL ; //a\n  END_STRUCT ;\n", 0,
          {{1, "lf-line-ends"}}},
+        {"one bare LF in a source without CR", "STRUCT\nEND_STRUCT", 0, {{1, "lf-line-ends"}}},
         {"LF line ends without STRUCT", "DATA_BLOCK DB13\n   Stoer_0009 : BOOL ; //a\n", 0,
          {{1, "lf-line-ends"}}},
         {"bare LF inside a message line",
@@ -294,8 +295,6 @@ TEST(SourceCheck, PositionalLinesBeforeTheFirstNumberedLine)
 {
     std::vector<std::string> lines;
     std::vector<LineCode> expected;
-    std::vector<std::string> numbers;
-    std::int64_t k = 0;
     for (int i = 0; i < 300; ++i) {
         const int gap = (i * 7) % 5 == 0 ? (i % 3) + 1 : 0;  // a few plain lines between
         for (int g = 0; g < gap; ++g) {
@@ -307,12 +306,10 @@ TEST(SourceCheck, PositionalLinesBeforeTheFirstNumberedLine)
         }
         lines.push_back("   Motor : BOOL ; //a");
         expected.emplace_back(static_cast<std::int64_t>(lines.size()) + 6, "positional-number");
-        numbers.push_back(FallbackNumber(k++));
     }
     lines.push_back("   Stoer_2000 : BOOL ; //b");
     lines.push_back("   Pumpe : BOOL ; //c");
     expected.emplace_back(static_cast<std::int64_t>(lines.size()) + 6, "positional-number");
-    numbers.push_back(FallbackNumber(k + 1));
 
     std::string source = "DATA_BLOCK DB13\r\nTITLE = \r\nVERSION : 0.1\r\n\r\n\r\n  STRUCT\r\n";
     for (const std::string& line : lines) {
@@ -323,8 +320,13 @@ TEST(SourceCheck, PositionalLinesBeforeTheFirstNumberedLine)
     const SourceCheck check = CheckSource(folder.Write("quelle.awl", source));
     EXPECT_EQ(check.messages, 302);
     ASSERT_EQ(LinesAndCodes(check), expected);
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-        EXPECT_NE(check.findings[i].text.find(" " + numbers[i] + " "), std::string::npos)
+    // The number each would get by its position: finding, number.
+    const std::pair<std::size_t, const char*> numbers[] = {
+        {0, "0009"}, {7, "0016"}, {8, "0001"}, {15, "0008"}, {16, "0025"},
+        {150, "0159"}, {299, "0292"}, {300, "0294"},
+    };
+    for (const auto& [i, number] : numbers) {
+        EXPECT_NE(check.findings[i].text.find(std::string(" ") + number + " "), std::string::npos)
             << check.findings[i].text;
     }
 }

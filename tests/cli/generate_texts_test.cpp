@@ -58,6 +58,20 @@ TEST_F(GenerateTextsTest, FromACsvTableInAnyOrderWithCommasAndWithoutHeader)
     EXPECT_EQ(Messages(Path("db.awl")).size(), 32u);
 }
 
+// A ";" inside quotes is text: the separator is still ",".
+TEST_F(GenerateTextsTest, SeparatorsInsideQuotesDoNotCount)
+{
+    WriteBytes(Path("t.csv"), "1,\"Motor; links\"\r\n2,Pumpe\r\n");
+
+    const Result r = Run({"generate", "--name", "DB1", "--texts", Path("t.csv"), Path("out.awl")});
+
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string block = ReadBytes(Path("out.awl"));
+    EXPECT_NE(block.find("   Stoer_0001 : BOOL ; //Motor; links\r\n   Stoer_0002 : BOOL ; //Pumpe\r\n"),
+              std::string::npos)
+        << block;
+}
+
 TEST_F(GenerateTextsTest, TheBlockNameFromTheTableAndItsHeaderColumnsByName)
 {
     WriteBytes(Path("t.csv"), "\xEF\xBB\xBFZeile;Baustein;Text;Nummer\r\n8;Stoer Halle;Öl;9\r\n");

@@ -54,11 +54,15 @@ TEST(MessageLine, NumberFieldCopiesOrFallsBack)
 
     MessageLine plain;
     ASSERT_TRUE(ParseMessageLine("x //y", plain));
-    const std::pair<std::int32_t, const char*> cases[] = {
+    // Past the 32-bit count the rule goes on in 64 bits, whole.
+    const std::pair<std::int64_t, const char*> cases[] = {
         {0, "0009"}, {1, "0010"}, {7, "0016"}, {8, "0001"}, {16, "0025"}, {9991, "10000"},
+        {2147483631, "2147483624"}, {2147483633, "2147483642"}, {5000000000, "5000000009"},
     };
-    for (const auto& [k, field] : cases)
+    for (const auto& [k, field] : cases) {
         EXPECT_EQ(NumberField(plain, k), field) << k;
+        EXPECT_EQ(FallbackNumber(k), field) << k;
+    }
 }
 
 }  // namespace

@@ -273,8 +273,7 @@ private slots:
 
     void ioErrorIsShownAndTheProgramGoesOn()
     {
-        if (!QFileInfo::exists(QStringLiteral("/dev/full")))
-            QSKIP("needs /dev/full");
+        VELMAR_SKIP_WITHOUT(QFileInfo::exists(QStringLiteral("/dev/full")), "/dev/full");
         // Enough records to overflow the import file's write buffer mid-way.
         const QString source = Path("gross.awl");
         QStringList lines{"DATA_BLOCK DB 1", "STRUCT"};

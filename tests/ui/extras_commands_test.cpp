@@ -4,6 +4,7 @@
 // filters, the written tables and the failures.
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -27,12 +28,14 @@ const QByteArray kClean = Cp1252Lines({
     QStringLiteral("  END_STRUCT ;"),
 });
 
-// The same number twice: a finding on line 4.
-const QByteArray kTwice = Cp1252Lines({
+// A quote on line 3, an empty text on 4, on 5 the number of 4 again and
+// the placeholder.
+const QByteArray kFaulty = Cp1252Lines({
     QStringLiteral("DATA_BLOCK DB13"),
     QStringLiteral("  STRUCT"),
-    QStringLiteral("   Stoer_0009 : BOOL ; //a"),
-    QStringLiteral("   Stoer_0009 : BOOL ; //b"),
+    QStringLiteral("   Stoer_0009 : BOOL ; //Motor \"links\""),
+    QStringLiteral("   Stoer_0010 : BOOL ; //"),
+    QStringLiteral("   Stoer_0010 : BOOL ; //res 0010"),
     QStringLiteral("  END_STRUCT ;"),
 });
 
@@ -84,10 +87,12 @@ private slots:
         QVERIFY(!Item("OBFileerzeugen1")->isEnabled());
     }
 
+    // The window names each finding in German; the checker's codes are for
+    // the command line.
     void checkShowsTheFindingsAndCopiesThem()
     {
-        QVERIFY(WriteAll(Path("twice.awl"), kTwice));
-        QVERIFY(StartWindows({Path("twice.awl")}));
+        QVERIFY(WriteAll(Path("faulty.awl"), kFaulty));
+        QVERIFY(StartWindows({Path("faulty.awl")}));
         QStringList rows;
         QString label;
         ModalAnswerer answerer({[&](QWidget* modal) {
@@ -102,41 +107,76 @@ private slots:
         Item("Quellepruefen1")->trigger();
 
         QCOMPARE(answerer.Count(), 1);
-        QCOMPARE(label, QStringLiteral("twice.awl: 2 Meldungen, 1 Befund"));
-        QCOMPARE(rows.size(), 1);
-        QVERIFY2(rows[0].startsWith(QStringLiteral("4|duplicate-number|")), qPrintable(rows[0]));
+        QCOMPARE(label, QStringLiteral("faulty.awl: 3 Meldungen, 4 Befunde"));
+        QStringList named;
+        for (const QString& row : rows)
+            named << row.section(QLatin1Char('|'), 0, 1);
+        QCOMPARE(named, (QStringList{QString::fromUtf8("3|Anführungszeichen"), QStringLiteral("4|Text leer"),
+                                     QStringLiteral("5|Nummer doppelt"), QStringLiteral("5|Text Platzhalter")}));
+        QVERIFY2(rows[2].endsWith(QStringLiteral("|Meldungsnummer \"0010\" doppelt vergeben: Zeile 4 und Zeile 5")),
+                 qPrintable(rows[2]));
         const QStringList copied = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+        QCOMPARE(copied.size(), 6);  // the label, four findings, the last line's end
         QCOMPARE(copied.value(0), label);
-        QVERIFY2(copied.value(1).startsWith(QStringLiteral("4\tduplicate-number\t")), qPrintable(copied.value(1)));
+        QCOMPARE(copied.value(3), QStringLiteral("5\tNummer doppelt\tMeldungsnummer \"0010\" doppelt vergeben: "
+                                                 "Zeile 4 und Zeile 5"));
+        QVERIFY2(copied.value(1).startsWith(QString::fromUtf8("3\tAnführungszeichen\t")), qPrintable(copied.value(1)));
     }
 
+    // "Keine Befunde" is a note, not a row to select or to copy as one.
     void aCleanSourceSaysKeineBefunde()
     {
         QVERIFY(WriteAll(Path("clean.awl"), kClean));
         QVERIFY(StartWindows({Path("clean.awl")}));
         QStringList rows;
+        bool selectable = true, selected = true, focusable = true;
         ModalAnswerer answerer({[&](QWidget* modal) {
-            rows = Rows(modal->findChild<QTreeWidget*>(QStringLiteral("ListView1")));
+            auto* list = modal->findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+            rows = Rows(list);
+            selectable = list->topLevelItem(0)->flags().testFlag(Qt::ItemIsSelectable);
+            focusable = list->focusPolicy() != Qt::NoFocus;
+            list->selectAll();
+            selected = list->selectionModel()->hasSelection();
+            QApplication::clipboard()->clear();
+            modal->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
             QTest::keyClick(modal, Qt::Key_Escape);
         }});
         Item("Quellepruefen1")->trigger();
 
-        QCOMPARE(rows, QStringList{QStringLiteral("||Keine Befunde")});
+        QCOMPARE(rows, QStringList{QStringLiteral("Keine Befunde||")});
+        QVERIFY(!selectable);
+        QVERIFY(!selected);
+        QVERIFY(!focusable);
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QStringLiteral("clean.awl: 2 Meldungen, 0 Befunde\nKeine Befunde\n"));
     }
 
     void exportOffersBothFiltersAndWritesTheChosenFormat()
     {
         QVERIFY(WriteAll(Path("db13.awl"), kClean));
+        QVERIFY(WriteAll(Path("vorher.xlsx"), "PK"));
         QVERIFY(StartWindows({Path("db13.awl")}));
         QStringList filters;
         QString offered;
+        FileListLook look;
         ModalAnswerer answerer({TypeFileName(Path("liste.csv"),
                                              [&](QFileDialog* dialog) {
                                                  filters = dialog->nameFilters();
                                                  offered = FileNameField(dialog);
+                                                 look = LookAtFileList(dialog, {QStringLiteral("vorher.xlsx")});
                                              }),
                                 Press("OK")});
         Item("Meldungslisteexportieren1")->trigger();
+
+        // The file list of every dialog of the program: German, nothing cut.
+        const QLocale german(QLocale::German, QLocale::Germany);
+        QCOMPARE(look.headers, (QStringList{QStringLiteral("Name"), QString::fromUtf8("Größe"), QStringLiteral("Typ"),
+                                            QString::fromUtf8("Änderungsdatum")}));
+        QCOMPARE(look.rows.value(QStringLiteral("vorher.xlsx")).value(1), german.formattedDataSize(2));
+        QCOMPARE(look.rows.value(QStringLiteral("vorher.xlsx")).value(3),
+                 german.toString(QFileInfo(Path("vorher.xlsx")).lastModified(), QLocale::ShortFormat));
+        QVERIFY2(look.cut.isEmpty(), qPrintable(look.cut.join(QStringLiteral(" | "))));
+        QVERIFY(!look.scrollsSideways);
 
         QCOMPARE(filters, (QStringList{QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"),
                                        QStringLiteral("CSV-Datei (*.csv)")}));

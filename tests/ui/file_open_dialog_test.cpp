@@ -3,12 +3,15 @@
 // wide enough for them at the dialog's first size.
 
 #include <QAbstractItemModel>
+#include <QComboBox>
 #include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <QUrl>
 #include <QtTest>
 
 #include "main_window_fixture.h"
@@ -27,6 +30,18 @@ private slots:
         QVERIFY(dir_.isValid());
         QVERIFY(WriteAll(dir_.filePath(QStringLiteral("DB13.awl")), QByteArray(2000, 'x')));
         QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("Unterordner")));
+        // Only its name counts for its type.
+        QVERIFY(WriteAll(dir_.filePath(QStringLiteral("Meldungen.xlsx")), QByteArray("PK\x03\x04")));
+    }
+
+    // Qt's settings as an earlier run leaves them: the side bar's places
+    // (the computer, the home folder) and its width, here a narrow one.
+    void init()
+    {
+        QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+        settings.setValue(QStringLiteral("FileDialog/shortcuts"),
+                          QStringList{QStringLiteral("file:"), QUrl::fromLocalFile(dir_.path()).toString()});
+        settings.setValue(QStringLiteral("FileDialog/sidebarWidth"), 40);
     }
 
     void machineIsNotGermanButTheProgramIs()
@@ -38,51 +53,50 @@ private slots:
         QCOMPARE(QLocale().territory(), QLocale::Germany);
     }
 
+    void dialogSpeaksGermanAndShowsItsColumnsWhole_data()
+    {
+        QTest::addColumn<QStringList>("filters");
+        QTest::addColumn<int>("chosen");  // the filter the user picks in the dialog
+        QTest::addColumn<QStringList>("shown");
+        const QStringList awl{QStringLiteral("DB13.awl"), QStringLiteral("Unterordner")};
+        const QStringList both{QStringLiteral("Anweisungsliste (*.awl)"), QStringLiteral("alle Dateien (*.*)")};
+        QTest::newRow("AWL sources") << both << 0 << awl;
+        // A workbook's type is longer than the usual texts the columns
+        // start from.
+        const QStringList all = awl + QStringList{QStringLiteral("Meldungen.xlsx")};
+        QTest::newRow("every file") << QStringList{QStringLiteral("alle Dateien (*.*)")} << 0 << all;
+        QTest::newRow("every file, chosen in the dialog") << both << 1 << all;
+    }
+
     void dialogSpeaksGermanAndShowsItsColumnsWhole()
     {
+        QFETCH(QStringList, filters);
+        QFETCH(int, chosen);
+        QFETCH(QStringList, shown);
         QWidget window;
-        FileOpenDialog holder(QStringLiteral("OpenDialog1"),
-                              {QStringLiteral("Anweisungsliste (*.awl)"), QStringLiteral("alle Dateien (*.*)")},
-                              &window);
+        FileOpenDialog holder(QStringLiteral("OpenDialog1"), filters, &window);
         QVERIFY(!holder.DialogIfBuilt());
         holder.SetInitialDir(dir_.path());
 
-        const QLocale german(QLocale::German, QLocale::Germany);
-        QStringList headers, file, folder, cut;
+        FileListLook look;
         ModalAnswerer answerer({LookAndCancel([&](QFileDialog* dialog) {
-            auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
-            QVERIFY(list);
-            QAbstractItemModel* model = list->model();
-            auto row = [&](const QString& name) {
-                for (int r = 0; r < model->rowCount(list->rootIndex()); ++r)
-                    if (model->index(r, 0, list->rootIndex()).data().toString() == name)
-                        return r;
-                return -1;
-            };
-            // The list fills from a thread of its own.
-            QVERIFY(QTest::qWaitFor([&] {
-                return row(QStringLiteral("DB13.awl")) >= 0 && row(QStringLiteral("Unterordner")) >= 0 &&
-                       !model->index(row(QStringLiteral("DB13.awl")), 3, list->rootIndex()).data().toString().isEmpty();
-            }, 5000));
-            const QHeaderView* header = list->header();
-            const QFontMetrics metrics = list->fontMetrics();
-            for (int column = 0; column < 4; ++column) {
-                headers << model->headerData(column, Qt::Horizontal).toString();
-                file << model->index(row(QStringLiteral("DB13.awl")), column, list->rootIndex()).data().toString();
-                folder << model->index(row(QStringLiteral("Unterordner")), column, list->rootIndex()).data().toString();
-                if (column == 0)
-                    continue;
-                for (const QString& text : {headers.last(), file.last(), folder.last()})
-                    if (metrics.horizontalAdvance(text) + 2 * metrics.averageCharWidth() > header->sectionSize(column))
-                        cut << text;
-            }
+            // With the arrow keys in the list of types, as a user picks one.
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            QVERIFY(types);
+            types->setFocus();
+            while (types->currentIndex() < chosen)
+                QTest::keyClick(types, Qt::Key_Down);
+            look = LookAtFileList(dialog, shown);
         })});
         QVERIFY(!holder.Execute());
         QCOMPARE(answerer.Count(), 1);
         QVERIFY(holder.DialogIfBuilt());
 
-        QCOMPARE(headers, (QStringList{QStringLiteral("Name"), QString::fromUtf8("Größe"), QStringLiteral("Typ"),
-                                       QString::fromUtf8("Änderungsdatum")}));
+        const QLocale german(QLocale::German, QLocale::Germany);
+        const QStringList file = look.rows.value(QStringLiteral("DB13.awl"));
+        const QStringList folder = look.rows.value(QStringLiteral("Unterordner"));
+        QCOMPARE(look.headers, (QStringList{QStringLiteral("Name"), QString::fromUtf8("Größe"), QStringLiteral("Typ"),
+                                            QString::fromUtf8("Änderungsdatum")}));
         QCOMPARE(file.value(1), german.formattedDataSize(2000));  // "1,95 KiB"
         QVERIFY2(file.value(1).contains(QLatin1Char(',')), qPrintable(file.value(1)));
         const QDateTime changed = QFileInfo(dir_.filePath(QStringLiteral("DB13.awl"))).lastModified();
@@ -91,7 +105,8 @@ private slots:
         // Types from the MIME database in German, not "Folder" or "plain text document".
         QVERIFY2(!folder.value(2).contains(QStringLiteral("older"), Qt::CaseInsensitive), qPrintable(folder.value(2)));
         QVERIFY2(!file.value(2).contains(QStringLiteral("document")), qPrintable(file.value(2)));
-        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+        QVERIFY2(look.cut.isEmpty(), qPrintable(look.cut.join(QStringLiteral(" | "))));
+        QVERIFY(!look.scrollsSideways);
     }
 };
 

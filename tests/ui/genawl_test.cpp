@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -180,7 +181,7 @@ private slots:
         // Tab order: the focus chain from BitBtn2 on, without the text boxes' parts.
         QStringList chain;
         for (QWidget* w = Child<QPushButton>(&fresh, "BitBtn2"); chain.size() < 8; w = w->nextInFocusChain()) {
-            if (w->parentWidget() == &fresh)
+            if (w->parentWidget() == Child<QWidget>(&fresh, "Page1"))
                 chain << w->objectName();
         }
         QCOMPARE(chain, QStringList({"BitBtn2", "Memo1", "Edit1", "BitBtn1", "Edit2", "Button1",
@@ -198,6 +199,33 @@ private slots:
         QTRY_COMPARE(memo1->verticalScrollBar()->maximum(), 0);
         QTRY_COMPARE(memo2->verticalScrollBar()->maximum(), 0);
         QCOMPARE(memo2->document()->begin().layout()->lineCount(), 1);  // the title on one line
+    }
+
+    // Made small, the dialog stops where it would start to cut its
+    // controls; made smaller all the same (a window manager may ignore the
+    // minimum), it scrolls to them like the quick guide.
+    void madeSmallItKeepsEveryControlReachable()
+    {
+        TForm2 fresh;
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        const QSize designed = fresh.size();
+        fresh.resize(150, 100);
+        QCOMPARE(fresh.size(), designed);
+        auto* page = Child<QWidget>(&fresh, "Page1");
+        QVERIFY(page);
+        for (QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(fresh.rect().contains(QRect(control->mapTo(&fresh, QPoint()), control->size())),
+                     qPrintable(control->objectName()));
+        auto* scroll = Child<QScrollArea>(&fresh, "ScrollBox1");
+        QVERIFY(scroll);
+        QVERIFY(!scroll->horizontalScrollBar()->isVisible() && !scroll->verticalScrollBar()->isVisible());
+
+        fresh.setMinimumSize(0, 0);
+        fresh.resize(150, 100);
+        QTRY_VERIFY(scroll->horizontalScrollBar()->isVisible() && scroll->verticalScrollBar()->isVisible());
+        QCOMPARE(scroll->horizontalScrollBar()->maximum() + scroll->viewport()->width(), designed.width());
+        QCOMPARE(scroll->verticalScrollBar()->maximum() + scroll->viewport()->height(), designed.height());
     }
 
     void firstFocusIsTheFirstEnabledTabStop_data()
@@ -450,8 +478,7 @@ private slots:
     {
         // Every write to this device fails for want of space.
         const QString full = QStringLiteral("/dev/full");
-        if (!QFileInfo::exists(full))
-            QSKIP("no /dev/full here");
+        VELMAR_SKIP_WITHOUT(QFileInfo::exists(full), "/dev/full");
         AwlFileName = full;
         QVERIFY(ShowForm2());
         const QList<Box> boxes = EnterInLength({QStringLiteral("Ja"), QStringLiteral("OK")});
@@ -583,10 +610,6 @@ private slots:
         QFETCH(QString, looksDefault);
         AwlFileName = name;
         QVERIFY(ShowForm2());
-        // From another button first, as a user who walks the dialog.
-        Child<QPushButton>(Form2, "Button1")->setFocus();
-        Form2->findChild<QWidget*>(focus)->setFocus();
-        QTRY_COMPARE(Form2->focusWidget(), Form2->findChild<QWidget*>(focus));
         auto defaults = [] {
             QStringList names;
             for (QPushButton* button : {Child<QPushButton>(Form2, "BitBtn1"), Child<QPushButton>(Form2, "BitBtn2"), Child<QPushButton>(Form2, "Button1")})
@@ -594,6 +617,13 @@ private slots:
                     names << button->objectName();
             return names.join(',');
         };
+        // From another button first, as a user who walks the dialog; each row
+        // starts from that button's look, not from what the row before left.
+        Child<QPushButton>(Form2, "Button1")->setFocus();
+        QTRY_COMPARE(Form2->focusWidget(), Child<QWidget>(Form2, "Button1"));
+        QTRY_COMPARE_WITH_TIMEOUT(defaults(), QStringLiteral("Button1"), 2000);
+        Form2->findChild<QWidget*>(focus)->setFocus();
+        QTRY_COMPARE(Form2->focusWidget(), Form2->findChild<QWidget*>(focus));
         // "DB anlegen" follows the name at the latest with the timer's tick.
         QTRY_COMPARE_WITH_TIMEOUT(defaults(), looksDefault, 2000);
     }

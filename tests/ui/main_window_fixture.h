@@ -10,11 +10,16 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QList>
+#include <QListView>
+#include <QMap>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 
 #include <functional>
@@ -145,6 +150,65 @@ inline ModalHandler LookAndCancel(std::function<void(QFileDialog*)> check)
     };
 }
 
+// What a file dialog's list shows once the rows of `names` are in it with
+// their dates (the list fills from a thread of its own): the headers, each
+// of those rows' four texts, every header, row or side-bar text that its
+// column cuts, and whether the list has a horizontal scroll bar.
+struct FileListLook {
+    QStringList headers;
+    QMap<QString, QStringList> rows;
+    QStringList cut;
+    bool scrollsSideways = true;
+};
+
+inline FileListLook LookAtFileList(QFileDialog* dialog, const QStringList& names)
+{
+    FileListLook look;
+    auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!list)
+        return look;
+    QAbstractItemModel* model = list->model();
+    auto row = [&](const QString& name) {
+        for (int r = 0; r < model->rowCount(list->rootIndex()); ++r)
+            if (model->index(r, 0, list->rootIndex()).data().toString() == name)
+                return r;
+        return -1;
+    };
+    static_cast<void>(QTest::qWaitFor([&] {
+        for (const QString& name : names)
+            if (row(name) < 0 || model->index(row(name), 3, list->rootIndex()).data().toString().isEmpty())
+                return false;
+        return true;
+    }, 5000));
+    QCoreApplication::processEvents();  // widths that follow the rows, the layout
+    const QHeaderView* header = list->header();
+    const QFontMetrics metrics = list->fontMetrics();
+    auto fits = [&](const QString& text, int width) {
+        if (metrics.horizontalAdvance(text) + 2 * metrics.averageCharWidth() > width)
+            look.cut << text;
+    };
+    for (int column = 0; column < 4; ++column) {
+        look.headers << model->headerData(column, Qt::Horizontal).toString();
+        fits(look.headers.last(), header->sectionSize(column));
+    }
+    for (const QString& name : names) {
+        QStringList texts;
+        for (int column = 0; column < 4; ++column) {
+            texts << model->index(row(name), column, list->rootIndex()).data().toString();
+            if (column > 0)
+                fits(texts.last(), header->sectionSize(column));
+        }
+        look.rows[name] = texts;
+    }
+    if (auto* sideBar = dialog->findChild<QListView*>(QStringLiteral("sidebar"))) {
+        for (int r = 0; r < sideBar->model()->rowCount(); ++r)
+            fits(sideBar->model()->index(r, 0).data().toString(),
+                 sideBar->viewport()->width() - sideBar->iconSize().width());
+    }
+    look.scrollsSideways = list->horizontalScrollBar()->isVisible();
+    return look;
+}
+
 inline QString FileNameField(QFileDialog* dialog)
 {
     auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -200,6 +264,18 @@ inline QByteArray Cp1252Lines(const QStringList& lines)
 }
 
 }  // namespace velmar
+
+// A test that needs a tool or device the machine lacks skips, but fails
+// where the tools are required (./test.sh sets VELMAR_REQUIRE_TOOLS=1): a
+// skip would show as passed in ctest.
+#define VELMAR_SKIP_WITHOUT(available, what)                         \
+    do {                                                             \
+        if (!(available)) {                                          \
+            if (qgetenv("VELMAR_REQUIRE_TOOLS") == "1")              \
+                QFAIL("missing: " what);                             \
+            QSKIP("missing: " what);                                 \
+        }                                                            \
+    } while (false)
 
 #define VELMAR_UI_TEST_MAIN(TestClass)                  \
     int main(int argc, char** argv)                     \
