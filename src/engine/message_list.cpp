@@ -41,6 +41,7 @@ MessageListInfo ReadMessageList(const std::string& path, const MessageSink& sink
             message.line = line.lineNo;
             message.k = static_cast<std::int32_t>(line.k);
             message.number = line.number;
+            message.numbered = line.message.hasNumberMark;
             message.text = line.text;
             message.block = info.block;
             ++info.messages;

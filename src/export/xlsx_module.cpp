@@ -9,14 +9,16 @@
 
 #include "base/platform.h"
 #include "export/message_table.h"
+#include "export/workbook.h"
 
 namespace velmar {
 
 namespace {
 
 using XlsxFactory = MessageTable* (*)(const char* path);
+using WorkbookWriter = void (*)(const char* path, const std::vector<WorkbookSheet>* sheets);
 
-XlsxFactory LoadXlsxFactory()
+void* LoadXlsxModule()
 {
     const std::string path =
         std::filesystem::path(platform::ProgramFolder() + "/../" VELMAR_XLSX_MODULE).lexically_normal().string();
@@ -26,18 +28,30 @@ XlsxFactory LoadXlsxFactory()
         throw ExportError("Das Modul für Excel-Arbeitsmappen fehlt oder lässt sich nicht laden: " + reason +
                           ". CSV und JSON gehen ohne es.");
     }
-    auto factory = reinterpret_cast<XlsxFactory>(platform::SymbolOf(module, "VelmarMakeXlsxTable"));
-    if (!factory)
-        throw ExportError("Das Modul für Excel-Arbeitsmappen " + path + " ist unvollständig");
-    return factory;
+    return module;
+}
+
+void* SymbolOfXlsxModule(const char* name)
+{
+    static void* const module = LoadXlsxModule();  // a failure is retried next time
+    void* symbol = platform::SymbolOf(module, name);
+    if (!symbol)
+        throw ExportError(std::string("Das Modul für Excel-Arbeitsmappen ist unvollständig: ") + name + " fehlt");
+    return symbol;
 }
 
 }  // namespace
 
 std::unique_ptr<MessageTable> MakeXlsxTable(const std::string& path)
 {
-    static const XlsxFactory make = LoadXlsxFactory();  // a failure is retried next time
+    static const auto make = reinterpret_cast<XlsxFactory>(SymbolOfXlsxModule("VelmarMakeXlsxTable"));
     return std::unique_ptr<MessageTable>(make(path.c_str()));
+}
+
+void WriteWorkbook(const std::string& path, const std::vector<WorkbookSheet>& sheets)
+{
+    static const auto write = reinterpret_cast<WorkbookWriter>(SymbolOfXlsxModule("VelmarWriteWorkbook"));
+    write(path.c_str(), &sheets);
 }
 
 }  // namespace velmar
