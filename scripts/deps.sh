@@ -29,7 +29,7 @@ velmar_install_packages() {
 VELMAR_BUILD_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev libcli11-dev nlohmann-json3-dev
-    libxlsxwriter-dev libcsv-dev
+    libxlsxwriter-dev libcsv-dev libminizip-dev libexpat1-dev
     fonts-dejavu-core fonts-liberation qt6-translations-l10n
 )
 # What the tests need beyond that.
