@@ -101,7 +101,9 @@ TEST_F(GenerateTextsTest, RefusalsWriteNothing)
         {"5;\"Motor \"\"M1\"\"\"\r\n", {},
          "t.csv: Zeile 1: Text enthält ein doppeltes Anführungszeichen, das die Importdatei nicht tragen kann\n"},
         {"Nummer;Text\r\n", {}, "t.csv: keine Meldung in der Tabelle; die Länge mit --length angeben\n"},
-        {"5\r\n", {}, "t.csv: Zeile 1: keine Spalte Text (Trennzeichen ; oder ,)\n"},
+        {"5\r\n", {}, "t.csv: Zeile 1: keine Spalte Text; erwartet wird die Kopfzeile Nummer;Text (auch Nr, "
+                       "Meldung, Meldetext; Baustein wahlweise) oder ohne Kopfzeile Nummer und Text in den "
+                       "ersten beiden Spalten, getrennt durch ; , oder Tabulator\n"},
     };
     EnterFolder();
     for (const auto& c : cases) {
@@ -127,12 +129,13 @@ TEST_F(GenerateTextsTest, RefusalsWriteNothing)
 
 // Random tables of texts from characters the block can carry: code page
 // 1252 letters, blanks at either end, "//", ";" and "," that the CSV must
-// quote, empty texts.
+// quote, leading "=", "+", "-", "@" that a spreadsheet would make
+// formulas of, texts that look like numbers, empty texts.
 std::map<int, std::string> RandomTable(std::mt19937& random)
 {
     static const std::vector<std::string> pieces = {
         "Motor", " ", "Ölstand", "Tür", "€", "ß", ";", ",", "//", "Stoer_", "STRUCT", "'",
-        "\t", "é", "Ä", "0", "‰", "…", "Lüfter", "x"};
+        "\t", "é", "Ä", "0", "‰", "…", "Lüfter", "x", "=", "+", "-", "@", "=A1+B2-Q1", "1.000"};
     std::uniform_int_distribution<int> count(0, 40);
     std::uniform_int_distribution<int> number(1, 300);
     std::uniform_int_distribution<int> length(0, 6);
@@ -157,7 +160,11 @@ TEST_F(GenerateTextsTest, RoundTripOverRandomTables)
         std::shuffle(rows.begin(), rows.end(), random);
         std::string csv = round % 2 ? "\xEF\xBB\xBFNummer;Text;Zeile;Baustein\r\n" : "";
         for (const auto& [n, text] : rows) {
-            std::string quoted = "\"" + text + "\"";
+            // A table as a user keeps it: what the spreadsheet would change
+            // carries the apostrophe that it shows and keeps.
+            const bool mark = !text.empty() && (std::string_view("=+-@\t'").find(text[0]) != std::string_view::npos ||
+                                                text.find_first_not_of("0123456789+-.,eE%/: ") == std::string::npos);
+            std::string quoted = "\"" + std::string(mark ? "'" : "") + text + "\"";
             csv += (round % 3 ? std::to_string(n) : "000" + std::to_string(n)) + ";" + quoted + "\r\n";
         }
         WriteBytes(Path("t.csv"), csv);
