@@ -35,7 +35,7 @@ VELMAR_BUILD_PACKAGES=(
 # What the tests need beyond that.
 VELMAR_TEST_PACKAGES=(
     g++-mingw-w64-x86-64-posix googletest wine wine64 zip
-    libgtest-dev libgmock-dev python3-openpyxl
+    libgtest-dev libgmock-dev python3-openpyxl libreoffice-calc-nogui
     xvfb xauth xdotool x11-apps imagemagick groff-base libxml2-utils
     lintian desktop-file-utils
     clang libclang-rt-14-dev

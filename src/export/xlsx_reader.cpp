@@ -1,4 +1,7 @@
-#include "export/xlsx_reader.h"
+// The workbook reader inside the module velmar_xlsx (see xlsx_module.cpp),
+// so that minizip and expat load only when a workbook is read.
+
+#include "export/xlsx_module.h"
 
 #include <expat.h>
 #include <unzip.h>
@@ -225,7 +228,8 @@ struct Relationship {
 
 }  // namespace
 
-struct XlsxWorkbook::Impl {
+class MinizipWorkbook final : public XlsxWorkbook::Impl {
+public:
     std::string path;
     std::string bytes;
     unzFile zip = nullptr;
@@ -233,11 +237,14 @@ struct XlsxWorkbook::Impl {
     std::vector<std::string> sheetParts;
     std::vector<std::string> sharedStrings;
 
-    ~Impl()
+    ~MinizipWorkbook() override
     {
         if (zip)
             unzClose(zip);
     }
+
+    const std::vector<std::string>& SheetNames() const override { return sheetNames; }
+    void ReadRows(std::size_t index, const std::function<void(XlsxRow&&)>& row) const override;
 
     [[noreturn]] void Fail(const std::string& what) const
     {
@@ -424,38 +431,10 @@ struct XlsxWorkbook::Impl {
     }
 };
 
-XlsxWorkbook::XlsxWorkbook(const std::string& path) : impl_(std::make_unique<Impl>())
+void MinizipWorkbook::ReadRows(std::size_t index, const std::function<void(XlsxRow&&)>& row) const
 {
-    impl_->path = path;
-    impl_->bytes = ReadFileBytes(path);
-    impl_->Open();
-}
-
-XlsxWorkbook::~XlsxWorkbook() = default;
-
-const std::vector<std::string>& XlsxWorkbook::SheetNames() const
-{
-    return impl_->sheetNames;
-}
-
-std::size_t XlsxWorkbook::SheetIndex(std::string_view name) const
-{
-    const std::string key = CaselessKey(name);
-    for (std::size_t i = 0; i < impl_->sheetNames.size(); ++i) {
-        if (CaselessKey(impl_->sheetNames[i]) == key)
-            return i;
-    }
-    std::string list;
-    for (const std::string& n : impl_->sheetNames)
-        list += (list.empty() ? "„" : ", „") + n + "“";
-    impl_->Fail("kein Tabellenblatt „" + std::string(name) + "“" +
-                (list.empty() ? std::string(", die Arbeitsmappe hat keins") : "; es gibt " + list));
-}
-
-void XlsxWorkbook::ReadRows(std::size_t index, const std::function<void(XlsxRow&&)>& row) const
-{
-    if (index >= impl_->sheetParts.size())
-        impl_->Fail("die Arbeitsmappe hat kein Tabellenblatt");
+    if (index >= sheetParts.size())
+        Fail("die Arbeitsmappe hat kein Tabellenblatt");
     struct State {
         const std::vector<std::string>* shared;
         std::vector<XlsxRow> ready;  // handed out between chunks, outside the parser
@@ -471,8 +450,8 @@ void XlsxWorkbook::ReadRows(std::size_t index, const std::function<void(XlsxRow&
         bool inText = false;
         int phonetic = 0;
         std::string failed;
-    } state{&impl_->sharedStrings, {}, {}, 0, 0, 0, {}, {}, {}, false, false, false, 0, {}};
-    Impl::Parser parser;
+    } state{&sharedStrings, {}, {}, 0, 0, 0, {}, {}, {}, false, false, false, 0, {}};
+    Parser parser;
     XML_SetUserData(parser.get(), &state);
     XML_SetElementHandler(
         parser.get(),
@@ -562,18 +541,20 @@ void XlsxWorkbook::ReadRows(std::size_t index, const std::function<void(XlsxRow&
         else if (s->inText)
             s->inlineText.append(text, static_cast<std::size_t>(len));
     });
-    impl_->Parse(impl_->sheetParts[index], parser.get(), &state.failed, [&] {
+    Parse(sheetParts[index], parser.get(), &state.failed, [&] {
         for (XlsxRow& r : state.ready)
             row(std::move(r));
         state.ready.clear();
     });
 }
 
-std::vector<XlsxRow> XlsxWorkbook::ReadSheet(std::size_t index) const
-{
-    std::vector<XlsxRow> rows;
-    ReadRows(index, [&](XlsxRow&& r) { rows.push_back(std::move(r)); });
-    return rows;
-}
-
 }  // namespace velmar
+
+extern "C" VELMAR_MODULE_EXPORT velmar::XlsxWorkbook::Impl* VelmarOpenXlsxWorkbook(const char* path)
+{
+    auto book = std::make_unique<velmar::MinizipWorkbook>();
+    book->path = path;
+    book->bytes = velmar::ReadFileBytes(path);
+    book->Open();
+    return book.release();
+}

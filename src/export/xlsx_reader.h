@@ -27,10 +27,11 @@ struct XlsxRow {
     std::vector<std::string> cells;
 };
 
-// An .xlsx workbook (Office Open XML), read through minizip and expat.
-// The file is read into memory once; each sheet is parsed as it is asked
-// for, its rows handed out one at a time. The shared strings are kept
-// while the workbook is open.
+// An .xlsx workbook (Office Open XML), read through minizip and expat in the
+// workbook module velmar_xlsx, which is loaded on the first workbook (an
+// ExportError when it is missing). The file is read into memory once; each
+// sheet is parsed as it is asked for, its rows handed out one at a time.
+// The shared strings are kept while the workbook is open.
 class XlsxWorkbook {
 public:
     // Throws IoError when the file cannot be read, XlsxReadError when it is
@@ -55,8 +56,11 @@ public:
     // The whole sheet.
     std::vector<XlsxRow> ReadSheet(std::size_t index) const;
 
-private:
+    // The reader inside the module (xlsx_module.h).
     struct Impl;
+
+private:
+    std::string path_;
     std::unique_ptr<Impl> impl_;
 };
 
