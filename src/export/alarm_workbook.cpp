@@ -5,7 +5,9 @@
 #include "base/cp1252.h"
 #include "base/file_names.h"
 #include "base/numbers.h"
+#include "base/utf8.h"
 #include "export/message_table.h"
+#include "export/xlsx_reader.h"
 
 namespace velmar {
 
@@ -249,6 +251,44 @@ WorkbookRow HeaderRow(const SheetLayout& layout)
 
 }  // namespace
 
+AlarmLayout ReadAlarmTemplate(const std::string& path)
+{
+    if (!FileExists(path))
+        throw ExportError("Vorlage " + path + " existiert nicht!");
+    try {
+        const XlsxWorkbook book(path);
+        auto layoutOf = [&](std::size_t index) {
+            SheetLayout layout{book.SheetNames()[index], {}, {}};
+            book.ReadRows(index, [&](XlsxRow&& row) {
+                if (row.number == 1)
+                    layout.header = std::move(row.cells);
+                else if (row.number == 2)
+                    layout.values = std::move(row.cells);
+            });
+            while (!layout.header.empty() && layout.header.back().empty())
+                layout.header.pop_back();
+            return layout;
+        };
+        const std::vector<std::string>& names = book.SheetNames();
+        auto indexOf = [&](std::string_view name) -> std::optional<std::size_t> {
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                if (CaselessKey(names[i]) == CaselessKey(name))
+                    return i;
+            }
+            return std::nullopt;
+        };
+        if (names.empty())
+            throw ExportError("Die Vorlage " + path + " hat kein Tabellenblatt");
+        AlarmLayout layout;
+        layout.alarms = layoutOf(indexOf(kAlarmSheet).value_or(0));
+        if (const auto tags = indexOf(kTagSheet))
+            layout.tags = layoutOf(*tags);
+        return layout;
+    } catch (const XlsxReadError& e) {
+        throw ExportError(e.what());
+    }
+}
+
 AlarmLayout BuiltInAlarmLayout(const std::string& language)
 {
     AlarmLayout layout;
@@ -316,15 +356,6 @@ std::vector<WorkbookSheet> AlarmSheets(const std::vector<AlarmSource>& sources, 
         sheets.push_back(std::move(tags));
     }
     return sheets;
-}
-
-}  // namespace velmar
-
-namespace velmar {
-
-AlarmLayout ReadAlarmTemplate(const std::string& path)
-{
-    throw ExportError(path + ": Vorlagen liest diese Ausgabe noch nicht");
 }
 
 }  // namespace velmar

@@ -1,22 +1,24 @@
-// The workbook writer is a module of its own (velmar_xlsx, from
-// xlsx_table.cpp), loaded the first time a workbook is asked for: linked
+// The workbook writer and reader are a module of their own (velmar_xlsx,
+// from xlsx_table.cpp and xlsx_reader.cpp), loaded the first time a
+// workbook is asked for: linked
 // into the programs, libxlsxwriter and what it pulls in (minizip, zlib,
-// zstd, OpenSSL's libcrypto) would be loaded at every start of the window.
+// zstd, OpenSSL's libcrypto) and expat would be loaded at every start of the window.
 // The module lies beside the programs' folder, as in the build tree and
 // in the installed layout: <bin>/../lib/velmar/modules/.
 
 #include <filesystem>
 
 #include "base/platform.h"
+#include "base/utf8.h"
 #include "export/message_table.h"
 #include "export/workbook.h"
+#include "export/xlsx_module.h"
 
 namespace velmar {
 
 namespace {
 
 using XlsxFactory = MessageTable* (*)(const char* path);
-using WorkbookWriter = void (*)(const char* path, const std::vector<WorkbookSheet>* sheets);
 
 void* LoadXlsxModule()
 {
@@ -31,27 +33,68 @@ void* LoadXlsxModule()
     return module;
 }
 
-void* SymbolOfXlsxModule(const char* name)
+}  // namespace
+
+void* XlsxModuleSymbol(const char* name)
 {
     static void* const module = LoadXlsxModule();  // a failure is retried next time
     void* symbol = platform::SymbolOf(module, name);
     if (!symbol)
-        throw ExportError(std::string("Das Modul für Excel-Arbeitsmappen ist unvollständig: ") + name + " fehlt");
+        throw ExportError(std::string("Das Modul für Excel-Arbeitsmappen ist unvollständig (") + name + ")");
     return symbol;
 }
 
-}  // namespace
-
 std::unique_ptr<MessageTable> MakeXlsxTable(const std::string& path)
 {
-    static const auto make = reinterpret_cast<XlsxFactory>(SymbolOfXlsxModule("VelmarMakeXlsxTable"));
+    const auto make = reinterpret_cast<XlsxFactory>(XlsxModuleSymbol("VelmarMakeXlsxTable"));
     return std::unique_ptr<MessageTable>(make(path.c_str()));
 }
 
 void WriteWorkbook(const std::string& path, const std::vector<WorkbookSheet>& sheets)
 {
-    static const auto write = reinterpret_cast<WorkbookWriter>(SymbolOfXlsxModule("VelmarWriteWorkbook"));
+    using WorkbookWriter = void (*)(const char* path, const std::vector<WorkbookSheet>* sheets);
+    const auto write = reinterpret_cast<WorkbookWriter>(XlsxModuleSymbol("VelmarWriteWorkbook"));
     write(path.c_str(), &sheets);
+}
+
+XlsxWorkbook::XlsxWorkbook(const std::string& path) : path_(path)
+{
+    const auto open = reinterpret_cast<OpenXlsxWorkbookFunction>(XlsxModuleSymbol(kOpenXlsxWorkbookSymbol));
+    impl_.reset(open(path.c_str()));
+}
+
+XlsxWorkbook::~XlsxWorkbook() = default;
+
+const std::vector<std::string>& XlsxWorkbook::SheetNames() const
+{
+    return impl_->SheetNames();
+}
+
+std::size_t XlsxWorkbook::SheetIndex(std::string_view name) const
+{
+    const std::vector<std::string>& names = impl_->SheetNames();
+    const std::string key = CaselessKey(name);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (CaselessKey(names[i]) == key)
+            return i;
+    }
+    std::string list;
+    for (const std::string& n : names)
+        list += (list.empty() ? "„" : ", „") + n + "“";
+    throw XlsxReadError(path_ + ": kein Tabellenblatt „" + std::string(name) + "“" +
+                        (list.empty() ? std::string(", die Arbeitsmappe hat keins") : "; es gibt " + list));
+}
+
+void XlsxWorkbook::ReadRows(std::size_t index, const std::function<void(XlsxRow&&)>& row) const
+{
+    impl_->ReadRows(index, row);
+}
+
+std::vector<XlsxRow> XlsxWorkbook::ReadSheet(std::size_t index) const
+{
+    std::vector<XlsxRow> rows;
+    ReadRows(index, [&](XlsxRow&& r) { rows.push_back(std::move(r)); });
+    return rows;
 }
 
 }  // namespace velmar

@@ -17,12 +17,8 @@
 #include "base/numbers.h"
 #include "export/message_table.h"
 #include "export/workbook.h"
+#include "export/xlsx_module.h"
 
-#ifdef _WIN32
-#define VELMAR_MODULE_EXPORT __declspec(dllexport)
-#else
-#define VELMAR_MODULE_EXPORT __attribute__((visibility("default")))
-#endif
 
 namespace velmar {
 

@@ -136,7 +136,6 @@ TEST_F(GenerateCommandTest, NameArrivesAsUtf8AndIsWrittenInCp1252)
         {"St\xF6rungen \xC4\x80", "St\xF6rungen \xC4\x80"},  // ö Ä €
 #else
         {"St\xC3\xB6rungen \xC3\x84\xE2\x82\xAC", "St\xF6rungen \xC4\x80"},  // ö Ä €
-        {"DB \xCE\xA9 7", "DB ? 7"},  // Omega is not in cp1252
 #endif
         {"", ""},
         {"-x", "-x"},
@@ -149,6 +148,16 @@ TEST_F(GenerateCommandTest, NameArrivesAsUtf8AndIsWrittenInCp1252)
 
         EXPECT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(FirstLine(ReadBytes(file)), "DATA_BLOCK " + c.written);
+    }
+    // What the DATA_BLOCK line cannot carry is refused, not replaced.
+    for (const auto& [typed, reason] : std::vector<std::pair<std::string, std::string>>{
+             {"DB \xCE\xA9 7", "--name: Bausteinname: Zeichen „Ω“ (U+03A9) gibt es in Codepage 1252 nicht.\n"},
+             {"DB7\nSTRUCT", "--name: Bausteinname enthält einen Zeilenumbruch.\n"},
+             {"DB\t7", "--name: Bausteinname enthält das Steuerzeichen U+0009.\n"}}) {
+        const Result r = Run({"generate", "--name", typed, "--length", "1", Path("neu.awl")});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, reason);
+        EXPECT_FALSE(std::filesystem::exists(Path("neu.awl")));
     }
     const Result joined = Run({"generate", "--force", "--name=", "--length=1", Path("db.awl")});
     EXPECT_EQ(joined.code, 0) << joined.err;
