@@ -149,12 +149,21 @@ void RequireColumns(const SheetLayout& layout, const std::string& language)
     }
 }
 
+// The block's name without the quotes of a symbolic name, UTF-8.
+std::string BlockName(const AlarmSource& source)
+{
+    std::string_view name = source.block;
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+        name = name.substr(1, name.size() - 2);
+    return Cp1252ToUtf8(name);
+}
+
 std::string TagNameOf(const AlarmSource& source, const AlarmWorkbookOptions& options)
 {
     if (!options.tag.empty())
         return options.tag;
     if (!source.block.empty())
-        return Cp1252ToUtf8(source.block);
+        return BlockName(source);
     std::string name = ExtractFileName(source.source);
     if (const auto dot = name.rfind('.'); dot != std::string::npos && dot > 0)
         name.erase(dot);
@@ -332,11 +341,11 @@ std::vector<WorkbookSheet> AlarmSheets(const std::vector<AlarmSource>& sources, 
         base += highestBit + 1;
         if (!layout.tags)
             continue;
-        const auto db = options.db ? options.db : DbNumberOf(source.block);
+        const auto db = options.db ? options.db : DbNumberOf(BlockName(source));
         if (!db) {
             missingTags.push_back(source.block.empty()
                                       ? source.source + " nennt keinen Baustein und keine DB-Nummer"
-                                      : "der Baustein „" + Cp1252ToUtf8(source.block) +
+                                      : "der Baustein „" + BlockName(source) +
                                             "“ nennt keine DB-Nummer, sie ist anzugeben");
             continue;
         }
