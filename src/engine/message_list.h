@@ -13,9 +13,9 @@ struct ListedMessage {
     std::int64_t line = 0;      // 1-based line of the source (or of the ":N: " record)
     std::int32_t k = 0;         // 0-based index among the messages
     std::string_view number;    // the number field as written after ":N: "
-    bool numbered = true;       // false: no "Stoer_" in the line, `number` is the fallback by position
     std::string_view text;      // the text as written between the quotes after ":T: "
     std::string_view block;     // the DB's name from its DATA_BLOCK line; empty without one
+    bool numbered = true;       // false: no "Stoer_" in the line, `number` is the fallback by position
 };
 
 using MessageSink = std::function<void(const ListedMessage&)>;
