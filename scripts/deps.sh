@@ -29,13 +29,13 @@ velmar_install_packages() {
 VELMAR_BUILD_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev libcli11-dev nlohmann-json3-dev
-    libxlsxwriter-dev libcsv-dev
+    libxlsxwriter-dev libcsv-dev libminizip-dev libexpat1-dev
     fonts-dejavu-core fonts-liberation qt6-translations-l10n
 )
 # What the tests need beyond that.
 VELMAR_TEST_PACKAGES=(
     g++-mingw-w64-x86-64-posix googletest wine wine64 zip
-    libgtest-dev libgmock-dev python3-openpyxl
+    libgtest-dev libgmock-dev python3-openpyxl libreoffice-calc-nogui
     xvfb xauth xdotool x11-apps imagemagick groff-base libxml2-utils
     lintian desktop-file-utils strace
     clang libclang-rt-14-dev

@@ -78,4 +78,43 @@ std::size_t FindNonAscii(std::string_view s, std::size_t pos) noexcept
     return std::string_view::npos;
 }
 
+namespace {
+
+char32_t LowerCase(char32_t c) noexcept
+{
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+        return c + 0x20;
+    if (c == 0x178)
+        return 0xFF;  // Ÿ
+    if (c >= 0x100 && c <= 0x17F) {
+        // Pairs start on even code points, except 0x139...0x148 and 0x179...0x17E.
+        const bool oddPairs = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+        if (c == 0x130 || c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F)
+            return c;
+        return (c % 2 == (oddPairs ? 1u : 0u)) ? c + 1 : c;
+    }
+    if ((c >= 0x391 && c <= 0x3A9 && c != 0x3A2) || (c >= 0x410 && c <= 0x42F))
+        return c + 0x20;
+    if (c >= 0x400 && c <= 0x40F)
+        return c + 0x50;
+    return c;
+}
+
+}  // namespace
+
+std::string CaselessKey(std::string_view utf8)
+{
+    std::string key;
+    key.reserve(utf8.size());
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const Utf8Char ch = DecodeUtf8(utf8, pos);
+        if (ch.valid)
+            AppendUtf8(key, LowerCase(ch.codePoint));
+        else
+            key.append(utf8.substr(pos, ch.length));
+        pos += ch.length;
+    }
+    return key;
+}
+
 }  // namespace velmar

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/cp1252.h"
 #include "base/file_names.h"
 #include "base/io_error.h"
 #include "base/numbers.h"
@@ -15,15 +16,31 @@ namespace velmar {
 
 namespace {
 
+constexpr std::string_view kAlarmFormat = "hmi-alarms";
+
 struct ExportOptions {
     std::vector<std::string> sources;
     std::string format = "csv";
     std::string output;
     const CLI::Option* outputOption = nullptr;
+    AlarmWorkbookOptions alarms;
+    // As given, before they become the optional choices in `alarms`.
+    std::string alarmClass;
+    std::string language;
+    std::string connection;
+    std::int32_t db = 0;
 
     bool HasOutput() const { return outputOption->count() > 0; }
-    TableFormat Format() const { return *TableFormatNamed(format); }
+    bool Alarms() const { return format == kAlarmFormat; }
+    // The alarm workbook is a workbook too.
+    TableFormat Format() const { return Alarms() ? TableFormat::Xlsx : *TableFormatNamed(format); }
 };
+
+// Command-line texts go into the workbook as UTF-8.
+std::string Utf8Parameter(const std::string& text)
+{
+    return IsValidUtf8(text) ? text : Cp1252ToUtf8(text);
+}
 
 std::string Written(std::int64_t n)
 {
@@ -108,8 +125,50 @@ int ExportBeside(const ExportOptions& options, std::ostream& out, std::ostream& 
     return result;
 }
 
+std::string AlarmsWritten(std::int64_t n)
+{
+    return "Export beendet, " + IntToStr(n) + (n == 1 ? " Alarm" : " Alarme") + " geschrieben.";
+}
+
+int ExportAlarmWorkbook(const ExportOptions& options, std::ostream& out, std::ostream& err)
+{
+    int result = kExitOk;
+    auto one = [&](const std::vector<std::string>& sources, const std::string& output) {
+        AlarmExport written;
+        if (!Reporting(output, err, [&] { written = ExportAlarms(sources, options.alarms, output); })) {
+            result = kExitFailed;
+            return;
+        }
+        for (const std::string& note : written.notes)
+            out << "Hinweis: " << note << '\n';
+        out << AlarmsWritten(written.alarms) << '\n';
+    };
+    if (options.HasOutput()) {
+        one(options.sources, options.output);
+        return result;
+    }
+    std::vector<std::string> books;
+    for (const std::string& source : options.sources)
+        books.push_back(ExportNameFor(source, TableFormat::Xlsx));
+    if (const auto clashes = ImportClashes(options.sources, books, "Tabelle"); !clashes.empty()) {
+        for (const std::string& clash : clashes)
+            err << "velmar-cli: " << clash << '\n';
+        err << "Nichts exportiert: jede Quelle braucht eine eigene Tabelle, die keine andere Quelle "
+               "ist (gemeinsam mit -o exportieren).\n";
+        return kExitUsage;
+    }
+    for (std::size_t i = 0; i < options.sources.size(); ++i) {
+        if (options.sources.size() > 1)
+            out << options.sources[i] << " --> " << books[i] << '\n';
+        one({options.sources[i]}, books[i]);
+    }
+    return result;
+}
+
 int Export(const ExportOptions& options, std::ostream& out, std::ostream& err)
 {
+    if (options.Alarms())
+        return ExportAlarmWorkbook(options, out, err);
     if (!options.HasOutput())
         return ExportBeside(options, out, err);
     // Standard output by any name: the table alone goes there.
@@ -127,19 +186,65 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
         "export", "Schreibt die Meldungsliste von AWL-Quellen als Tabelle (CSV, Excel, JSON)");
     sub->add_option("SOURCE", options->sources, "AWL-Quelle(n)")->required()->type_name("");
     sub->add_option("--format", options->format,
-                    "csv (Vorgabe: UTF-8, Semikolon, für Excel), xlsx (ein Blatt je Quelle) "
-                    "oder json")
-        ->check(CLI::IsMember({"csv", "xlsx", "json"}))
+                    "csv (Vorgabe: UTF-8, Semikolon, für Excel), xlsx (ein Blatt je Quelle), "
+                    "json oder hmi-alarms (Alarm-Arbeitsmappe für die Panels nach ProTool/Pro)")
+        ->check(CLI::IsMember({"csv", "xlsx", "json", "hmi-alarms"}))
         ->type_name("FORMAT");
+    // The alarm workbook's choices; only with --format hmi-alarms.
+    std::vector<CLI::Option*> alarmOptions = {
+        sub->add_option("--tag", options->alarms.tag,
+                        "hmi-alarms: Name der Triggervariablen (Vorgabe: Name des Bausteins)")
+            ->type_name("NAME"),
+        sub->add_option("--class", options->alarmClass, "hmi-alarms: Alarmklasse (Vorgabe: Errors)")
+            ->type_name("KLASSE"),
+        sub->add_option("--language", options->language, "hmi-alarms: Sprache der Alarmtexte (Vorgabe: de-DE)")
+            ->type_name("CODE"),
+        sub->add_option("--first-id", options->alarms.firstId,
+                        "hmi-alarms: ID der Meldung 1 (Vorgabe: 1); ID = erste ID + Triggerbit")
+            ->check(CLI::Range(std::int64_t{1}, std::int64_t{2147483647}))
+            ->type_name("ZAHL"),
+        sub->add_option("--connection", options->connection,
+                        "hmi-alarms: Verbindung im Blatt Hmi Tags (Vorgabe: HMI_Verbindung_1)")
+            ->type_name("NAME"),
+        sub->add_option("--db", options->db,
+                        "hmi-alarms: DB-Nummer für das Blatt Hmi Tags (Vorgabe: aus DATA_BLOCK DB n)")
+            ->check(CLI::Range(1, 65535))
+            ->type_name("NUMMER"),
+        sub->add_option("--template", options->alarms.templatePath,
+                        "hmi-alarms: Alarm-Export der eigenen Engineering-Software; deren Blatt und "
+                        "Kopfzeile werden geschrieben, unbekannte Spalten behalten ihre Werte")
+            ->type_name("MAPPE"),
+    };
     options->outputOption =
         sub->add_option("-o,--output", options->output,
                         "Eine Tabelle für alle Quellen; - schreibt csv oder json auf die "
                         "Standardausgabe. Ohne -o erhält jede Quelle ihre Tabelle mit der "
                         "Endung des Formats")
             ->type_name("DATEI");
-    sub->callback([options] {
+    sub->callback([options, alarmOptions] {
         if (options->HasOutput() && options->output == "-" && !IsTextFormat(options->Format()))
             throw CLI::ValidationError("-o -", "xlsx nur in eine Datei, nicht auf die Standardausgabe");
+        for (const CLI::Option* option : alarmOptions) {
+            if (option->count() > 0 && !options->Alarms())
+                throw CLI::ValidationError(option->get_name(), "gilt nur mit --format hmi-alarms");
+        }
+        // One tag name or DB number cannot serve several blocks.
+        if (options->sources.size() > 1) {
+            for (const CLI::Option* option : {alarmOptions[0], alarmOptions[5]}) {
+                if (option->count() > 0)
+                    throw CLI::ValidationError(option->get_name(), "nur mit einer Quelle");
+            }
+        }
+        AlarmWorkbookOptions& alarms = options->alarms;
+        alarms.tag = Utf8Parameter(alarms.tag);
+        if (alarmOptions[1]->count() > 0)
+            alarms.alarmClass = Utf8Parameter(options->alarmClass);
+        if (alarmOptions[2]->count() > 0)
+            alarms.language = Utf8Parameter(options->language);
+        if (alarmOptions[4]->count() > 0)
+            alarms.connection = Utf8Parameter(options->connection);
+        if (alarmOptions[5]->count() > 0)
+            alarms.db = options->db;
     });
     commands.Add(sub, [options](std::ostream& out, std::ostream& err) { return Export(*options, out, err); });
 }

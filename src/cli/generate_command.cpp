@@ -11,10 +11,12 @@
 #include "base/file_names.h"
 #include "base/io_error.h"
 #include "base/numbers.h"
+#include "cli/import_names.h"
 #include "engine/import_file.h"
 #ifdef VELMAR_HAS_EXPORT
 #include "export/message_table.h"
 #include "export/text_table.h"
+#include "export/xlsx_reader.h"
 #endif
 #include "generator/fault_db.h"
 #include "generator/field_texts.h"
@@ -43,7 +45,10 @@ bool ReadTexts(const GenerateOptions& options, std::optional<std::int32_t> lengt
 #else
     TextTable table;
     try {
-        table = ReadTextTable(options.textsTable);
+        table = ReadTextTable(options.textsTable, options.sheet);
+    } catch (const XlsxReadError& e) {
+        err << e.what() << '\n';
+        return false;
     } catch (const ExportError& e) {
         err << e.what() << '\n';
         return false;
@@ -57,6 +62,11 @@ bool ReadTexts(const GenerateOptions& options, std::optional<std::int32_t> lengt
     CheckedTexts checked = CheckFieldTexts(table.rows, length);
     if (!options.nameGiven && table.block.empty())
         checked.refusals.push_back("--name fehlt, und die Tabelle nennt keinen Baustein");
+    std::string name;
+    if (!options.nameGiven && !table.block.empty()) {
+        if (const auto fault = BlockNameFault(table.block, name))
+            checked.refusals.push_back("Spalte Baustein: " + *fault);
+    }
     if (!length && checked.texts.empty() && checked.refusals.empty())
         checked.refusals.push_back("keine Meldung in der Tabelle; die Länge mit --length angeben");
     if (!checked.refusals.empty()) {
@@ -72,7 +82,7 @@ bool ReadTexts(const GenerateOptions& options, std::optional<std::int32_t> lengt
     block.texts = std::move(checked.texts);
     block.length = checked.length;
     if (!options.nameGiven)
-        block.name = Utf8ToCp1252(table.block);
+        block.name = name;
     return true;
 #endif
 }
@@ -96,6 +106,21 @@ int GenerateFaultDb(const GenerateOptions& options, std::ostream& out, std::ostr
             << "lägen jenseits von 2147483647 (höchstens " << IntToStr(kMaxFieldCount)
             << " Meldungen).\n";
         return kExitFailed;
+    }
+    if (!options.textsTable.empty() && SameFile(options.textsTable, options.fileName)) {
+        err << options.fileName << " ist die Tabelle, aus der die Texte kommen; "
+            << "der DB braucht eine eigene Datei.\n";
+        return kExitFailed;
+    }
+    if (options.nameGiven) {
+        // UTF-8 from a POSIX shell; an ANSI parameter on Windows is checked as converted.
+        const std::string typed = IsValidUtf8(options.blockName) ? options.blockName
+                                                                 : Cp1252ToUtf8(block.name);
+        std::string bytes;
+        if (const auto fault = BlockNameFault(typed, bytes)) {
+            err << "--name: " << *fault << ".\n";
+            return kExitFailed;
+        }
     }
     if (options.textsTable.empty())
         block.length = length.value_or(0);
@@ -134,9 +159,12 @@ void RegisterGenerateCommand(CLI::App& app, CommandList& commands)
                                    "Anzahl der Meldungen; mit --texts Vorgabe: höchste Nummer, "
                                    "aufgerundet auf volle 16");
     auto* texts = sub->add_option("--texts", options->textsTable,
-                                  "Kommentare aus einer Tabelle: CSV wie von export (Nummer;Text) "
-                                  "oder eine Importdatei")
+                                  "Kommentare aus einer Tabelle: CSV (; , oder Tabulator; UTF-8, "
+                                  "UTF-16 oder Codepage 1252), Excel-Arbeitsmappe (.xlsx) oder "
+                                  "Importdatei; Spalten Nummer und Text")
                       ->type_name("TABELLE");
+    sub->add_option("--sheet", options->sheet, "Tabellenblatt einer Excel-Arbeitsmappe (Vorgabe: das erste)")
+        ->type_name("NAME");
     sub->add_option("FILE", options->fileName, "AWL-Quelle, die erzeugt wird")
         ->required()
         ->type_name("");

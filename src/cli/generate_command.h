@@ -8,13 +8,14 @@
 namespace velmar {
 
 // velmar-cli generate --name NAME --length TEXT FILE [--force]
-// velmar-cli generate --texts TABLE [--name NAME] [--length TEXT] FILE [--force]
+// velmar-cli generate --texts TABLE [--sheet NAME] [--name NAME] [--length TEXT] FILE [--force]
 void RegisterGenerateCommand(CLI::App& app, CommandList& commands);
 
 struct GenerateOptions {
     std::string blockName;  // UTF-8, as typed
     std::string lengthText;
     std::string textsTable;  // empty: every field keeps its placeholder
+    std::string sheet;       // of a workbook; empty: the first
     bool nameGiven = true;
     bool lengthGiven = true;
     std::string fileName;

@@ -24,6 +24,11 @@ FileKey KeyOf(const std::string& name)
 
 }  // namespace
 
+bool SameFile(const std::string& a, const std::string& b)
+{
+    return KeyOf(a) == KeyOf(b);
+}
+
 std::vector<std::string> DerivedImportNames(const std::vector<std::string>& sources)
 {
     std::vector<std::string> imports;

@@ -20,8 +20,6 @@ bool BlockNameOf(std::string_view line, std::string& name)
     if (!rest.empty() && !IsBlank(rest.front()))
         return false;  // "DATA_BLOCKS" or the like
     rest = TrimBlanks(rest);
-    if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"')
-        rest = rest.substr(1, rest.size() - 2);
     name.assign(rest);
     return true;
 }
@@ -41,6 +39,7 @@ MessageListInfo ReadMessageList(const std::string& path, const MessageSink& sink
             message.line = line.lineNo;
             message.k = static_cast<std::int32_t>(line.k);
             message.number = line.number;
+            message.numbered = line.message.hasNumberMark;
             message.text = line.text;
             message.block = info.block;
             ++info.messages;

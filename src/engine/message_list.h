@@ -15,6 +15,7 @@ struct ListedMessage {
     std::string_view number;    // the number field as written after ":N: "
     std::string_view text;      // the text as written between the quotes after ":T: "
     std::string_view block;     // the DB's name from its DATA_BLOCK line; empty without one
+    bool numbered = true;       // false: no "Stoer_" in the line, `number` is the fallback by position
 };
 
 using MessageSink = std::function<void(const ListedMessage&)>;
@@ -28,8 +29,8 @@ struct MessageListInfo {
 // The message list of an AWL source, read by the conversion's rules and
 // handed to the sink message by message (memory grows with the longest line
 // only). The block name is what follows "DATA_BLOCK" on the first line
-// before the declaration that begins with it, trimmed, without enclosing
-// double quotes. Open and read errors throw IoError.
+// before the declaration that begins with it, trimmed; a symbolic name keeps
+// its double quotes, so that a block written with it is the same block. Open and read errors throw IoError.
 MessageListInfo ReadMessageList(const std::string& path, const MessageSink& sink);
 
 // The name on a "DATA_BLOCK" line; nothing when the line is none.

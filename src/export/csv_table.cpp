@@ -1,6 +1,7 @@
 // The message list as CSV for a German spreadsheet program: UTF-8 with a
 // byte-order mark, ";" between fields, CR LF after every row, a header row,
-// quoting as RFC 4180 gives it.
+// quoting as RFC 4180 gives it; texts a spreadsheet would change carry the
+// text mark (text_protection.h).
 
 #include <charconv>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "base/cp1252.h"
 #include "export/buffered_sink.h"
 #include "export/message_table.h"
+#include "export/text_protection.h"
 
 namespace velmar {
 
@@ -44,9 +46,15 @@ bool NeedsQuotes(std::string_view field) noexcept
 }
 
 // A field from code page 1252 bytes; quoted, with doubled quotes, when it
-// holds a separator, a quote or a line break.
-void AppendField(std::string& out, std::string_view bytes)
+// holds a separator, a quote or a line break. `marked`: with the text mark.
+void AppendField(std::string& out, std::string_view bytes, bool marked = false)
 {
+    if (marked && NeedsTextMark(bytes)) {
+        std::string field(1, kTextMark);
+        field.append(bytes);
+        AppendField(out, field);
+        return;
+    }
     if (!NeedsQuotes(bytes)) {
         AppendCp1252AsUtf8(out, bytes);
         return;
@@ -76,7 +84,7 @@ public:
         std::string& out = out_.Buffer();
         AppendField(out, m.number);
         out.push_back(';');
-        AppendField(out, m.text);
+        AppendField(out, m.text, true);
         out.push_back(';');
         char digits[24];
         const auto end = std::to_chars(digits, digits + sizeof digits, m.line).ptr;
@@ -85,7 +93,7 @@ public:
         if (m.block != block_) {  // the same for every row of a source
             block_.assign(m.block);
             blockField_.clear();
-            AppendField(blockField_, m.block);
+            AppendField(blockField_, m.block, true);
         }
         out.append(blockField_);
         out.append("\r\n");

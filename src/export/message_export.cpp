@@ -6,9 +6,11 @@
 
 #include "base/file_names.h"
 #include "base/io_error.h"
+#include "base/numbers.h"
 #include "base/platform.h"
 #include "base/temporary_files.h"
 #include "base/text_writer.h"
+#include "export/workbook.h"
 
 namespace velmar {
 
@@ -150,6 +152,48 @@ std::vector<MessageListInfo> ExportMessages(const std::vector<std::string>& sour
         throw;
     }
     return lists;
+}
+
+AlarmExport ExportAlarms(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
+                         const std::string& output)
+{
+    CheckSources(sources);
+    RefuseOverSource(sources, output);
+    std::vector<AlarmSource> lists;
+    std::string refusals;
+    constexpr std::size_t kShown = 20;
+    std::size_t refused = 0;
+    for (const std::string& source : sources) {
+        lists.push_back(ReadAlarms(source));
+        for (const std::string& refusal : lists.back().refusals) {
+            if (refused++ < kShown)
+                refusals += source + ": " + refusal + "\n";
+        }
+    }
+    if (refused > 0) {
+        if (refused > kShown)
+            refusals += "... und " + IntToStr(static_cast<std::int64_t>(refused - kShown)) + " weitere\n";
+        throw ExportError(refusals + "Keine Alarme geschrieben: jede Meldung braucht ihre eigene Stoer_-Nummer, "
+                                     "die ihr Bit angibt.");
+    }
+    const AlarmLayout layout =
+        options.templatePath.empty() ? BuiltInAlarmLayout(options.language.value_or("de-DE"))
+                                     : ReadAlarmTemplate(options.templatePath);
+    AlarmExport result;
+    const std::vector<WorkbookSheet> sheets = AlarmSheets(lists, options, layout, result.notes);
+    result.alarms = static_cast<std::int64_t>(sheets.front().rows.size()) - 1;
+    TextWriter out;
+    try {
+        TemporaryWorkbook workbook;
+        WriteWorkbook(workbook.Path(), sheets);
+        Create(out, output);
+        workbook.CopyTo(out);
+        out.Close();
+    } catch (...) {
+        out.Abandon();
+        throw;
+    }
+    return result;
 }
 
 std::vector<MessageListInfo> ExportMessages(const std::vector<std::string>& sources,

@@ -13,12 +13,16 @@ struct TextTable {
     std::string block;  // the first name in a "Baustein" column, UTF-8; may be empty
 };
 
-// Reads a CSV file as export writes it (any order of rows; the header
-// "Nummer;Text;..." optional, its columns found by name; ";" or ","
-// detected from the first row; UTF-8 with or without byte-order mark, or
-// code page 1252 when the bytes are no UTF-8), or an import file (":N: " and
-// ":T: " pairs, code page 1252). Throws IoError, ExportError (a missing
-// file, a table without a text column) and ImportFormatError.
-TextTable ReadTextTable(const std::string& path);
+// Reads a table of texts: a CSV file (";", "," or tab between fields, told
+// from the first row; UTF-8 with or without byte-order mark, UTF-16 with
+// one, or code page 1252; texts with the text mark of text_protection.h
+// taken off), an .xlsx workbook's first sheet or the sheet `sheet`, or an
+// import file (code page 1252 or UTF-8). A header row names its columns
+// ("Nummer" or "Nr", "Text", "Meldung" or "Meldetext", "Baustein"); without
+// one, number and text stand in the first two columns and the block in the
+// fourth, as export writes them. Throws IoError, ExportError (a missing
+// file, an encoding that cannot be told, a table without a text column),
+// XlsxReadError and ImportFormatError.
+TextTable ReadTextTable(const std::string& path, const std::string& sheet = {});
 
 }  // namespace velmar

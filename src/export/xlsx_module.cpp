@@ -1,7 +1,8 @@
-// The workbook writer is a module of its own (velmar_xlsx, from
-// xlsx_table.cpp), loaded the first time a workbook is asked for: linked
+// The workbook writer and reader are a module of their own (velmar_xlsx,
+// from xlsx_table.cpp and xlsx_reader.cpp), loaded the first time a
+// workbook is asked for: linked
 // into the programs, libxlsxwriter and what it pulls in (minizip, zlib,
-// zstd, OpenSSL's libcrypto) would be loaded at every start of the window.
+// zstd, OpenSSL's libcrypto) and expat would be loaded at every start of the window.
 // Its place relative to the programs' folder is the same in the build tree
 // and installed: <bin>/../lib/velmar/modules/, on Windows <bin>/ itself.
 
@@ -9,7 +10,10 @@
 
 #include "base/file_names.h"
 #include "base/platform.h"
+#include "base/utf8.h"
 #include "export/message_table.h"
+#include "export/workbook.h"
+#include "export/xlsx_module.h"
 
 namespace velmar {
 
@@ -17,7 +21,7 @@ namespace {
 
 using XlsxFactory = MessageTable* (*)(const char* path);
 
-XlsxFactory LoadXlsxFactory()
+void* LoadXlsxModule()
 {
     const std::string path = NameOf(PathOf(platform::ProgramFolder() + "/" VELMAR_XLSX_MODULE).lexically_normal());
     std::string reason;
@@ -26,18 +30,71 @@ XlsxFactory LoadXlsxFactory()
         throw ExportError("Das Modul für Excel-Arbeitsmappen fehlt oder lässt sich nicht laden: " + reason +
                           ". CSV und JSON gehen ohne es.");
     }
-    auto factory = reinterpret_cast<XlsxFactory>(platform::SymbolOf(module, "VelmarMakeXlsxTable"));
-    if (!factory)
-        throw ExportError("Das Modul für Excel-Arbeitsmappen " + path + " ist unvollständig");
-    return factory;
+    return module;
 }
 
 }  // namespace
 
+void* XlsxModuleSymbol(const char* name)
+{
+    static void* const module = LoadXlsxModule();  // a failure is retried next time
+    void* symbol = platform::SymbolOf(module, name);
+    if (!symbol)
+        throw ExportError(std::string("Das Modul für Excel-Arbeitsmappen ist unvollständig (") + name + ")");
+    return symbol;
+}
+
 std::unique_ptr<MessageTable> MakeXlsxTable(const std::string& path)
 {
-    static const XlsxFactory make = LoadXlsxFactory();  // a failure is retried next time
+    const auto make = reinterpret_cast<XlsxFactory>(XlsxModuleSymbol("VelmarMakeXlsxTable"));
     return std::unique_ptr<MessageTable>(make(path.c_str()));
+}
+
+void WriteWorkbook(const std::string& path, const std::vector<WorkbookSheet>& sheets)
+{
+    using WorkbookWriter = void (*)(const char* path, const std::vector<WorkbookSheet>* sheets);
+    const auto write = reinterpret_cast<WorkbookWriter>(XlsxModuleSymbol("VelmarWriteWorkbook"));
+    write(path.c_str(), &sheets);
+}
+
+XlsxWorkbook::XlsxWorkbook(const std::string& path) : path_(path)
+{
+    const auto open = reinterpret_cast<OpenXlsxWorkbookFunction>(XlsxModuleSymbol(kOpenXlsxWorkbookSymbol));
+    impl_.reset(open(path.c_str()));
+}
+
+XlsxWorkbook::~XlsxWorkbook() = default;
+
+const std::vector<std::string>& XlsxWorkbook::SheetNames() const
+{
+    return impl_->SheetNames();
+}
+
+std::size_t XlsxWorkbook::SheetIndex(std::string_view name) const
+{
+    const std::vector<std::string>& names = impl_->SheetNames();
+    const std::string key = CaselessKey(name);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (CaselessKey(names[i]) == key)
+            return i;
+    }
+    std::string list;
+    for (const std::string& n : names)
+        list += (list.empty() ? "„" : ", „") + n + "“";
+    throw XlsxReadError(path_ + ": kein Tabellenblatt „" + std::string(name) + "“" +
+                        (list.empty() ? std::string(", die Arbeitsmappe hat keins") : "; es gibt " + list));
+}
+
+void XlsxWorkbook::ReadRows(std::size_t index, const std::function<void(XlsxRow&&)>& row) const
+{
+    impl_->ReadRows(index, row);
+}
+
+std::vector<XlsxRow> XlsxWorkbook::ReadSheet(std::size_t index) const
+{
+    std::vector<XlsxRow> rows;
+    ReadRows(index, [&](XlsxRow&& r) { rows.push_back(std::move(r)); });
+    return rows;
 }
 
 }  // namespace velmar

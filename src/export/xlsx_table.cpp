@@ -1,5 +1,6 @@
 // The message list as an Excel workbook through libxlsxwriter, built as the
-// module velmar_xlsx that the programs load on first use: one sheet per
+// module velmar_xlsx that the programs load on first use; also the alarm
+// workbook, given whole (WriteSheets). The message list: one sheet per
 // source, the header row frozen and filtered, the number column as text,
 // column widths fitted to the longest entry. Rows stream to disk
 // (constant_memory), so memory does not grow with the list.
@@ -15,12 +16,9 @@
 #include "base/file_names.h"
 #include "base/numbers.h"
 #include "export/message_table.h"
+#include "export/workbook.h"
+#include "export/xlsx_module.h"
 
-#ifdef _WIN32
-#define VELMAR_MODULE_EXPORT __declspec(dllexport)
-#else
-#define VELMAR_MODULE_EXPORT __attribute__((visibility("default")))
-#endif
 
 namespace velmar {
 
@@ -199,6 +197,58 @@ private:
     std::string cell_;
 };
 
+// A whole workbook as given; the header row bold, the widths fitted.
+void WriteSheets(const std::string& path, const std::vector<WorkbookSheet>& sheets)
+{
+    lxw_workbook* workbook = workbook_new(path.c_str());
+    if (!workbook)
+        throw ExportError("Arbeitsmappe kann nicht angelegt werden");
+    auto fail = [&](const std::string& what) {
+        lxw_workbook_free(workbook);
+        throw ExportError(what);
+    };
+    lxw_format* bold = workbook_add_format(workbook);
+    format_set_bold(bold);
+    std::string cell;
+    for (const WorkbookSheet& sheet : sheets) {
+        lxw_worksheet* ws = workbook_add_worksheet(workbook, sheet.name.c_str());
+        if (!ws)
+            fail("Tabellenblatt " + sheet.name + " kann nicht angelegt werden");
+        std::vector<std::size_t> widths;
+        for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
+            const WorkbookRow& row = sheet.rows[r];
+            widths.resize(std::max(widths.size(), row.size()));
+            for (std::size_t c = 0; c < row.size(); ++c) {
+                const WorkbookCell& value = row[c];
+                const auto rowAt = static_cast<lxw_row_t>(r);
+                const auto colAt = static_cast<lxw_col_t>(c);
+                lxw_error error = LXW_NO_ERROR;
+                if (value.kind == WorkbookCell::Kind::Text && !value.text.empty()) {
+                    cell = value.text;
+                    EscapeUnderscoreX(cell);
+                    error = worksheet_write_string(ws, rowAt, colAt, cell.c_str(), r == 0 ? bold : nullptr);
+                    widths[c] = std::max(widths[c], Characters(value.text));
+                } else if (value.kind == WorkbookCell::Kind::Number) {
+                    error = worksheet_write_number(ws, rowAt, colAt, value.number, nullptr);
+                    widths[c] = std::max<std::size_t>(widths[c], 6);
+                }
+                if (error == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
+                    fail(sheet.name + ", Zeile " + IntToStr(static_cast<std::int64_t>(r + 1)) + ": Text länger als " +
+                         IntToStr(kMaxCellCharacters) + " Zeichen, mehr fasst eine Zelle nicht");
+                if (error != LXW_NO_ERROR)
+                    fail(sheet.name + ", Zeile " + IntToStr(static_cast<std::int64_t>(r + 1)) + ": " +
+                         lxw_strerror(error));
+            }
+        }
+        for (std::size_t c = 0; c < widths.size(); ++c) {
+            const double width = static_cast<double>(std::min(widths[c], kMaxWidth) + 2);
+            worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), width, nullptr);
+        }
+    }
+    if (const lxw_error error = workbook_close(workbook); error != LXW_NO_ERROR)
+        throw ExportError(std::string("Arbeitsmappe nicht geschrieben: ") + lxw_strerror(error));
+}
+
 }  // namespace
 
 }  // namespace velmar
@@ -207,4 +257,11 @@ private:
 extern "C" VELMAR_MODULE_EXPORT velmar::MessageTable* VelmarMakeXlsxTable(const char* path)
 {
     return new velmar::XlsxTable(path);
+}
+
+// The whole workbook of the alarm export (see workbook.h).
+extern "C" VELMAR_MODULE_EXPORT void VelmarWriteWorkbook(const char* path,
+                                                         const std::vector<velmar::WorkbookSheet>* sheets)
+{
+    velmar::WriteSheets(path, *sheets);
 }

@@ -48,9 +48,28 @@ std::optional<std::int32_t> ParseNumber(std::string_view text)
     return n;
 }
 
+// What a spreadsheet shows in place of a formula it could not compute:
+// LibreOffice's "Err:5xx", and the error values in German and English.
+bool IsSpreadsheetError(std::string_view text)
+{
+    text = TrimBlanks(text);
+    if (text.size() == 7 && text.starts_with("Err:") &&
+        std::all_of(text.begin() + 4, text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return true;
+    static constexpr std::string_view kErrors[] = {
+        "#WERT!", "#NAME?", "#BEZUG!", "#DIV/0!", "#NV", "#VALUE!", "#REF!", "#N/A",
+        "#NULL!", "#NUM!", "#ZAHL!", "#LEER!", "#ÜBERLAUF!", "#SPILL!", "#KALK!", "#CALC!"};
+    return std::find(std::begin(kErrors), std::end(kErrors), text) != std::end(kErrors);
+}
+
 // The reason a text cannot go into the block, or nothing.
 std::optional<std::string> TextFault(const std::string& utf8, std::string& bytes)
 {
+    if (IsSpreadsheetError(utf8)) {
+        return "Text „" + std::string(TrimBlanks(utf8)) +
+               "“ ist ein Fehlerwert einer Tabellenkalkulation, die ihn als Formel gelesen hat, "
+               "nicht der Meldetext";
+    }
     for (char c : utf8) {
         const auto b = static_cast<unsigned char>(c);
         if (b == '\r' || b == '\n')
@@ -74,6 +93,25 @@ std::optional<std::string> TextFault(const std::string& utf8, std::string& bytes
 }
 
 }  // namespace
+
+std::optional<std::string> BlockNameFault(const std::string& utf8, std::string& bytes)
+{
+    for (char c : utf8) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == '\r' || b == '\n')
+            return std::string("Bausteinname enthält einen Zeilenumbruch");
+        if (b < 0x20 || b == 0x7F)
+            return "Bausteinname enthält das Steuerzeichen " + CodePointText(b);
+    }
+    char32_t unmappable = 0;
+    if (!Utf8ToCp1252Exact(utf8, bytes, unmappable)) {
+        if (unmappable == 0xFFFD)
+            return std::string("Bausteinname ist kein gültiges UTF-8");
+        return "Bausteinname: Zeichen „" + CharToUtf8(unmappable) + "“ (" + CodePointText(unmappable) +
+               ") gibt es in Codepage 1252 nicht";
+    }
+    return std::nullopt;
+}
 
 std::int32_t FieldPosition(std::int32_t number) noexcept
 {

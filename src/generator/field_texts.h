@@ -32,8 +32,15 @@ struct CheckedTexts {
 // text must not hold a line break or other control character (tab
 // excepted), a double quote (the import file could not carry it),
 // "END_STRUCT" (the conversion would end at its line) or a character that
-// code page 1252 cannot hold.
+// code page 1252 cannot hold, and it must not be a spreadsheet's error value
+// ("Err:509", "#WERT!", "#NAME?", ...): the formula a spreadsheet made of
+// the text, not the text.
 CheckedTexts CheckFieldTexts(const std::vector<TextRow>& rows, std::optional<std::int32_t> length);
+
+// Why a block name (UTF-8) cannot stand on the DATA_BLOCK line: a line
+// break or other control character, or a character that code page 1252
+// cannot hold; nothing when it can, with its bytes in `bytes`.
+std::optional<std::string> BlockNameFault(const std::string& utf8, std::string& bytes);
 
 // 0-based field position that carries message number `number`: the inverse
 // of MessageNumber.

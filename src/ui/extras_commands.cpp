@@ -1,5 +1,5 @@
 // The Extras menu's commands on the source alone: check it and show the
-// findings, export its message list as a table.
+// findings, export its message list as a table or as an alarm workbook.
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -11,6 +11,7 @@
 #include "base/io_error.h"
 #include "check/source_check.h"
 #include "export/message_export.h"
+#include "ui/alarm_options.h"
 #include "ui/awl2op_main.h"
 #include "ui/befunde.h"
 #include "ui/file_open_dialog.h"
@@ -23,6 +24,7 @@ namespace {
 
 const QString kXlsxFilter = QStringLiteral("Excel-Arbeitsmappe (*.xlsx)");
 const QString kCsvFilter = QStringLiteral("CSV-Datei (*.csv)");
+const QString kAlarmFilter = QStringLiteral("Alarm-Arbeitsmappe für HMI-Panels (*.xlsx)");
 
 // The source the commands work on; false, after telling the user, when
 // there is none.
@@ -50,6 +52,21 @@ velmar::TableFormat FormatOf(const QString& fileName, const QString& filter)
     return filter == kCsvFilter ? velmar::TableFormat::Csv : velmar::TableFormat::Xlsx;
 }
 
+// The alarm workbook of the source; a refusal goes to the error box.
+void ExportAlarmWorkbook(const QString& fileName, const velmar::AlarmWorkbookOptions& options)
+{
+    velmar::AlarmExport written;
+    try {
+        written = velmar::ExportAlarms({NativeName(AwlFileName)}, options, NativeName(fileName));
+    } catch (const velmar::IoError& e) {
+        throw velmar::ExportError(fileName.toStdString() + ": " + e.what());
+    }
+    QString text = QString::number(written.alarms) + QStringLiteral(" Alarme exportiert nach ") + fileName;
+    for (const std::string& note : written.notes)
+        text += QStringLiteral("\n") + QString::fromStdString(note);
+    ShowMessage(text);
+}
+
 }  // namespace
 
 void TForm1::Quellepruefen1Click()
@@ -69,7 +86,7 @@ void TForm1::Meldungslisteexportieren1Click()
     dialog.setObjectName(QStringLiteral("SaveDialog1"));
     SetUpFileDialog(&dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({kXlsxFilter, kCsvFilter});
+    dialog.setNameFilters({kXlsxFilter, kCsvFilter, kAlarmFilter});
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
     // Asked below in the program's own words, as the conversion asks.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -80,9 +97,18 @@ void TForm1::Meldungslisteexportieren1Click()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString fileName = dialog.selectedFiles().value(0);
+    const bool alarms = dialog.selectedNameFilter() == kAlarmFilter &&
+                        QFileInfo(fileName).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) != 0;
+    TForm5 alarmOptions(this);
+    if (alarms && alarmOptions.exec() != QDialog::Accepted)
+        return;
     if (QFileInfo::exists(fileName) &&
         !MessageDlgConfirm(QFileInfo(fileName).fileName() + QString::fromUtf8(" existiert schon, Überschreiben ?")))
         return;
+    if (alarms) {
+        ExportAlarmWorkbook(fileName, alarmOptions.Options());
+        return;
+    }
     std::vector<velmar::MessageListInfo> lists;
     try {
         lists = velmar::ExportMessages({NativeName(AwlFileName)},

@@ -192,5 +192,53 @@ TEST_F(ExportCommandTest, XlsxOnlyIntoAFile)
     EXPECT_FALSE(Exists(Path("m.ods")));
 }
 
+TEST_F(ExportCommandTest, AlarmWorkbookRefusedWhenAMessageHasNoBitOfItsOwn)
+{
+    // DB14's messages carry no number: 24 refusals, the first 20 shown.
+    const Result db14 = Run({"export", "--format", "hmi-alarms", VELMAR_EXAMPLES_DIR "/DB14.AWL", "-o", Path("a.xlsx")});
+    WriteBytes(Path("m.awl"), kSource);
+    WriteBytes(Path("twice.awl"), "DATA_BLOCK DB5\r\n  STRUCT\r\n   Stoer_0009 : BOOL ; //a\r\n"
+                                  "   Stoer_0009 : BOOL ; //b\r\n  END_STRUCT ;\r\n");
+    const Result twice = Run({"export", "--format", "hmi-alarms", Path("m.awl"), Path("twice.awl"), "-o", Path("b.xlsx")});
+
+    EXPECT_EQ(db14.code, 1);
+    const auto lines = Lines(db14.err);
+    ASSERT_EQ(lines.size(), 22u) << db14.err;
+    EXPECT_EQ(lines[0], VELMAR_EXAMPLES_DIR "/DB14.AWL: Zeile 11: Meldung ohne Stoer_-Nummer; ihre Nummer 0009 gibt "
+                        "nur die Position, der Alarm säße womöglich auf dem falschen Bit");
+    EXPECT_EQ(lines[20], "... und 4 weitere");
+    EXPECT_EQ(lines[21], "Keine Alarme geschrieben: jede Meldung braucht ihre eigene Stoer_-Nummer, die ihr Bit angibt.");
+    EXPECT_EQ(twice.code, 1);
+    EXPECT_EQ(twice.err, Path("twice.awl") + ": Zeile 4: Nummer 0009 steht schon in Zeile 3, beide Alarme säßen auf Bit 8\n"
+                         "Keine Alarme geschrieben: jede Meldung braucht ihre eigene Stoer_-Nummer, die ihr Bit angibt.\n");
+    EXPECT_FALSE(Exists(Path("a.xlsx")));
+    EXPECT_FALSE(Exists(Path("b.xlsx")));
+}
+
+TEST_F(ExportCommandTest, AlarmOptionsOnlyWhereTheyMeanSomething)
+{
+    WriteBytes(Path("m.awl"), kSource);
+    WriteBytes(Path("n.awl"), kSource);
+    const struct {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{"export", "--class", "Warnings", Path("m.awl")}, "gilt nur mit --format hmi-alarms"},
+        {{"export", "--format", "xlsx", "--template", Path("t.xlsx"), Path("m.awl")}, "gilt nur mit --format hmi-alarms"},
+        {{"export", "--format", "hmi-alarms", "--tag", "T", Path("m.awl"), Path("n.awl"), "-o", Path("x.xlsx")},
+         "nur mit einer Quelle"},
+        {{"export", "--format", "hmi-alarms", "--db", "13", Path("m.awl"), Path("n.awl")}, "nur mit einer Quelle"},
+        {{"export", "--format", "hmi-alarms", "--db", "0", Path("m.awl")}, "--db"},
+        {{"export", "--format", "hmi-alarms", Path("m.awl"), "-o", "-"}, "nicht auf die Standardausgabe"},
+    };
+    for (const auto& c : cases) {
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.code, 2) << c.says;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(Exists(Path("m.xlsx")));
+    EXPECT_FALSE(Exists(Path("x.xlsx")));
+}
+
 }  // namespace
 }  // namespace velmar::testing

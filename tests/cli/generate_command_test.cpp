@@ -133,7 +133,6 @@ TEST_F(GenerateCommandTest, NameArrivesAsUtf8AndIsWrittenInCp1252)
     };
     const Case cases[] = {
         {"St\xC3\xB6rungen \xC3\x84\xE2\x82\xAC", "St\xF6rungen \xC4\x80"},  // ö Ä €
-        {"DB \xCE\xA9 7", "DB ? 7"},  // Omega is not in cp1252
         {"", ""},
         {"-x", "-x"},
         {" DB 7 ", " DB 7 "},
@@ -145,6 +144,16 @@ TEST_F(GenerateCommandTest, NameArrivesAsUtf8AndIsWrittenInCp1252)
 
         EXPECT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(FirstLine(ReadBytes(file)), "DATA_BLOCK " + c.written);
+    }
+    // What the DATA_BLOCK line cannot carry is refused, not replaced.
+    for (const auto& [typed, reason] : std::vector<std::pair<std::string, std::string>>{
+             {"DB \xCE\xA9 7", "--name: Bausteinname: Zeichen „Ω“ (U+03A9) gibt es in Codepage 1252 nicht.\n"},
+             {"DB7\nSTRUCT", "--name: Bausteinname enthält einen Zeilenumbruch.\n"},
+             {"DB\t7", "--name: Bausteinname enthält das Steuerzeichen U+0009.\n"}}) {
+        const Result r = Run({"generate", "--name", typed, "--length", "1", Path("neu.awl")});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, reason);
+        EXPECT_FALSE(std::filesystem::exists(Path("neu.awl")));
     }
     const Result joined = Run({"generate", "--force", "--name=", "--length=1", Path("db.awl")});
     EXPECT_EQ(joined.code, 0) << joined.err;

@@ -115,7 +115,9 @@ TEST_F(GenerateTextsTest, RefusalsWriteNothing)
         {"5;\"Motor \"\"M1\"\"\"\r\n", {},
          "t.csv: Zeile 1: Text enthält ein doppeltes Anführungszeichen, das die Importdatei nicht tragen kann\n"},
         {"Nummer;Text\r\n", {}, "t.csv: keine Meldung in der Tabelle; die Länge mit --length angeben\n"},
-        {"5\r\n", {}, "t.csv: Zeile 1: keine Spalte Text (Trennzeichen ; oder ,)\n"},
+        {"5\r\n", {}, "t.csv: Zeile 1: keine Spalte Text; erwartet wird die Kopfzeile Nummer;Text (auch Nr, "
+                       "Meldung, Meldetext; Baustein wahlweise) oder ohne Kopfzeile Nummer und Text in den "
+                       "ersten beiden Spalten, getrennt durch ; , oder Tabulator\n"},
     };
     EnterFolder();
     for (const auto& c : cases) {
@@ -141,12 +143,13 @@ TEST_F(GenerateTextsTest, RefusalsWriteNothing)
 
 // Random tables of texts from characters the block can carry: code page
 // 1252 letters, blanks at either end, "//", ";" and "," that the CSV must
-// quote, empty texts.
+// quote, leading "=", "+", "-", "@" that a spreadsheet would make
+// formulas of, texts that look like numbers, empty texts.
 std::map<int, std::string> RandomTable(std::mt19937& random)
 {
     static const std::vector<std::string> pieces = {
         "Motor", " ", "Ölstand", "Tür", "€", "ß", ";", ",", "//", "Stoer_", "STRUCT", "'",
-        "\t", "é", "Ä", "0", "‰", "…", "Lüfter", "x"};
+        "\t", "é", "Ä", "0", "‰", "…", "Lüfter", "x", "=", "+", "-", "@", "=A1+B2-Q1", "1.000"};
     std::uniform_int_distribution<int> count(0, 40);
     std::uniform_int_distribution<int> number(1, 300);
     std::uniform_int_distribution<int> length(0, 6);
@@ -171,7 +174,11 @@ TEST_F(GenerateTextsTest, RoundTripOverRandomTables)
         std::shuffle(rows.begin(), rows.end(), random);
         std::string csv = round % 2 ? "\xEF\xBB\xBFNummer;Text;Zeile;Baustein\r\n" : "";
         for (const auto& [n, text] : rows) {
-            std::string quoted = "\"" + text + "\"";
+            // A table as a user keeps it: what the spreadsheet would change
+            // carries the apostrophe that it shows and keeps.
+            const bool mark = !text.empty() && (std::string_view("=+-@\t'").find(text[0]) != std::string_view::npos ||
+                                                text.find_first_not_of("0123456789+-.,eE%/: ") == std::string::npos);
+            std::string quoted = "\"" + std::string(mark ? "'" : "") + text + "\"";
             csv += (round % 3 ? std::to_string(n) : "000" + std::to_string(n)) + ";" + quoted + "\r\n";
         }
         WriteBytes(Path("t.csv"), csv);
@@ -221,6 +228,144 @@ TEST_F(GenerateTextsTest, HighestNumbersReadBackWithoutASecondThousand)
     EXPECT_EQ(converted.at(9984), "a");
     EXPECT_EQ(converted.at(9993), "b");
     EXPECT_EQ(converted.at(9999), "c");
+}
+
+}  // namespace
+}  // namespace velmar::testing
+
+namespace velmar::testing {
+namespace {
+
+// The tables users keep, each with the texts it must give or the reason it
+// is refused for.
+TEST_F(GenerateTextsTest, ReadsTheTablesUsersHave)
+{
+    EnterFolder();
+    // Two workbooks from the export: one sheet, and two sheets.
+    WriteBytes("DB13.awl", "DATA_BLOCK \"Stoermeldungen_P3\"\r\n  STRUCT\r\n   Stoer_0001 : BOOL ; //=A1+B2-Q1 "
+                           "Motorschutz ausgel\xF6st\r\n   Stoer_0002 : BOOL ; //\xD6l 80 \xB0" "C\r\n  END_STRUCT ;\r\n");
+    WriteBytes("Halle.awl", "DATA_BLOCK DB 7\r\n  STRUCT\r\n   Stoer_0001 : BOOL ; //Tor offen\r\n  END_STRUCT ;\r\n");
+    ASSERT_EQ(Run({"export", "--format", "xlsx", "DB13.awl", "-o", "eins.xlsx"}).code, 0);
+    ASSERT_EQ(Run({"export", "--format", "xlsx", "DB13.awl", "Halle.awl", "-o", "zwei.xlsx"}).code, 0);
+    ASSERT_EQ(Run({"export", "DB13.awl", "-o", "velmar.csv"}).code, 0);
+
+    auto utf16 = [](std::u16string text, bool bigEndian) {
+        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (char16_t c : text) {
+            const char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
+            bytes += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+        }
+        return bytes;
+    };
+    const std::string motor = "=A1+B2-Q1 Motorschutz ausgelöst";
+    const std::string expected =
+        "erwartet wird die Kopfzeile Nummer;Text (auch Nr, Meldung, Meldetext; Baustein wahlweise) oder ohne "
+        "Kopfzeile Nummer und Text in den ersten beiden Spalten, getrennt durch ; , oder Tabulator";
+    const struct Case {
+        std::string name;
+        std::string bytes;  // empty: the file is there already
+        std::vector<std::string> extra;
+        std::map<int, std::string> texts;  // empty: refused with `err`
+        std::string err;
+    } cases[] = {
+        {"velmar.csv", "", {}, {{1, motor}, {2, "Öl 80 °C"}}, ""},
+        {"komma.csv", "1,\"T\xFCr, Halle 2\"\r\n2,-Q1\r\n", {}, {{1, "Tür, Halle 2"}, {2, "-Q1"}}, ""},
+        {"tab.txt", "Nr\tMeldetext\n1\tHydraulik\xC3\xB6l; hei\xC3\x9F\n", {}, {{1, "Hydrauliköl; heiß"}}, ""},
+        {"bom.csv", "\xEF\xBB\xBFNummer;Meldung\r\n0002;\xC3\x84rger, gro\xC3\x9F\r\n", {}, {{2, "Ärger, groß"}}, ""},
+        {"unicode.txt", utf16(u"Nummer\tText\r\n1\tÖl \u20AC 5\r\n2\t'-Q1\r\n", false), {},
+         {{1, "Öl € 5"}, {2, "-Q1"}}, ""},
+        {"unicode-be.txt", utf16(u"Nr\tText\r\n3\tT\u00FCr\r\n", true), {}, {{3, "Tür"}}, ""},
+        {"alt.txt", ":N: 0001\r\n:T: \"Hydraulik\xF6l\"\r\n", {}, {{1, "Hydrauliköl"}}, ""},
+        {"alt-utf8.txt", ":N: 0001\r\n:T: \"Hydraulik\xC3\xB6l\"\r\n", {}, {{1, "Hydrauliköl"}}, ""},
+        {"eins.xlsx", "", {}, {{1, motor}, {2, "Öl 80 °C"}}, ""},
+        {"zwei.xlsx", "", {"--sheet", "halle"}, {{1, "Tor offen"}}, ""},
+        // Refusals: the reason, nothing written.
+        {"gemischt.csv", "1;hei\xC3\x9F\r\n2;Stra\xDF" "e\r\n", {}, {},
+         "gemischt.csv: Zeile 2: Byte 0xDF ist kein UTF-8, die Datei mischt UTF-8 mit einer anderen Kodierung; "
+         "bitte ganz als UTF-8 speichern\n"},
+        {"dos.csv", "1;Hydraulik\x94l\r\n", {}, {},
+         "dos.csv: Zeile 1: Byte 0x94 zwischen zwei Buchstaben: Codepage 1252 oder 850 („CSV (MS-DOS)“) ist "
+         "nicht zu unterscheiden. Bitte als „CSV UTF-8“ speichern\n"},
+        {"dos2.csv", "1;\x81" "ber\r\n", {}, {},
+         "dos2.csv: Zeile 1: Byte 0x81 gibt es in Codepage 1252 nicht; die Kodierung ist nicht zu erkennen "
+         "(Codepage 850, „CSV (MS-DOS)“?). Bitte als „CSV UTF-8“ speichern\n"},
+        {"kopf.csv", "Nr;Beschreibung\r\n1;a\r\n", {}, {}, "kopf.csv: Zeile 1: Kopfzeile ohne Spalte Text; " + expected + "\n"},
+        {"leer.csv", "Motor\r\n", {}, {}, "leer.csv: Zeile 1: keine Spalte Text; " + expected + "\n"},
+        {"err.csv", "Nummer;Text\r\n1;Motor\r\n2;Err:509\r\n3; #WERT!\r\n", {}, {},
+         "err.csv: Zeile 3: Text „Err:509“ ist ein Fehlerwert einer Tabellenkalkulation, die ihn als Formel "
+         "gelesen hat, nicht der Meldetext\nerr.csv: Zeile 4: Text „#WERT!“ ist ein Fehlerwert einer "
+         "Tabellenkalkulation, die ihn als Formel gelesen hat, nicht der Meldetext\nNichts geschrieben.\n"},
+        {"blatt.xlsx", "", {"--sheet", "Meldungen"}, {},
+         "zwei.xlsx: kein Tabellenblatt „Meldungen“; es gibt „DB13“, „Halle“\n"},
+        {"kaputt.xlsx", "PK\x03\x04kaputt", {}, {},
+         "kaputt.xlsx: keine Excel-Arbeitsmappe (.xlsx), die Datei ist kein ZIP-Archiv\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string table = c.name;
+        if (c.name == "blatt.xlsx")
+            table = "zwei.xlsx";
+        else if (!c.bytes.empty())
+            WriteBytes(table, c.bytes);
+        std::filesystem::remove("neu.awl");
+        std::vector<std::string> args = {"generate", "--texts", table, "--name", "DB1", "neu.awl"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const Result r = Run(args);
+        if (c.texts.empty()) {
+            EXPECT_EQ(r.code, 1);
+            EXPECT_EQ(r.err, c.err);
+            EXPECT_FALSE(Exists("neu.awl"));
+            continue;
+        }
+        ASSERT_EQ(r.code, 0) << r.err;
+        const std::map<int, std::string> messages = Messages("neu.awl");
+        for (const auto& [n, text] : c.texts)
+            EXPECT_EQ(messages.at(n), text) << n;
+    }
+}
+
+TEST_F(GenerateTextsTest, TheBlockNameIsCheckedLikeATextAndKeepsItsQuotes)
+{
+    EnterFolder();
+    WriteBytes("DB13.awl", "DATA_BLOCK \"Stoermeldungen_P3\"\r\n  STRUCT\r\n   Stoer_0001 : BOOL ; //a\r\n  END_STRUCT ;\r\n");
+    for (const char* format : {"csv", "xlsx"}) {
+        SCOPED_TRACE(format);
+        const std::string table = std::string("t.") + format;
+        ASSERT_EQ(Run({"export", "--format", format, "DB13.awl", "-o", table}).code, 0);
+        const Result r = Run({"generate", "--texts", table, "--force", "neu.awl"});
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_TRUE(ReadBytes("neu.awl").starts_with("DATA_BLOCK \"Stoermeldungen_P3\"\r\n"));
+    }
+    const struct {
+        std::string block;
+        std::string err;
+    } refused[] = {
+        {"\"DB 7\r\nSTRUCT\"", "t.csv: Spalte Baustein: Bausteinname enthält einen Zeilenumbruch\n"},
+        {"DB\x01", "t.csv: Spalte Baustein: Bausteinname enthält das Steuerzeichen U+0001\n"},
+        {"DB \xCE\xA9", "t.csv: Spalte Baustein: Bausteinname: Zeichen „Ω“ (U+03A9) gibt es in Codepage 1252 nicht\n"},
+    };
+    for (const auto& c : refused) {
+        WriteBytes("t.csv", "Nummer;Text;Baustein\r\n1;a;" + c.block + "\r\n");
+        const Result r = Run({"generate", "--texts", "t.csv", "neu2.awl"});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, c.err + "Nichts geschrieben.\n");
+        EXPECT_FALSE(Exists("neu2.awl"));
+    }
+}
+
+TEST_F(GenerateTextsTest, NeverWritesOntoItsOwnTable)
+{
+    EnterFolder();
+    const std::string table = "Nummer;Text\r\n1;a\r\n";
+    WriteBytes("t.csv", table);
+    std::filesystem::create_directory("sub");
+    std::filesystem::create_symlink("t.csv", "link.csv");
+    for (const std::string& target : {"t.csv", "./sub/../t.csv", "link.csv"}) {
+        const Result r = Run({"generate", "--texts", "t.csv", "--name", "DB1", "--force", target});
+        EXPECT_EQ(r.code, 1) << target;
+        EXPECT_EQ(r.err, target + " ist die Tabelle, aus der die Texte kommen; der DB braucht eine eigene Datei.\n");
+        EXPECT_EQ(ReadBytes("t.csv"), table);
+    }
 }
 
 }  // namespace

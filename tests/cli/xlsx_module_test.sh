@@ -1,7 +1,7 @@
 #!/bin/bash
 # The workbook writer is a module loaded on first use:
 #   xlsx_module_test.sh EXAMPLES_DIR VELMAR_CLI [VELMAR]
-# Neither program links libxlsxwriter or OpenSSL; from the build tree an
+# Neither program links libxlsxwriter, OpenSSL, minizip or expat; from the build tree an
 # xlsx export loads the module and a CSV export does not; a copy of
 # velmar-cli without the module still writes CSV and refuses xlsx in German.
 set -u
@@ -19,7 +19,7 @@ fail() {
 for program in "$cli" "$@"; do
     needed=$(readelf -d "$program" | grep NEEDED)
     [ -n "$needed" ] || fail "$program: readelf shows no needed libraries"
-    if grep -E 'libxlsxwriter|libcrypto|libminizip' <<<"$needed"; then
+    if grep -E 'libxlsxwriter|libcrypto|libminizip|libexpat' <<<"$needed"; then
         fail "$program links the workbook's libraries"
     fi
 done

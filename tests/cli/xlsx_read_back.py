@@ -50,9 +50,9 @@ with tempfile.TemporaryDirectory() as folder:
     rows = [tuple("" if v is None else v for v in r) for r in ws.iter_rows(values_only=True)]
     expect("rows", rows, [
         ("Nummer", "Text", "Zeile", "Baustein"),
-        ("0009", LONG, 3, "St\xf6rungen"),
-        ("0010", "Reserve _x005F_x0041_", 4, "St\xf6rungen"),  # Excel shows _x0041_
-        ("0011", "", 5, "St\xf6rungen"),
+        ("0009", LONG, 3, "\"St\xf6rungen\""),
+        ("0010", "Reserve _x005F_x0041_", 4, "\"St\xf6rungen\""),  # Excel shows _x0041_
+        ("0011", "", 5, "\"St\xf6rungen\""),
     ])
     expect("number cells are text", [ws.cell(r, 1).data_type for r in range(2, 5)], ["s"] * 3)
     expect("number column format", ws.cell(2, 1).number_format, "@")

@@ -69,7 +69,7 @@ TEST(MessageList, SeesWhatTheConversionWrites)
     const std::vector<Row> listed = Collect(ReadMessageList, awl, &info);
     const std::vector<Row> imported = Collect(ReadImportFile, txt);
 
-    const std::string block = "Stoermeldungen Halle 2";
+    const std::string block = "\"Stoermeldungen Halle 2\"";
     const std::vector<Row> expected = {
         {4, 0, "0009", "Motor \"M1\" // heiß", block},
         {5, 1, "0010", "Reserve", block},
@@ -101,7 +101,7 @@ TEST(MessageList, BlockNameLines)
     } cases[] = {
         {"DATA_BLOCK DB13", true, "DB13"},
         {"DATA_BLOCK DB 13", true, "DB 13"},
-        {"  DATA_BLOCK \"Stoer Halle\"  ", true, "Stoer Halle"},
+        {"  DATA_BLOCK \"Stoer Halle\"  ", true, "\"Stoer Halle\""},
         {"DATA_BLOCK\tDB7", true, "DB7"},
         {"DATA_BLOCK ", true, ""},
         {"DATA_BLOCKS DB1", false, ""},

@@ -59,5 +59,16 @@ TEST(Utf8, FindNonAsciiOnEitherSideOfAWord)
     EXPECT_EQ(FindNonAscii(""), std::string::npos);
 }
 
+TEST(Utf8, CaselessKeyFoldsAsExcelComparesSheetNames)
+{
+    EXPECT_EQ(CaselessKey("Öl_1_"), CaselessKey("öl_1_"));
+    EXPECT_EQ(CaselessKey("ABC"), "abc");
+    EXPECT_EQ(CaselessKey("ŠŒŽŸ"), "šœžÿ");
+    EXPECT_EQ(CaselessKey("ĹĽ"), CaselessKey("ĺľ"));  // the odd-started pairs
+    EXPECT_EQ(CaselessKey("ΣЖЁ"), "σжё");
+    EXPECT_NE(CaselessKey("Öl"), CaselessKey("Ol"));
+    EXPECT_EQ(CaselessKey("a\xFF" "B"), "a\xFF" "b");  // malformed bytes kept
+}
+
 }  // namespace
 }  // namespace velmar

@@ -1,7 +1,7 @@
 // The Extras menu's "Quelle prüfen …" and "Meldungsliste exportieren …"
 // through the real main window: where they stand, when they are enabled,
-// the findings dialog with its copy button, the save dialog with its two
-// filters, the written tables and the failures.
+// the findings dialog with its copy button, the save dialog with its three
+// filters, the alarm workbook's options, the written tables and the failures.
 
 #include <QClipboard>
 #include <QFileInfo>
@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "main_window_fixture.h"
+#include "export/xlsx_reader.h"
 #include "ui/befunde.h"
 
 using namespace velmar;
@@ -60,7 +61,12 @@ class ExtrasCommandsTest : public QObject {
     static QAction* Item(const char* name) { return Control<QAction>(name); }
 
 private slots:
-    void initTestCase() { QVERIFY(dir_.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        // The remembered alarm options go to the test's own folder.
+        qputenv("XDG_CONFIG_HOME", dir_.filePath(QStringLiteral("config")).toLocal8Bit());
+    }
     void cleanup() { DestroyWindows(); }
 
     void itemsStandBelowASeparatorAndFollowTheSourceName()
@@ -179,7 +185,8 @@ private slots:
         QVERIFY(!look.scrollsSideways);
 
         QCOMPARE(filters, (QStringList{QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"),
-                                       QStringLiteral("CSV-Datei (*.csv)")}));
+                                       QStringLiteral("CSV-Datei (*.csv)"),
+                                       QString::fromUtf8("Alarm-Arbeitsmappe für HMI-Panels (*.xlsx)")}));
         QCOMPARE(offered, QStringLiteral("db13.xlsx"));
         QCOMPARE(answerer.Boxes().size(), 1);
         QCOMPARE(answerer.Boxes()[0].name, QStringLiteral("ShowMessage"));
@@ -188,6 +195,72 @@ private slots:
                  QByteArray("\xEF\xBB\xBFNummer;Text;Zeile;Baustein\r\n"
                             "0009;\xC3\x96ldruck zu niedrig;3;DB13\r\n"
                             "0010;\"T\xC3\xBCr; offen\";4;DB13\r\n"));
+    }
+
+    void alarmWorkbookWithItsOptionsRememberedBetweenRuns()
+    {
+        const QString kAlarmFilter = QString::fromUtf8("Alarm-Arbeitsmappe für HMI-Panels (*.xlsx)");
+        QVERIFY(WriteAll(Path("db13.awl"), kClean));
+        QVERIFY(StartWindows({Path("db13.awl")}));
+        QStringList filters;
+        auto chooseAlarms = [&](QFileDialog* dialog) {
+            filters = dialog->nameFilters();
+            dialog->selectNameFilter(kAlarmFilter);
+        };
+        {
+            ModalAnswerer answerer({TypeFileName(Path("alarme"), chooseAlarms),
+                                    [](QWidget* modal) {
+                                        Child<QLineEdit>(modal, "Edit1")->setText(QStringLiteral("Stoer_P3"));
+                                        Child<QLineEdit>(modal, "Edit5")->setText(QStringLiteral("7"));
+                                        Child<QPushButton>(modal, "Button2")->click();
+                                    },
+                                    Press("OK")});
+            Item("Meldungslisteexportieren1")->trigger();
+            QCOMPARE(filters.value(2), kAlarmFilter);
+            QCOMPARE(answerer.Count(), 3);
+            QCOMPARE(answerer.Boxes().value(0).text, QStringLiteral("2 Alarme exportiert nach ") + Path("alarme.xlsx"));
+        }
+        const velmar::XlsxWorkbook book(Path("alarme.xlsx").toStdString());
+        QCOMPARE(book.SheetNames(), (std::vector<std::string>{"DiscreteAlarms", "Hmi Tags"}));
+        const auto alarms = book.ReadSheet(0);
+        QCOMPARE(alarms.size(), std::size_t{3});
+        QCOMPARE(alarms[1].cells, (std::vector<std::string>{"9", "Stoer_P3_0009", "\xC3\x96ldruck zu niedrig", "",
+                                                            "Errors", "Stoer_P3", "8", "<No value>", "0",
+                                                            "<No value>", "0", "<No value>", "False"}));
+        QCOMPARE(book.ReadSheet(1)[1].cells.back(), std::string("%DB7.DBX0.0"));
+
+        // The next run offers what was entered; cancelling writes nothing.
+        QString remembered;
+        ModalAnswerer answerer({TypeFileName(Path("zweite.xlsx"), chooseAlarms), [&](QWidget* modal) {
+                                    remembered = Child<QLineEdit>(modal, "Edit1")->text() + QLatin1Char('|') +
+                                                 Child<QLineEdit>(modal, "Edit5")->text();
+                                    Child<QPushButton>(modal, "Button3")->click();
+                                }});
+        Item("Meldungslisteexportieren1")->trigger();
+        QCOMPARE(remembered, QStringLiteral("Stoer_P3|7"));
+        QCOMPARE(answerer.Count(), 2);
+        QVERIFY(!QFileInfo::exists(Path("zweite.xlsx")));
+    }
+
+    void alarmWorkbookRefusedForMessagesWithoutNumber()
+    {
+        QVERIFY(WriteAll(Path("ohne.awl"), Cp1252Lines({QStringLiteral("  STRUCT"),
+                                                         QStringLiteral("   Meldung : BOOL ; //x"),
+                                                         QStringLiteral("  END_STRUCT ;")})));
+        QVERIFY(StartWindows({Path("ohne.awl")}));
+        ModalAnswerer answerer(
+            {TypeFileName(Path("ohne.xlsx"),
+                          [](QFileDialog* dialog) {
+                              dialog->selectNameFilter(QString::fromUtf8("Alarm-Arbeitsmappe für HMI-Panels (*.xlsx)"));
+                          }),
+             [](QWidget* modal) { Child<QPushButton>(modal, "Button2")->click(); }, Press("OK")});
+        Item("Meldungslisteexportieren1")->trigger();
+
+        QTRY_COMPARE(answerer.Boxes().size(), 1);
+        QCOMPARE(answerer.Boxes()[0].name, QStringLiteral("ErrorBox"));
+        QVERIFY2(answerer.Boxes()[0].text.contains(QString::fromUtf8("Zeile 2: Meldung ohne Stoer_-Nummer")),
+                 qPrintable(answerer.Boxes()[0].text));
+        QVERIFY(!QFileInfo::exists(Path("ohne.xlsx")));
     }
 
     void exportWithoutExtensionTakesTheWorkbookFilter()

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmar {
+
+// A workbook that cannot be read: not a workbook, broken, a sheet missing.
+// German, UTF-8, naming the file.
+class XlsxReadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One row of a sheet as it stands in the workbook.
+struct XlsxRow {
+    std::int64_t number = 0;  // 1-based row number in the sheet
+    // Cell texts in UTF-8 by column (A = 0). Empty cells in between are
+    // empty strings, so columns stay aligned; nothing behind the last cell.
+    // Shared and inline strings are resolved, numbers are their stored
+    // text ("12", "1.5"), error values their code ("#N/A"), booleans "0"/"1".
+    std::vector<std::string> cells;
+};
+
+// An .xlsx workbook (Office Open XML), read through minizip and expat in the
+// workbook module velmar_xlsx, which is loaded on the first workbook (an
+// ExportError when it is missing). The file is read into memory once; each
+// sheet is parsed as it is asked for, its rows handed out one at a time.
+// The shared strings are kept while the workbook is open.
+class XlsxWorkbook {
+public:
+    // Throws IoError when the file cannot be read, XlsxReadError when it is
+    // no workbook.
+    explicit XlsxWorkbook(const std::string& path);
+    ~XlsxWorkbook();
+    XlsxWorkbook(const XlsxWorkbook&) = delete;
+    XlsxWorkbook& operator=(const XlsxWorkbook&) = delete;
+
+    // The sheets' names in workbook order.
+    const std::vector<std::string>& SheetNames() const;
+
+    // Index of the sheet named `name` (compared as Excel compares sheet
+    // names, without regard to case); throws XlsxReadError naming the
+    // sheets there are.
+    std::size_t SheetIndex(std::string_view name) const;
+
+    // Hands every row of sheet `index` that holds a cell to `row`, in
+    // order. Throws XlsxReadError.
+    void ReadRows(std::size_t index, const std::function<void(XlsxRow&&)>& row) const;
+
+    // The whole sheet.
+    std::vector<XlsxRow> ReadSheet(std::size_t index) const;
+
+    // The reader inside the module (xlsx_module.h).
+    struct Impl;
+
+private:
+    std::string path_;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Sheet names compared the way Excel compares them: without regard to
+// case, umlauts included ("Öl" and "öl" are one name). UTF-8 in, a folded
+// key out.
+std::string SheetNameKey(std::string_view utf8);
+
+}  // namespace velmar

@@ -1,0 +1,227 @@
+#include "export/xlsx_reader.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <map>
+
+#include "base/io_error.h"
+#include "engine/message_list.h"
+#include "export/message_table.h"
+#include "temp_dir.h"
+
+namespace velmar {
+namespace {
+
+using testing::TempDir;
+
+// A workbook put together part by part, as other programs write them.
+void WriteZip(const std::string& path, const std::map<std::string, std::string>& parts)
+{
+    zipFile zf = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zf, nullptr);
+    for (const auto& [name, body] : parts) {
+        ASSERT_EQ(zipOpenNewFileInZip(zf, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                      Z_DEFAULT_COMPRESSION),
+                  ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(zf, body.data(), static_cast<unsigned>(body.size())), ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZip(zf), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(zf, nullptr), ZIP_OK);
+}
+
+const std::string kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+const std::string kRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+std::map<std::string, std::string> TwoSheetWorkbook()
+{
+    return {
+        {"_rels/.rels",
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" Type=\"" + kRel + "/officeDocument\" Target=\"xl/workbook.xml\"/>"
+         "</Relationships>"},
+        // A prefixed namespace, as some writers use.
+        {"xl/workbook.xml",
+         "<x:workbook xmlns:x=\"" + kMain + "\" xmlns:r=\"" + kRel + "\"><x:sheets>"
+         "<x:sheet name=\"Öl\" sheetId=\"1\" r:id=\"rId7\"/>"
+         "<x:sheet name=\"Zwei\" sheetId=\"2\" r:id=\"rId3\"/>"
+         "</x:sheets></x:workbook>"},
+        // The sheets' order comes from the workbook, their parts from here.
+        {"xl/_rels/workbook.xml.rels",
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId3\" Type=\"" + kRel + "/worksheet\" Target=\"/xl/worksheets/a.xml\"/>"
+         "<Relationship Id=\"rId7\" Type=\"" + kRel + "/worksheet\" Target=\"worksheets/b.xml\"/>"
+         "<Relationship Id=\"rId9\" Type=\"" + kRel + "/sharedStrings\" Target=\"strings.xml\"/>"
+         "</Relationships>"},
+        {"xl/strings.xml",
+         "<sst xmlns=\"" + kMain + "\">"
+         "<si><t>Nummer</t></si>"
+         "<si><r><t>Motor</t></r><r><rPr><b/></rPr><t xml:space=\"preserve\"> heiß</t></r>"
+         "<rPh><t>READING</t></rPh></si>"
+         "<si><t>Zeile_x000D_Umbruch _x005F_x0041_ und _x0041_</t></si>"
+         "<si><t>=A1+B2-Q1</t></si>"
+         "</sst>"},
+        {"xl/worksheets/b.xml",
+         "<worksheet xmlns=\"" + kMain + "\"><sheetData>"
+         "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"C1\" t=\"s\"><v>1</v></c></row>"
+         "<row r=\"4\"><c r=\"B4\"><v>12</v></c><c t=\"s\"><v>2</v></c><c r=\"E4\" t=\"e\"><v>#N/A</v></c></row>"
+         "<row r=\"5\"><c r=\"A5\" t=\"inlineStr\"><is><t>€ 5 °C</t></is></c>"
+         "<c r=\"B5\" t=\"str\"><f>A5</f><v>1.5</v></c><c r=\"C5\" t=\"b\"><v>1</v></c></row>"
+         "<row r=\"6\"><c r=\"A6\" s=\"1\"/></row>"
+         "<row><c r=\"AA7\" t=\"s\"><v>3</v></c></row>"
+         "</sheetData></worksheet>"},
+        {"xl/worksheets/a.xml",
+         "<worksheet xmlns=\"" + kMain + "\"><sheetData><row r=\"2\"><c r=\"A2\"><v>7</v></c></row>"
+         "</sheetData></worksheet>"},
+    };
+}
+
+TEST(XlsxReader, ReadsSheetsAsOtherProgramsWriteThem)
+{
+    TempDir dir;
+    const std::string path = dir.File("mappe.xlsx");
+    WriteZip(path, TwoSheetWorkbook());
+    const XlsxWorkbook book(path);
+    EXPECT_EQ(book.SheetNames(), (std::vector<std::string>{"Öl", "Zwei"}));
+    EXPECT_EQ(book.SheetIndex("zwei"), 1u);
+    EXPECT_EQ(book.SheetIndex("öL"), 0u);
+
+    const std::vector<XlsxRow> rows = book.ReadSheet(0);
+    ASSERT_EQ(rows.size(), 4u);  // the row with an empty cell only is left out
+    EXPECT_EQ(rows[0].number, 1);
+    EXPECT_EQ(rows[0].cells, (std::vector<std::string>{"Nummer", "", "Motor heiß"}));
+    EXPECT_EQ(rows[1].number, 4);
+    EXPECT_EQ(rows[1].cells, (std::vector<std::string>{"", "12", "Zeile\rUmbruch _x0041_ und A", "", "#N/A"}));
+    EXPECT_EQ(rows[2].cells, (std::vector<std::string>{"€ 5 °C", "1.5", "1"}));
+    EXPECT_EQ(rows[3].number, 7);
+    ASSERT_EQ(rows[3].cells.size(), 27u);
+    EXPECT_EQ(rows[3].cells[26], "=A1+B2-Q1");
+
+    const std::vector<XlsxRow> second = book.ReadSheet(1);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].number, 2);
+    EXPECT_EQ(second[0].cells, std::vector<std::string>{"7"});
+}
+
+TEST(XlsxReader, ReadsBackWhatTheExportWrites)
+{
+    TempDir dir;
+    const std::string path = dir.File("export.xlsx");
+    const std::vector<std::string> texts = {"=A1+B2-Q1 Motorschutz ausgel\xF6st", "-Q1", "@Start",
+                                            "_x0041_ bleibt", "Temperatur > 80 \xB0" "C \x80"};
+    auto table = MakeXlsxTable(path);
+    table->BeginSource("DB13.AWL");
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string number = "000" + std::to_string(i + 1);
+        table->Add(ListedMessage{static_cast<std::int64_t>(i + 5), static_cast<std::int32_t>(i), number,
+                                 texts[i], "DB 13"});
+    }
+    table->EndSource(MessageListInfo{});
+    table->Finish();
+
+    const XlsxWorkbook book(path);
+    EXPECT_EQ(book.SheetNames(), std::vector<std::string>{"DB13"});
+    const std::vector<XlsxRow> rows = book.ReadSheet(book.SheetIndex("db13"));
+    ASSERT_EQ(rows.size(), texts.size() + 1);
+    EXPECT_EQ(rows[0].cells, (std::vector<std::string>{"Nummer", "Text", "Zeile", "Baustein"}));
+    EXPECT_EQ(rows[1].cells, (std::vector<std::string>{"0001", "=A1+B2-Q1 Motorschutz ausgelöst", "5", "DB 13"}));
+    EXPECT_EQ(rows[4].cells[1], "_x0041_ bleibt");
+    EXPECT_EQ(rows[5].cells[1], "Temperatur > 80 °C €");
+}
+
+TEST(XlsxReader, RefusesWhatIsNoWorkbookNamingTheFile)
+{
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> parts;  // empty: the file holds `plain`
+        std::string plain;
+        std::string reason;
+    };
+    auto broken = [](const std::string& part, const std::string& body) {
+        auto parts = TwoSheetWorkbook();
+        parts[part] = body;
+        return parts;
+    };
+    auto without = [](const std::string& part) {
+        auto parts = TwoSheetWorkbook();
+        parts.erase(part);
+        return parts;
+    };
+    const std::vector<Case> cases = {
+        {"csv", {}, "Nummer;Text\r\n1;a\r\n", "keine Excel-Arbeitsmappe (.xlsx), die Datei ist kein ZIP-Archiv"},
+        {"empty", {}, "", "kein ZIP-Archiv"},
+        {"cut", {}, "PK\x03\x04garbage", "kein ZIP-Archiv"},
+        {"no workbook", {{"other.xml", "<a/>"}}, "", "keine Excel-Arbeitsmappe (.xlsx), xl/workbook.xml fehlt"},
+        {"broken xml", broken("xl/workbook.xml", "<workbook><sheets>"), "",
+         "fehlerhaftes XML in xl/workbook.xml (Zeile 1)"},
+        {"sheet part missing", without("xl/worksheets/b.xml"), "", "xl/worksheets/b.xml fehlt"},
+        {"bad shared index", broken("xl/worksheets/b.xml",
+                                    "<worksheet xmlns=\"" + kMain + "\"><sheetData><row r=\"3\"><c r=\"A3\" "
+                                    "t=\"s\"><v>99</v></c></row></sheetData></worksheet>"),
+         "", "Zeile 3 verweist auf einen Text, den es nicht gibt"},
+        {"bad reference", broken("xl/worksheets/b.xml",
+                                 "<worksheet xmlns=\"" + kMain + "\"><sheetData><row r=\"3\"><c r=\"XFE3\">"
+                                 "<v>1</v></c></row></sheetData></worksheet>"),
+         "", "Zellbezug „XFE3“ in Zeile 3 ungültig"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.File("t.xlsx");
+        if (c.parts.empty())
+            testing::WriteBytes(path, c.plain);
+        else
+            WriteZip(path, c.parts);
+        try {
+            const XlsxWorkbook book(path);
+            book.ReadSheet(0);
+            ADD_FAILURE() << "read";
+        } catch (const XlsxReadError& e) {
+            const std::string what = e.what();
+            EXPECT_TRUE(what.starts_with(path + ": ")) << what;
+            EXPECT_NE(what.find(c.reason), std::string::npos) << what;
+        }
+    }
+}
+
+TEST(XlsxReader, NamesTheSheetsThereAreForAMissingOne)
+{
+    TempDir dir;
+    const std::string path = dir.File("mappe.xlsx");
+    WriteZip(path, TwoSheetWorkbook());
+    const XlsxWorkbook book(path);
+    try {
+        book.SheetIndex("Meldungen");
+        ADD_FAILURE();
+    } catch (const XlsxReadError& e) {
+        EXPECT_EQ(std::string(e.what()), path + ": kein Tabellenblatt „Meldungen“; es gibt „Öl“, „Zwei“");
+    }
+}
+
+TEST(XlsxReader, FileAccessFailsWithTheIoError)
+{
+    TempDir dir;
+    EXPECT_THROW(XlsxWorkbook(dir.File("fehlt.xlsx")), IoError);
+    EXPECT_THROW(XlsxWorkbook(dir.Path()), IoError);
+}
+
+TEST(XlsxReader, RowsComeOneByOneAndACallerMayStop)
+{
+    TempDir dir;
+    const std::string path = dir.File("mappe.xlsx");
+    WriteZip(path, TwoSheetWorkbook());
+    const XlsxWorkbook book(path);
+    int seen = 0;
+    EXPECT_THROW(book.ReadRows(0,
+                               [&](XlsxRow&& row) {
+                                   ++seen;
+                                   if (row.number == 4)
+                                       throw std::runtime_error("genug");
+                               }),
+                 std::runtime_error);
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(book.ReadSheet(0).size(), 4u);  // the workbook reads again after that
+}
+
+}  // namespace
+}  // namespace velmar
