@@ -19,6 +19,8 @@ endif()
 if(VELMAR_WINDOWS_LIBS)
   set(ENV{PKG_CONFIG_LIBDIR} ${VELMAR_WINDOWS_LIBS}/lib/pkgconfig)
   set(ENV{PKG_CONFIG_PATH} "")
+  # expat is linked statically there, without its DLL import markers.
+  add_compile_definitions(XML_STATIC)
 endif()
 add_compile_definitions(_WIN32_WINNT=0x0601 WIN32_LEAN_AND_MEAN NOMINMAX)
 

@@ -51,8 +51,11 @@ case $(cat "$srcdir/.velmar-source-package") in
 esac
 
 say "2/4 konfigurieren (mingw-w64, POSIX-Threads)"
+# A build of the same recipe that was cut short goes on where it stopped.
 build=$work/build
-rm -rf "$build"
+if [ "$(cat "$build/velmar-recipe" 2>/dev/null)" != "$stamp_wanted" ]; then
+    rm -rf "$build"
+fi
 cmake -S "$srcdir" -B "$build" -G Ninja -Wno-dev "${qt_options[@]}" \
     -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=x86_64 \
     -DCMAKE_C_COMPILER=$host-gcc-posix -DCMAKE_CXX_COMPILER=$host-g++-posix \
@@ -63,6 +66,7 @@ cmake -S "$srcdir" -B "$build" -G Ninja -Wno-dev "${qt_options[@]}" \
     -DCMAKE_INSTALL_PREFIX="$kit.new" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     > "$work/configure.log" 2>&1 || { tail -n 40 "$work/configure.log" >&2; exit 1; }
+echo "$stamp_wanted" > "$build/velmar-recipe"
 
 say "3/4 bauen ($jobs Jobs, beim ersten Mal 45 bis 70 Minuten; Protokoll $work/build.log)"
 cmake --build "$build" -j "$jobs" > "$work/build.log" 2>&1 || { tail -n 40 "$work/build.log" >&2; exit 1; }
