@@ -29,6 +29,7 @@ struct Counts {
     std::int64_t added = 0;
     std::int64_t removed = 0;
     std::int64_t changed = 0;
+    std::int64_t repeated = 0;
 };
 
 Counts CountsOf(const MessageDiff& diff)
@@ -45,6 +46,9 @@ Counts CountsOf(const MessageDiff& diff)
         case MessageChange::Kind::Changed:
             ++counts.changed;
             break;
+        case MessageChange::Kind::Repeated:
+            ++counts.repeated;
+            break;
         }
     }
     return counts;
@@ -60,8 +64,11 @@ std::string Summary(const MessageDiff& diff)
     if (diff.Equal())
         return "Keine Unterschiede, " + IntToStr(diff.unchanged) + " Meldungen gleich";
     const Counts c = CountsOf(diff);
-    return IntToStr(c.added) + " hinzugefügt, " + IntToStr(c.removed) + " entfernt, " +
-           IntToStr(c.changed) + " geändert, " + IntToStr(diff.unchanged) + " gleich";
+    std::string summary = IntToStr(c.added) + " hinzugefügt, " + IntToStr(c.removed) + " entfernt, " +
+                          IntToStr(c.changed) + " geändert, " + IntToStr(diff.unchanged) + " gleich";
+    if (c.repeated > 0)
+        summary += ", " + IntToStr(c.repeated) + " Nummern doppelt mit anderem Text";
+    return summary;
 }
 
 void WriteText(const MessageDiff& diff, std::ostream& out)
@@ -78,6 +85,11 @@ void WriteText(const MessageDiff& diff, std::ostream& out)
             out << "~ " << Cp1252ToUtf8(change.number) << ' ' << Quoted(change.oldText) << " -> "
                 << Quoted(change.newText) << '\n';
             break;
+        case MessageChange::Kind::Repeated:
+            out << "! " << Cp1252ToUtf8(change.number) << ' ' << Quoted(change.oldText) << " und "
+                << Quoted(change.newText) << " (" << change.path << ", Zeilen " << IntToStr(change.firstLine)
+                << " und " << IntToStr(change.otherLine) << ")\n";
+            break;
         }
     }
     out << Summary(diff) << '\n';
@@ -89,6 +101,7 @@ void WriteJson(const DiffOptions& options, const MessageDiff& diff, std::ostream
     Json added = Json::array();
     Json removed = Json::array();
     Json changed = Json::array();
+    Json repeated = Json::array();
     for (const MessageChange& change : diff.changes) {
         const std::string number = Cp1252ToUtf8(change.number);
         switch (change.kind) {
@@ -103,6 +116,12 @@ void WriteJson(const DiffOptions& options, const MessageDiff& diff, std::ostream
                                {"old", Cp1252ToUtf8(change.oldText)},
                                {"new", Cp1252ToUtf8(change.newText)}});
             break;
+        case MessageChange::Kind::Repeated:
+            repeated.push_back({{"number", number},
+                                {"file", change.path},
+                                {"first", {{"line", change.firstLine}, {"text", Cp1252ToUtf8(change.oldText)}}},
+                                {"other", {{"line", change.otherLine}, {"text", Cp1252ToUtf8(change.newText)}}}});
+            break;
         }
     }
     const Json document = {
@@ -112,6 +131,7 @@ void WriteJson(const DiffOptions& options, const MessageDiff& diff, std::ostream
         {"added", added},
         {"removed", removed},
         {"changed", changed},
+        {"repeated", repeated},
         {"unchanged", diff.unchanged},
     };
     // File names are bytes; one that is no valid UTF-8 must not stop the dump.

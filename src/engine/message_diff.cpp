@@ -3,6 +3,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "base/io_error.h"
 #include "base/numbers.h"
 #include "engine/import_file.h"
 
@@ -36,27 +37,41 @@ struct Entry {
     std::string number;
     std::string text;
     std::int64_t line = 0;
+    bool repeatListed = false;  // a repeat with another text is listed once
 };
 
-std::map<NumberKey, Entry> Read(const std::string& path, std::vector<std::string>& notes)
+std::map<NumberKey, Entry> Read(const std::string& path, MessageDiff& diff)
 {
     std::map<NumberKey, Entry> messages;
     MessageListInfo info;
+    std::int64_t sameRepeats = 0;
     try {
         info = ReadMessages(path, [&](const ListedMessage& m) {
             const auto [at, fresh] = messages.try_emplace(
                 KeyOf(m.number), Entry{std::string(m.number), std::string(m.text), m.line});
-            if (!fresh) {
-                notes.push_back(path + ": Nummer " + std::string(m.number) + " in Zeile " +
-                                IntToStr(m.line) + " kam schon in Zeile " +
-                                IntToStr(at->second.line) + " vor; verglichen wird die erste");
+            if (fresh)
+                return;
+            Entry& first = at->second;
+            if (first.text == m.text) {
+                ++sameRepeats;
+            } else if (!first.repeatListed) {
+                first.repeatListed = true;
+                diff.changes.push_back({MessageChange::Kind::Repeated, std::string(m.number), first.text,
+                                        std::string(m.text), path, first.line, m.line});
             }
         });
     } catch (const ImportFormatError& e) {
         throw ImportFormatError(path + ": " + e.what());
+    } catch (const IoError& e) {
+        throw IoError(e.Code(), path + ": " + e.what());
     }
     if (!info.exists)
         throw std::runtime_error("Datei " + path + " existiert nicht!");
+    if (sameRepeats > 0) {
+        diff.notes.push_back(path + ": " + IntToStr(sameRepeats) +
+                             (sameRepeats == 1 ? " Meldung wiederholt" : " Meldungen wiederholen") +
+                             " eine Nummer mit gleichem Text; verglichen wird jeweils die erste");
+    }
     return messages;
 }
 
@@ -65,8 +80,8 @@ std::map<NumberKey, Entry> Read(const std::string& path, std::vector<std::string
 MessageDiff DiffMessages(const std::string& oldPath, const std::string& newPath)
 {
     MessageDiff diff;
-    const auto older = Read(oldPath, diff.notes);
-    const auto newer = Read(newPath, diff.notes);
+    const auto older = Read(oldPath, diff);
+    const auto newer = Read(newPath, diff);
     using Kind = MessageChange::Kind;
     auto o = older.begin();
     auto n = newer.begin();
