@@ -7,9 +7,9 @@
 #   bench/table_memory.sh [VELMAR_CLI [WORK_FOLDER [SIZE_MB]]]
 #
 # Target: generate --texts stays under 32 MB whatever the table's size (it
-# keeps one text per number and a 256 KiB piece of the file). diff keeps
-# both lists in memory and is reported, not held to a target.
-# Exit status 1 when the target is missed.
+# keeps one text per number and a 256 KiB piece of the file); diff stays
+# under 64 MB (each pass holds at most 65536 numbers, whatever the size).
+# Exit status 1 when a target is missed.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -17,6 +17,7 @@ cli=${1:-$here/../build/bin/velmar-cli}
 work=${2:-}
 size_mb=${3:-100}
 limit_kb=$((32 * 1024))
+diff_limit_kb=$((64 * 1024))
 
 [ -x "$cli" ] || { echo "velmar-cli not found: $cli (build it, or pass its path)" >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "needs GNU time (/usr/bin/time)" >&2; exit 2; }
@@ -51,5 +52,5 @@ read -r gen_s gen_kb <"$work/time"
 read -r diff_s diff_kb <"$work/time"
 
 printf 'generate --texts %s MB table: %s s, %s KB (target < %s KB)\n' "$size_mb" "$gen_s" "$gen_kb" "$limit_kb"
-printf 'diff %s MB source against itself: %s s, %s KB\n' "$size_mb" "$diff_s" "$diff_kb"
-[ "$gen_kb" -lt "$limit_kb" ]
+printf 'diff %s MB source against itself: %s s, %s KB (target < %s KB)\n' "$size_mb" "$diff_s" "$diff_kb" "$diff_limit_kb"
+[ "$gen_kb" -lt "$limit_kb" ] && [ "$diff_kb" -lt "$diff_limit_kb" ]
