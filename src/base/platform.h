@@ -119,6 +119,13 @@ void UseUtf8Console();
 // Standard input, output and error (n = 0, 1, 2).
 Handle StandardHandle(int n) noexcept;
 
+// Sends the C run-time's standard error to the null device until
+// RestoreStandardError(saved), for a library that prints its own English
+// messages where the program reports in German. `saved` is -1 when
+// nothing was changed.
+int SilenceStandardError() noexcept;
+void RestoreStandardError(int saved) noexcept;
+
 // Installs handlers for the interrupting signals (POSIX: SIGINT, SIGTERM,
 // SIGHUP; Windows: console control events). On such a signal `cleanup`
 // runs, then the program ends as the signal's default action would (128+N).

@@ -343,6 +343,30 @@ Handle StandardHandle(int n) noexcept
     return n;
 }
 
+int SilenceStandardError() noexcept
+{
+    const int saved = ::dup(STDERR_FILENO);
+    if (saved < 0)
+        return -1;
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0 || ::dup2(null, STDERR_FILENO) < 0) {
+        if (null >= 0)
+            ::close(null);
+        ::close(saved);
+        return -1;
+    }
+    ::close(null);
+    return saved;
+}
+
+void RestoreStandardError(int saved) noexcept
+{
+    if (saved < 0)
+        return;
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+}
+
 namespace {
 
 void (*g_cleanup)() noexcept = nullptr;

@@ -5,8 +5,11 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cwchar>
+#include <fcntl.h>
+#include <io.h>
 
 namespace velmar::platform {
 
@@ -340,6 +343,30 @@ Handle StandardHandle(int n) noexcept
     if (n < 0 || n > 2)
         return kNoHandle;
     return Wrapped(::GetStdHandle(kWhich[n]));
+}
+
+int SilenceStandardError() noexcept
+{
+    const int saved = ::_dup(2);
+    if (saved < 0)
+        return -1;
+    const int null = ::_open("NUL", _O_WRONLY);
+    if (null < 0 || ::_dup2(null, 2) < 0) {
+        if (null >= 0)
+            ::_close(null);
+        ::_close(saved);
+        return -1;
+    }
+    ::_close(null);
+    return saved;
+}
+
+void RestoreStandardError(int saved) noexcept
+{
+    if (saved < 0)
+        return;
+    ::_dup2(saved, 2);
+    ::_close(saved);
 }
 
 namespace {

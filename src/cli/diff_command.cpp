@@ -25,104 +25,126 @@ struct DiffOptions {
     std::string format = "text";
 };
 
-struct Counts {
-    std::int64_t added = 0;
-    std::int64_t removed = 0;
-    std::int64_t changed = 0;
-};
-
-Counts CountsOf(const MessageDiff& diff)
-{
-    Counts counts;
-    for (const MessageChange& change : diff.changes) {
-        switch (change.kind) {
-        case MessageChange::Kind::Added:
-            ++counts.added;
-            break;
-        case MessageChange::Kind::Removed:
-            ++counts.removed;
-            break;
-        case MessageChange::Kind::Changed:
-            ++counts.changed;
-            break;
-        }
-    }
-    return counts;
-}
-
 std::string Quoted(const std::string& bytes)
 {
     return "\"" + Cp1252ToUtf8(bytes) + "\"";
 }
 
-std::string Summary(const MessageDiff& diff)
+std::string Summary(const DiffSummary& s)
 {
-    if (diff.Equal())
-        return "Keine Unterschiede, " + IntToStr(diff.unchanged) + " Meldungen gleich";
-    const Counts c = CountsOf(diff);
-    return IntToStr(c.added) + " hinzugefügt, " + IntToStr(c.removed) + " entfernt, " +
-           IntToStr(c.changed) + " geändert, " + IntToStr(diff.unchanged) + " gleich";
+    if (s.Equal())
+        return "Keine Unterschiede, " + IntToStr(s.unchanged) + " Meldungen gleich";
+    std::string summary = IntToStr(s.added) + " hinzugefügt, " + IntToStr(s.removed) + " entfernt, " +
+                          IntToStr(s.changed) + " geändert, " + IntToStr(s.unchanged) + " gleich";
+    if (s.repeated > 0)
+        summary += ", " + IntToStr(s.repeated) + " Nummern doppelt mit anderem Text";
+    return summary;
 }
 
-void WriteText(const MessageDiff& diff, std::ostream& out)
+void WriteLine(const MessageChange& change, std::ostream& out)
 {
-    for (const MessageChange& change : diff.changes) {
-        switch (change.kind) {
-        case MessageChange::Kind::Added:
-            out << "+ " << Cp1252ToUtf8(change.number) << ' ' << Quoted(change.newText) << '\n';
-            break;
-        case MessageChange::Kind::Removed:
-            out << "- " << Cp1252ToUtf8(change.number) << ' ' << Quoted(change.oldText) << '\n';
-            break;
-        case MessageChange::Kind::Changed:
-            out << "~ " << Cp1252ToUtf8(change.number) << ' ' << Quoted(change.oldText) << " -> "
-                << Quoted(change.newText) << '\n';
-            break;
-        }
+    switch (change.kind) {
+    case MessageChange::Kind::Added:
+        out << "+ " << Cp1252ToUtf8(change.number) << ' ' << Quoted(change.newText) << '\n';
+        break;
+    case MessageChange::Kind::Removed:
+        out << "- " << Cp1252ToUtf8(change.number) << ' ' << Quoted(change.oldText) << '\n';
+        break;
+    case MessageChange::Kind::Changed:
+        out << "~ " << Cp1252ToUtf8(change.number) << ' ' << Quoted(change.oldText) << " -> "
+            << Quoted(change.newText) << '\n';
+        break;
+    case MessageChange::Kind::Repeated:
+        out << "! " << Cp1252ToUtf8(change.number) << ' ' << Quoted(change.oldText) << " und "
+            << Quoted(change.newText) << " (" << change.path << ", Zeilen " << IntToStr(change.firstLine)
+            << " und " << IntToStr(change.otherLine) << ")\n";
+        break;
     }
-    out << Summary(diff) << '\n';
 }
 
-void WriteJson(const DiffOptions& options, const MessageDiff& diff, std::ostream& out)
+using Json = nlohmann::ordered_json;
+
+// File names are bytes; one that is no valid UTF-8 must not stop the dump.
+std::string Dump(const Json& value, int indent = -1)
 {
-    using Json = nlohmann::ordered_json;
-    Json added = Json::array();
-    Json removed = Json::array();
-    Json changed = Json::array();
-    for (const MessageChange& change : diff.changes) {
-        const std::string number = Cp1252ToUtf8(change.number);
-        switch (change.kind) {
-        case MessageChange::Kind::Added:
-            added.push_back({{"number", number}, {"text", Cp1252ToUtf8(change.newText)}});
-            break;
-        case MessageChange::Kind::Removed:
-            removed.push_back({{"number", number}, {"text", Cp1252ToUtf8(change.oldText)}});
-            break;
-        case MessageChange::Kind::Changed:
-            changed.push_back({{"number", number},
-                               {"old", Cp1252ToUtf8(change.oldText)},
-                               {"new", Cp1252ToUtf8(change.newText)}});
-            break;
-        }
+    return value.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
+
+Json ElementOf(const MessageChange& change)
+{
+    const std::string number = Cp1252ToUtf8(change.number);
+    switch (change.kind) {
+    case MessageChange::Kind::Added:
+        return {{"number", number}, {"text", Cp1252ToUtf8(change.newText)}};
+    case MessageChange::Kind::Removed:
+        return {{"number", number}, {"text", Cp1252ToUtf8(change.oldText)}};
+    case MessageChange::Kind::Changed:
+        return {{"number", number}, {"old", Cp1252ToUtf8(change.oldText)}, {"new", Cp1252ToUtf8(change.newText)}};
+    case MessageChange::Kind::Repeated:
+        break;
     }
-    const Json document = {
-        {"old", options.oldPath},
-        {"new", options.newPath},
-        {"equal", diff.Equal()},
-        {"added", added},
-        {"removed", removed},
-        {"changed", changed},
-        {"unchanged", diff.unchanged},
+    return {{"number", number},
+            {"file", change.path},
+            {"first", {{"line", change.firstLine}, {"text", Cp1252ToUtf8(change.oldText)}}},
+            {"other", {{"line", change.otherLine}, {"text", Cp1252ToUtf8(change.newText)}}}};
+}
+
+// The document one array at a time, each from a comparison of its own kind,
+// so that no list of changes is held; the bytes are those of one dump with
+// indent 2.
+void WriteJson(const DiffOptions& options, const DiffSummary& summary, std::ostream& out)
+{
+    out << "{\n  \"old\": " << Dump(options.oldPath) << ",\n  \"new\": " << Dump(options.newPath)
+        << ",\n  \"equal\": " << (summary.Equal() ? "true" : "false");
+    const struct {
+        const char* name;
+        MessageChange::Kind kind;
+        std::int64_t count;
+    } arrays[] = {
+        {"added", MessageChange::Kind::Added, summary.added},
+        {"removed", MessageChange::Kind::Removed, summary.removed},
+        {"changed", MessageChange::Kind::Changed, summary.changed},
+        {"repeated", MessageChange::Kind::Repeated, summary.repeated},
     };
-    // File names are bytes; one that is no valid UTF-8 must not stop the dump.
-    out << document.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
+    for (const auto& array : arrays) {
+        out << ",\n  \"" << array.name << "\": [";
+        if (array.count == 0) {
+            out << ']';
+            continue;
+        }
+        const char* separator = "\n";
+        DiffMessages(
+            options.oldPath, options.newPath,
+            [&](const MessageChange& change) {
+                out << separator << "    ";
+                for (char c : Dump(ElementOf(change), 2)) {
+                    out << c;
+                    if (c == '\n')
+                        out << "    ";
+                }
+                separator = ",\n";
+            },
+            KindBit(array.kind));
+        out << "\n  ]";
+    }
+    out << ",\n  \"unchanged\": " << IntToStr(summary.unchanged) << "\n}\n";
 }
 
 int Diff(const DiffOptions& options, std::ostream& out, std::ostream& err)
 {
-    MessageDiff diff;
     try {
-        diff = DiffMessages(options.oldPath, options.newPath);
+        DiffSummary summary;
+        if (options.format == "json") {
+            summary = DiffMessages(options.oldPath, options.newPath, [](const MessageChange&) {}, 0);
+            WriteJson(options, summary, out);
+        } else {
+            summary = DiffMessages(options.oldPath, options.newPath,
+                                   [&](const MessageChange& change) { WriteLine(change, out); });
+            out << Summary(summary) << '\n';
+        }
+        for (const std::string& note : summary.notes)
+            err << note << '\n';
+        return summary.Equal() ? kExitOk : kExitDifferent;
     } catch (const IoError& e) {
         err << WithFullStop(e.what()) << '\n';
         return kExitTrouble;
@@ -130,13 +152,6 @@ int Diff(const DiffOptions& options, std::ostream& out, std::ostream& err)
         err << e.what() << '\n';
         return kExitTrouble;
     }
-    for (const std::string& note : diff.notes)
-        err << note << '\n';
-    if (options.format == "json")
-        WriteJson(options, diff, out);
-    else
-        WriteText(diff, out);
-    return diff.Equal() ? kExitOk : kExitDifferent;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -43,9 +44,12 @@ bool ReadTexts(const GenerateOptions& options, std::optional<std::int32_t> lengt
     err << "--texts: Tabellen kann diese Ausgabe von velmar-cli nicht lesen\n";
     return false;
 #else
-    TextTable table;
+    // Row by row into the checker: memory stays with the 9999 numbers' texts
+    // however long the table is.
+    FieldTextChecker checker(length);
+    std::string tableBlock;
     try {
-        table = ReadTextTable(options.textsTable, options.sheet);
+        tableBlock = ReadTextTable(options.textsTable, options.sheet, [&](TextRow&& row) { checker.Add(row); });
     } catch (const XlsxReadError& e) {
         err << e.what() << '\n';
         return false;
@@ -59,23 +63,29 @@ bool ReadTexts(const GenerateOptions& options, std::optional<std::int32_t> lengt
         err << options.textsTable << ": " << WithFullStop(e.what()) << '\n';
         return false;
     }
-    CheckedTexts checked = CheckFieldTexts(table.rows, length);
-    if (!options.nameGiven && table.block.empty())
+    CheckedTexts checked = checker.Finish();
+    if (!options.nameGiven && tableBlock.empty()) {
         checked.refusals.push_back("--name fehlt, und die Tabelle nennt keinen Baustein");
-    std::string name;
-    if (!options.nameGiven && !table.block.empty()) {
-        if (const auto fault = BlockNameFault(table.block, name))
-            checked.refusals.push_back("Spalte Baustein: " + *fault);
+        ++checked.refusalCount;
     }
-    if (!length && checked.texts.empty() && checked.refusals.empty())
+    std::string name;
+    if (!options.nameGiven && !tableBlock.empty()) {
+        if (const auto fault = BlockNameFault(tableBlock, name)) {
+            checked.refusals.push_back("Spalte Baustein: " + *fault);
+            ++checked.refusalCount;
+        }
+    }
+    if (!length && checked.texts.empty() && checked.refusals.empty()) {
         checked.refusals.push_back("keine Meldung in der Tabelle; die Länge mit --length angeben");
+        ++checked.refusalCount;
+    }
     if (!checked.refusals.empty()) {
         constexpr std::size_t kShown = 20;
         for (std::size_t i = 0; i < checked.refusals.size() && i < kShown; ++i)
             err << options.textsTable << ": " << checked.refusals[i] << '\n';
-        if (checked.refusals.size() > kShown)
-            err << "... und " << IntToStr(static_cast<std::int64_t>(checked.refusals.size() - kShown))
-                << " weitere\n";
+        const auto shown = static_cast<std::int64_t>(std::min(checked.refusals.size(), kShown));
+        if (checked.refusalCount > shown)
+            err << "... und " << IntToStr(checked.refusalCount - shown) << " weitere\n";
         err << "Nichts geschrieben.\n";
         return false;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,28 +12,58 @@ namespace velmar {
 // 1252 bytes; `number` is the number field as written (NEW's when both
 // have it).
 struct MessageChange {
-    enum class Kind { Added, Removed, Changed };
+    // Repeated: one list holds the number twice with different texts (the
+    // panel would show one of them); listed once per number and list.
+    enum class Kind { Added, Removed, Changed, Repeated };
     Kind kind = Kind::Added;
     std::string number;
-    std::string oldText;  // Removed, Changed
-    std::string newText;  // Added, Changed
+    std::string oldText;  // Removed, Changed; Repeated: the first text
+    std::string newText;  // Added, Changed; Repeated: the other text
+    std::string path;     // Repeated: the list that repeats it
+    std::int64_t firstLine = 0;  // Repeated: the lines of both texts
+    std::int64_t otherLine = 0;
 };
 
-struct MessageDiff {
-    std::vector<MessageChange> changes;  // in number order
+// A set of change kinds, one bit each.
+constexpr unsigned KindBit(MessageChange::Kind kind) noexcept
+{
+    return 1u << static_cast<unsigned>(kind);
+}
+constexpr unsigned kAllChanges = 0xF;
+
+// What a comparison found, counted whatever kinds were handed out.
+struct DiffSummary {
+    std::int64_t added = 0;
+    std::int64_t removed = 0;
+    std::int64_t changed = 0;
+    std::int64_t repeated = 0;
     std::int64_t unchanged = 0;
-    // A number that occurs more than once in one list: only its first
-    // occurrence is compared. German, one line each.
+    // Numbers repeated with the same text, summed up per list: only the
+    // first occurrence is compared. German, one line per list at most.
     std::vector<std::string> notes;
 
-    bool Equal() const noexcept { return changes.empty(); }
+    bool Equal() const noexcept { return added + removed + changed + repeated == 0; }
 };
+
+using ChangeSink = std::function<void(const MessageChange&)>;
+
+// Numbers held in memory at once: each with at most two texts per list.
+constexpr std::size_t kDiffWindow = 1 << 16;
 
 // Compares the messages of OLD and NEW, each an AWL source or an import file
 // (told apart by content), by number: numbers of digits alone compare as
 // numbers ("12" is "0012") and come first in numeric order, other number
-// fields after them as text. Throws IoError, ImportFormatError, and
+// fields after them as text.
+//
+// The changes of the `kinds` asked for go to the sink: the repeats first
+// (in number order, OLD's before NEW's), then the rest in number order.
+// Memory is bounded by `window` numbers: each pass over both lists keeps the
+// lowest `window` numbers above the previous pass's and hands out theirs;
+// larger lists take more passes (and the repeats a sweep of their own).
+// Every error of reading shows in the first pass, before any change goes
+// out. Throws IoError (its text naming the file), ImportFormatError, and
 // std::runtime_error for a missing file.
-MessageDiff DiffMessages(const std::string& oldPath, const std::string& newPath);
+DiffSummary DiffMessages(const std::string& oldPath, const std::string& newPath, const ChangeSink& sink,
+                         unsigned kinds = kAllChanges, std::size_t window = kDiffWindow);
 
 }  // namespace velmar

@@ -1,5 +1,6 @@
 #include "export/message_export.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -10,6 +11,7 @@
 #include "base/platform.h"
 #include "base/temporary_files.h"
 #include "base/text_writer.h"
+#include "engine/import_file.h"
 #include "export/workbook.h"
 
 namespace velmar {
@@ -41,7 +43,13 @@ std::vector<MessageListInfo> Fill(MessageTable& table, const std::vector<std::st
     std::vector<MessageListInfo> lists;
     for (const std::string& source : sources) {
         table.BeginSource(source);
-        MessageListInfo info = ReadMessageList(source, [&](const ListedMessage& m) { table.Add(m); });
+        // An AWL source or an import file, told apart by content.
+        MessageListInfo info;
+        try {
+            info = ReadMessages(source, [&](const ListedMessage& m) { table.Add(m); });
+        } catch (const ImportFormatError& e) {
+            throw ExportError(source + ": " + e.what());
+        }
         table.EndSource(info);
         lists.push_back(std::move(info));
     }
@@ -79,7 +87,13 @@ public:
         // Created exclusively before libxlsxwriter opens it by name, so that
         // nobody else's file or link in the shared folder is written through.
         std::random_device random;
-        const auto folder = std::filesystem::temp_directory_path();
+        std::error_code error;
+        const auto folder = std::filesystem::temp_directory_path(error);
+        if (error) {
+            const char* tmpdir = std::getenv("TMPDIR");
+            throw ExportError("Der temporäre Ordner" + (tmpdir ? " " + std::string(tmpdir) : std::string()) +
+                              " für die Arbeitsmappe fehlt oder ist kein Ordner");
+        }
         for (int attempt = 0;; ++attempt) {
             path_ = NameOf(folder / ("velmar-export-" + std::to_string(random()) +
                                      std::to_string(random()) + ".xlsx"));
@@ -89,8 +103,10 @@ public:
                 platform::CloseQuietly(file);
                 break;
             }
-            if (!platform::Is(err, platform::Condition::AlreadyExists) || attempt == 100)
-                throw IoError::FromNative(err);
+            if (!platform::Is(err, platform::Condition::AlreadyExists) || attempt == 100) {
+                throw ExportError("Temporäre Arbeitsmappe im Ordner " + folder.string() + ": " +
+                                  WithFullStop(IoError::FromNative(err).what()));
+            }
         }
         slot_ = RegisterTemporaryFile(path_);  // an interrupt removes it too
     }

@@ -3,6 +3,7 @@
 #include <csv.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "base/cp1252.h"
@@ -22,25 +23,29 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-std::string ReadWhole(const std::string& path)
+constexpr std::size_t kChunk = 256 * 1024;
+
+// The file's bytes, one piece after the other.
+void ForEachChunk(const std::string& path, const std::function<void(std::string_view)>& piece)
 {
     platform::Handle file = platform::kNoHandle;
     if (const platform::Error err = platform::OpenForReading(path, file); err != 0)
         throw IoError::FromNative(err);
-    std::string bytes;
-    char block[64 * 1024];
-    for (;;) {
-        std::size_t got = 0;
-        if (const platform::Error err = platform::Read(file, block, sizeof block, got); err != 0) {
-            platform::CloseQuietly(file);
-            throw IoError::FromNative(err);
+    std::vector<char> block(kChunk);
+    try {
+        for (;;) {
+            std::size_t got = 0;
+            if (const platform::Error err = platform::Read(file, block.data(), block.size(), got); err != 0)
+                throw IoError::FromNative(err);
+            if (got == 0)
+                break;
+            piece(std::string_view(block.data(), got));
         }
-        if (got == 0)
-            break;
-        bytes.append(block, got);
+    } catch (...) {
+        platform::CloseQuietly(file);
+        throw;
     }
     platform::CloseQuietly(file);
-    return bytes;
 }
 
 struct Record {
@@ -48,10 +53,13 @@ struct Record {
     std::vector<std::string> fields;
 };
 
-// libcsv, fed line by line so that each record knows the line it begins on.
+using RecordSink = std::function<void(Record&&)>;
+
+// libcsv, fed piece by piece and split at line ends so that each record
+// knows the line it begins on.
 class CsvRecords {
 public:
-    explicit CsvRecords(char separator)
+    CsvRecords(char separator, RecordSink sink) : sink_(std::move(sink))
     {
         csv_init(&parser_, 0);
         csv_set_delim(&parser_, static_cast<unsigned char>(separator));
@@ -62,19 +70,21 @@ public:
     CsvRecords(const CsvRecords&) = delete;
     CsvRecords& operator=(const CsvRecords&) = delete;
 
-    std::vector<Record> Parse(std::string_view text)
+    void Feed(std::string_view text)
     {
         std::size_t start = 0;
         while (start < text.size()) {
             std::size_t end = text.find('\n', start);
-            end = end == std::string_view::npos ? text.size() : end + 1;
-            ++line_;
+            const bool lineEnd = end != std::string_view::npos;
+            end = lineEnd ? end + 1 : text.size();
             csv_parse(&parser_, text.data() + start, end - start, Field, RecordEnd, this);
+            if (lineEnd)
+                ++line_;
             start = end;
         }
-        csv_fini(&parser_, Field, RecordEnd, this);
-        return std::move(records_);
     }
+
+    void Finish() { csv_fini(&parser_, Field, RecordEnd, this); }
 
 private:
     static void Field(void* data, std::size_t size, void* self)
@@ -87,20 +97,16 @@ private:
     static void RecordEnd(int, void* self)
     {
         auto* me = static_cast<CsvRecords*>(self);
-        me->records_.push_back(std::move(me->current_));
+        Record record = std::move(me->current_);
         me->current_ = Record{};
+        me->sink_(std::move(record));
     }
 
     csv_parser parser_{};
-    std::int64_t line_ = 0;
+    std::int64_t line_ = 1;
     Record current_;
-    std::vector<Record> records_;
+    RecordSink sink_;
 };
-
-std::int64_t LineAt(std::string_view text, std::size_t pos)
-{
-    return 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(pos), '\n');
-}
 
 std::string Hex(unsigned char b)
 {
@@ -113,83 +119,191 @@ bool IsAsciiLetter(unsigned char c) noexcept
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// UTF-16 with its byte-order mark (Excel's "Unicode text") as UTF-8.
-std::string FromUtf16(std::string_view bytes, bool bigEndian, const std::string& path)
-{
-    std::string out;
-    out.reserve(bytes.size());
-    std::int64_t line = 1;
-    auto unit = [&](std::size_t i) -> char32_t {
-        const auto a = static_cast<unsigned char>(bytes[i]);
-        const auto b = static_cast<unsigned char>(bytes[i + 1]);
-        return bigEndian ? (char32_t(a) << 8 | b) : (char32_t(b) << 8 | a);
-    };
-    if (bytes.size() % 2 != 0)
-        throw ExportError(path + ": UTF-16-Datei mit ungerader Länge, sie ist unvollständig");
-    for (std::size_t i = 2; i < bytes.size(); i += 2) {
-        char32_t cp = unit(i);
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 &&
-            unit(i + 2) <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
-            i += 2;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            throw ExportError(path + ": Zeile " + IntToStr(line) + ": kein gültiges UTF-16");
-        }
-        if (cp == '\n')
-            ++line;
-        AppendUtf8(out, cp);
-    }
-    return out;
-}
+enum class Encoding { Utf8, Cp1252, Utf16Le, Utf16Be };
 
-// The table's bytes as UTF-8: UTF-8 with or without byte-order mark, UTF-16
-// with one, or code page 1252. What fits none of them for sure is refused:
-// UTF-8 beside bytes that are no UTF-8 (a file edited in two encodings),
-// bytes that code page 1252 does not have, and code page 1252 punctuation
-// between two letters, where code page 850 ("CSV (MS-DOS)") has its umlauts.
-std::string AsUtf8(std::string bytes, const std::string& path)
-{
-    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
-        return FromUtf16(bytes, bytes[0] == '\xFE', path);
-    const bool marked = bytes.starts_with(kByteOrderMark);
-    if (marked)
-        bytes.erase(0, kByteOrderMark.size());
-    std::size_t firstUtf8 = std::string::npos;
-    std::size_t firstOther = std::string::npos;
-    for (std::size_t pos = FindNonAscii(bytes); pos != std::string::npos; ) {
-        const Utf8Char ch = DecodeUtf8(bytes, pos);
-        if (ch.valid && firstUtf8 == std::string::npos)
-            firstUtf8 = pos;
-        if (!ch.valid && firstOther == std::string::npos)
-            firstOther = pos;
-        if (firstUtf8 != std::string::npos && firstOther != std::string::npos)
+// The table's encoding, from one pass over its bytes: UTF-16 by its
+// byte-order mark, UTF-8 when every byte fits it, else code page 1252.
+// What fits none of them for sure is refused: UTF-8 beside bytes that are
+// no UTF-8 (a file edited in two encodings), bytes that code page 1252
+// does not have, and code page 1252 punctuation between two letters, where
+// code page 850 ("CSV (MS-DOS)") has its umlauts.
+class EncodingScan {
+public:
+    void Feed(std::string_view piece)
+    {
+        if (first_) {
+            first_ = false;
+            if (piece.starts_with("\xFF\xFE") || piece.starts_with("\xFE\xFF")) {
+                utf16_ = piece[0] == '\xFF' ? Encoding::Utf16Le : Encoding::Utf16Be;
+                return;
+            }
+            marked_ = piece.starts_with(kByteOrderMark);
+        }
+        if (utf16_)
+            return;
+        std::string text = carry_;
+        text.append(piece);
+        carry_.clear();
+        std::size_t pos = 0;
+        while (pos < text.size()) {
+            const auto b = static_cast<unsigned char>(text[pos]);
+            if (b < 0x80) {
+                Ascii(b);
+                ++pos;
+                continue;
+            }
+            const Utf8Char ch = DecodeUtf8(text, pos);
+            if (!ch.valid && pos + 4 > text.size() && pos + ch.length == text.size()) {
+                carry_ = text.substr(pos);  // perhaps completed by the next piece
+                return;
+            }
+            if (ch.valid)
+                sawUtf8_ = true;
+            else if (!otherLine_)
+                otherLine_ = line_, otherByte_ = b;
+            for (std::size_t i = pos; i < pos + ch.length; ++i)
+                NonAscii(static_cast<unsigned char>(text[i]));
+            pos += ch.length;
+        }
+    }
+
+    Encoding Result(const std::string& path)
+    {
+        if (utf16_)
+            return *utf16_;
+        for (char c : carry_) {  // the file ends inside a sequence
+            if (!otherLine_)
+                otherLine_ = line_, otherByte_ = static_cast<unsigned char>(c);
+            NonAscii(static_cast<unsigned char>(c));
+        }
+        Ascii(' ');
+        if (!otherLine_)
+            return Encoding::Utf8;
+        if (marked_ || sawUtf8_) {
+            throw ExportError(path + ": Zeile " + IntToStr(otherLine_) + ": Byte " + Hex(otherByte_) +
+                              " ist kein UTF-8, die Datei mischt UTF-8 mit einer anderen Kodierung; "
+                              "bitte ganz als UTF-8 speichern");
+        }
+        if (undefinedLine_) {
+            throw ExportError(path + ": Zeile " + IntToStr(undefinedLine_) + ": Byte " + Hex(undefinedByte_) +
+                              " gibt es in Codepage 1252 nicht; die Kodierung ist nicht zu erkennen "
+                              "(Codepage 850, „CSV (MS-DOS)“?). Bitte als „CSV UTF-8“ speichern");
+        }
+        if (betweenLine_) {
+            throw ExportError(path + ": Zeile " + IntToStr(betweenLine_) + ": Byte " + Hex(betweenByte_) +
+                              " zwischen zwei Buchstaben: Codepage 1252 oder 850 („CSV (MS-DOS)“) "
+                              "ist nicht zu unterscheiden. Bitte als „CSV UTF-8“ speichern");
+        }
+        return Encoding::Cp1252;
+    }
+
+private:
+    void Ascii(unsigned char b)
+    {
+        if (pending_ && IsAsciiLetter(b) && !betweenLine_)
+            betweenLine_ = line_, betweenByte_ = pendingByte_;
+        pending_ = false;
+        previousLetter_ = IsAsciiLetter(b);
+        if (b == '\n')
+            ++line_;
+    }
+    void NonAscii(unsigned char b)
+    {
+        if ((b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) && !undefinedLine_)
+            undefinedLine_ = line_, undefinedByte_ = b;
+        pending_ = b >= 0x80 && b <= 0x9F && previousLetter_;
+        pendingByte_ = b;
+        previousLetter_ = false;
+    }
+
+    bool first_ = true;
+    bool marked_ = false;
+    std::optional<Encoding> utf16_;
+    std::string carry_;
+    std::int64_t line_ = 1;
+    bool sawUtf8_ = false;
+    std::int64_t otherLine_ = 0;
+    unsigned char otherByte_ = 0;
+    std::int64_t undefinedLine_ = 0;
+    unsigned char undefinedByte_ = 0;
+    std::int64_t betweenLine_ = 0;
+    unsigned char betweenByte_ = 0;
+    bool previousLetter_ = false;
+    bool pending_ = false;  // 0x80...0x9F right behind a letter
+    unsigned char pendingByte_ = 0;
+};
+
+// The table's pieces as UTF-8, in the encoding the scan found.
+class Decoder {
+public:
+    Decoder(Encoding encoding, std::string path) : encoding_(encoding), path_(std::move(path)) {}
+
+    std::string Decode(std::string_view piece)
+    {
+        std::string out;
+        if (first_) {
+            first_ = false;
+            if (encoding_ == Encoding::Utf8 && piece.starts_with(kByteOrderMark))
+                piece.remove_prefix(kByteOrderMark.size());
+            if (encoding_ == Encoding::Utf16Le || encoding_ == Encoding::Utf16Be)
+                piece.remove_prefix(2);
+        }
+        switch (encoding_) {
+        case Encoding::Utf8:
+            return std::string(piece);
+        case Encoding::Cp1252:
+            return Cp1252ToUtf8(piece);
+        case Encoding::Utf16Le:
+        case Encoding::Utf16Be:
             break;
-        pos = FindNonAscii(bytes, pos + ch.length);
-    }
-    if (firstOther == std::string::npos)
-        return bytes;
-    const std::string where = path + ": Zeile " + IntToStr(LineAt(bytes, firstOther)) + ": ";
-    if (marked || firstUtf8 != std::string::npos) {
-        throw ExportError(where + "Byte " + Hex(static_cast<unsigned char>(bytes[firstOther])) +
-                          " ist kein UTF-8, die Datei mischt UTF-8 mit einer anderen Kodierung; "
-                          "bitte ganz als UTF-8 speichern");
-    }
-    for (std::size_t pos = FindNonAscii(bytes); pos != std::string::npos; pos = FindNonAscii(bytes, pos + 1)) {
-        const auto b = static_cast<unsigned char>(bytes[pos]);
-        const std::string here = path + ": Zeile " + IntToStr(LineAt(bytes, pos)) + ": Byte " + Hex(b);
-        if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) {
-            throw ExportError(here + " gibt es in Codepage 1252 nicht; die Kodierung ist nicht zu "
-                                     "erkennen (Codepage 850, „CSV (MS-DOS)“?). Bitte als „CSV UTF-8“ speichern");
         }
-        if (b >= 0x80 && b <= 0x9F && pos > 0 && pos + 1 < bytes.size() &&
-            IsAsciiLetter(static_cast<unsigned char>(bytes[pos - 1])) &&
-            IsAsciiLetter(static_cast<unsigned char>(bytes[pos + 1]))) {
-            throw ExportError(here + " zwischen zwei Buchstaben: Codepage 1252 oder 850 („CSV (MS-DOS)“) "
-                                     "ist nicht zu unterscheiden. Bitte als „CSV UTF-8“ speichern");
+        carry_.append(piece);
+        const bool big = encoding_ == Encoding::Utf16Be;
+        auto unit = [&](std::size_t i) -> char32_t {
+            const auto a = static_cast<unsigned char>(carry_[i]);
+            const auto b = static_cast<unsigned char>(carry_[i + 1]);
+            return big ? (char32_t(a) << 8 | b) : (char32_t(b) << 8 | a);
+        };
+        std::size_t i = 0;
+        for (; i + 1 < carry_.size(); i += 2) {
+            char32_t cp = unit(i);
+            if (cp >= 0xD800 && cp <= 0xDBFF) {
+                if (i + 3 >= carry_.size())
+                    break;  // the other half comes with the next piece
+                const char32_t low = unit(i + 2);
+                if (low < 0xDC00 || low > 0xDFFF)
+                    Fail();
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+                Fail();
+            }
+            if (cp == '\n')
+                ++line_;
+            AppendUtf8(out, cp);
         }
+        carry_.erase(0, i);
+        return out;
     }
-    return Cp1252ToUtf8(bytes);
-}
+
+    void Finish() const
+    {
+        if (!carry_.empty())
+            throw ExportError(path_ + ": Zeile " + IntToStr(line_) + ": UTF-16 endet mitten in einem Zeichen");
+    }
+
+private:
+    [[noreturn]] void Fail() const
+    {
+        throw ExportError(path_ + ": Zeile " + IntToStr(line_) + ": kein gültiges UTF-16");
+    }
+
+    Encoding encoding_;
+    std::string path_;
+    bool first_ = true;
+    std::string carry_;
+    std::int64_t line_ = 1;
+};
 
 std::string Folded(std::string s)
 {
@@ -244,13 +358,14 @@ bool IsDigits(std::string_view s)
 // The fields of the first row that holds any, under `separator`.
 std::vector<std::string> FirstRow(std::string_view text, char separator)
 {
-    CsvRecords parser(separator);
-    const std::size_t end = std::min(text.size(), std::size_t{64 * 1024});
-    for (Record& r : parser.Parse(text.substr(0, end))) {
-        if (!IsEmpty(r))
-            return std::move(r.fields);
-    }
-    return {};
+    std::vector<std::string> first;
+    CsvRecords parser(separator, [&](Record&& r) {
+        if (first.empty() && !IsEmpty(r))
+            first = std::move(r.fields);
+    });
+    parser.Feed(text);
+    parser.Finish();
+    return first;
 }
 
 // The separator that makes the first row a header with a text column, else
@@ -272,100 +387,141 @@ char Separator(std::string_view text)
     return ';';
 }
 
-TextTable FromRecords(std::vector<Record> records, const std::string& path, bool marked)
-{
-    std::size_t numberColumn = 0;
-    std::size_t textColumn = 1;
-    std::optional<std::size_t> blockColumn = 3;
-    // A header row names its columns; without one they stand as export
-    // writes them.
-    auto first = std::find_if_not(records.begin(), records.end(), IsEmpty);
-    if (first != records.end() &&
-        std::any_of(first->fields.begin(), first->fields.end(),
-                    [](const std::string& f) { return ColumnNamed(f) != Column::None; })) {
+// Records to rows: the first record that holds anything may be a header
+// naming the columns; without one they stand as export writes them.
+class RowAssembler {
+public:
+    RowAssembler(const std::string& path, bool marked, const RowSink& sink)
+        : path_(path), marked_(marked), sink_(sink)
+    {
+    }
+
+    void Add(Record&& record)
+    {
+        if (IsEmpty(record))
+            return;
+        if (first_) {
+            first_ = false;
+            if (Header(record))
+                return;
+        }
+        if (record.fields.size() <= std::max(textColumn_, numberColumn_))
+            throw ExportError(path_ + ": Zeile " + IntToStr(record.line) + ": keine Spalte Text; " + kExpected);
+        std::string text = std::move(record.fields[textColumn_]);
+        if (marked_ && text.starts_with(kTextMark))
+            text.erase(0, 1);
+        if (blockColumn_ && block.empty() && record.fields.size() > *blockColumn_)
+            block = marked_ ? std::string(WithoutTextMark(record.fields[*blockColumn_])) : record.fields[*blockColumn_];
+        sink_(TextRow{record.line, std::move(record.fields[numberColumn_]), std::move(text)});
+    }
+
+    std::string block;
+
+private:
+    bool Header(const Record& record)
+    {
+        if (std::none_of(record.fields.begin(), record.fields.end(),
+                         [](const std::string& f) { return ColumnNamed(f) != Column::None; }))
+            return false;
         std::optional<std::size_t> number;
         std::optional<std::size_t> text;
-        blockColumn.reset();
-        for (std::size_t c = 0; c < first->fields.size(); ++c) {
-            const Column kind = ColumnNamed(first->fields[c]);
+        blockColumn_.reset();
+        for (std::size_t c = 0; c < record.fields.size(); ++c) {
+            const Column kind = ColumnNamed(record.fields[c]);
             if (kind == Column::Number && !number)
                 number = c;
             else if (kind == Column::Text && !text)
                 text = c;
-            else if (kind == Column::Block && !blockColumn)
-                blockColumn = c;
+            else if (kind == Column::Block && !blockColumn_)
+                blockColumn_ = c;
         }
         if (!number || !text) {
-            throw ExportError(path + ": Zeile " + IntToStr(first->line) + ": Kopfzeile ohne Spalte " +
+            throw ExportError(path_ + ": Zeile " + IntToStr(record.line) + ": Kopfzeile ohne Spalte " +
                               (text ? "Nummer" : "Text") + "; " + kExpected);
         }
-        numberColumn = *number;
-        textColumn = *text;
-        records.erase(first);
+        numberColumn_ = *number;
+        textColumn_ = *text;
+        return true;
     }
 
-    TextTable table;
-    for (Record& record : records) {
-        if (IsEmpty(record))
-            continue;
-        if (record.fields.size() <= std::max(textColumn, numberColumn)) {
-            throw ExportError(path + ": Zeile " + IntToStr(record.line) + ": keine Spalte Text; " + kExpected);
-        }
-        std::string text = std::move(record.fields[textColumn]);
-        if (marked && text.starts_with(kTextMark))
-            text.erase(0, 1);
-        if (blockColumn && table.block.empty() && record.fields.size() > *blockColumn)
-            table.block = marked ? std::string(WithoutTextMark(record.fields[*blockColumn]))
-                                 : record.fields[*blockColumn];
-        table.rows.push_back({record.line, std::move(record.fields[numberColumn]), std::move(text)});
-    }
-    return table;
-}
+    const std::string& path_;
+    bool marked_;
+    const RowSink& sink_;
+    bool first_ = true;
+    std::size_t numberColumn_ = 0;
+    std::size_t textColumn_ = 1;
+    std::optional<std::size_t> blockColumn_ = 3;
+};
 
-TextTable FromCsv(std::string bytes, const std::string& path)
+// Two passes: the encoding over the whole file, then the rows.
+std::string FromCsv(const std::string& path, const RowSink& sink)
 {
-    const std::string text = AsUtf8(std::move(bytes), path);
-    CsvRecords parser(Separator(text));
-    return FromRecords(parser.Parse(text), path, true);
+    EncodingScan scan;
+    ForEachChunk(path, [&](std::string_view piece) { scan.Feed(piece); });
+    const Encoding encoding = scan.Result(path);
+
+    RowAssembler rows(path, true, sink);
+    Decoder decoder(encoding, path);
+    std::optional<CsvRecords> parser;
+    std::string start;  // the first piece, until the separator is known
+    auto feed = [&](const std::string& text) {
+        if (!parser) {
+            start += text;
+            if (start.size() < kChunk)
+                return;
+            parser.emplace(Separator(start), [&](Record&& r) { rows.Add(std::move(r)); });
+            parser->Feed(start);
+            start.clear();
+            start.shrink_to_fit();
+            return;
+        }
+        parser->Feed(text);
+    };
+    ForEachChunk(path, [&](std::string_view piece) { feed(decoder.Decode(piece)); });
+    decoder.Finish();
+    if (!parser) {
+        parser.emplace(Separator(start), [&](Record&& r) { rows.Add(std::move(r)); });
+        parser->Feed(start);
+    }
+    parser->Finish();
+    return rows.block;
 }
 
-TextTable FromXlsx(const std::string& path, const std::string& sheet)
+std::string FromXlsx(const std::string& path, const std::string& sheet, const RowSink& sink)
 {
     const XlsxWorkbook book(path);
     const std::size_t index = sheet.empty() ? 0 : book.SheetIndex(sheet);
-    std::vector<Record> records;
-    book.ReadRows(index, [&](XlsxRow&& row) { records.push_back({row.number, std::move(row.cells)}); });
-    return FromRecords(std::move(records), path, false);
+    RowAssembler rows(path, false, sink);
+    book.ReadRows(index, [&](XlsxRow&& row) { rows.Add(Record{row.number, std::move(row.cells)}); });
+    return rows.block;
 }
 
-TextTable FromImportFile(const std::string& path)
+// Written by Velmar in code page 1252, by an editor perhaps in UTF-8: one
+// pass tells which, the second hands out the rows.
+std::string FromImportFile(const std::string& path, const RowSink& sink)
 {
-    TextTable table;
-    std::string all;  // the texts, to tell their encoding
-    ReadImportFile(path, [&](const ListedMessage& m) {
-        table.rows.push_back({m.line, std::string(m.number), std::string(m.text)});
-    });
-    // Written by Velmar in code page 1252, by an editor perhaps in UTF-8: the
-    // same rule as for CSV, over the texts.
     bool anyUtf8 = false;
-    bool anyOther = false;
-    for (const TextRow& row : table.rows) {
-        if (FindNonAscii(row.text) == std::string::npos)
-            continue;
-        (IsValidUtf8(row.text) ? anyUtf8 : anyOther) = true;
+    std::int64_t otherLine = 0;
+    ReadImportFile(path, [&](const ListedMessage& m) {
+        if (FindNonAscii(m.text) == std::string::npos)
+            return;
+        if (IsValidUtf8(m.text))
+            anyUtf8 = true;
+        else if (!otherLine)
+            otherLine = m.line + 1;
+    });
+    if (anyUtf8 && otherLine) {
+        throw ExportError(path + ": Zeile " + IntToStr(otherLine) +
+                          ": Text ist kein UTF-8, die Datei mischt UTF-8 mit einer anderen Kodierung; "
+                          "bitte ganz als UTF-8 speichern");
     }
-    for (TextRow& row : table.rows) {
-        if (anyUtf8 && anyOther && !IsValidUtf8(row.text)) {
-            throw ExportError(path + ": Zeile " + IntToStr(row.row + 1) +
-                              ": Text ist kein UTF-8, die Datei mischt UTF-8 mit einer anderen Kodierung; "
-                              "bitte ganz als UTF-8 speichern");
-        }
-        if (!anyUtf8) {
-            row.text = Cp1252ToUtf8(row.text);
-            row.number = Cp1252ToUtf8(row.number);
-        }
-    }
-    return table;
+    ReadImportFile(path, [&](const ListedMessage& m) {
+        if (anyUtf8)
+            sink(TextRow{m.line, std::string(m.number), std::string(m.text)});
+        else
+            sink(TextRow{m.line, Cp1252ToUtf8(m.number), Cp1252ToUtf8(m.text)});
+    });
+    return {};
 }
 
 bool IsWorkbook(const std::string& path)
@@ -382,17 +538,24 @@ bool IsWorkbook(const std::string& path)
 
 }  // namespace
 
-TextTable ReadTextTable(const std::string& path, const std::string& sheet)
+std::string ReadTextTable(const std::string& path, const std::string& sheet, const RowSink& row)
 {
     if (!FileExists(path))
         throw ExportError("Tabelle " + path + " existiert nicht!");
     if (IsWorkbook(path))
-        return FromXlsx(path, sheet);
+        return FromXlsx(path, sheet, row);
     if (!sheet.empty())
         throw ExportError(path + ": --sheet gilt nur für Excel-Arbeitsmappen (.xlsx)");
     if (IsImportFile(path))
-        return FromImportFile(path);
-    return FromCsv(ReadWhole(path), path);
+        return FromImportFile(path, row);
+    return FromCsv(path, row);
+}
+
+TextTable ReadTextTable(const std::string& path, const std::string& sheet)
+{
+    TextTable table;
+    table.block = ReadTextTable(path, sheet, [&](TextRow&& r) { table.rows.push_back(std::move(r)); });
+    return table;
 }
 
 }  // namespace velmar

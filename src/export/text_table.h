@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,10 @@ struct TextTable {
 // file, an encoding that cannot be told, a table without a text column),
 // XlsxReadError and ImportFormatError.
 TextTable ReadTextTable(const std::string& path, const std::string& sheet = {});
+
+// The same row by row, for tables of any size: memory holds one piece of the
+// file (256 KiB) and one record, not the table. Gives the block name.
+using RowSink = std::function<void(TextRow&&)>;
+std::string ReadTextTable(const std::string& path, const std::string& sheet, const RowSink& row);
 
 }  // namespace velmar

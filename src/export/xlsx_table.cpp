@@ -8,13 +8,17 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <set>
 #include <vector>
 
 #include "base/cp1252.h"
 #include "base/file_names.h"
+#include "base/io_error.h"
+#include "base/platform.h"
 #include "base/numbers.h"
+#include "base/utf8.h"
 #include "export/message_table.h"
 #include "export/workbook.h"
 #include "export/xlsx_module.h"
@@ -52,7 +56,8 @@ void EscapeUnderscoreX(std::string& text)
 }
 
 // Sheet names: at most 31 characters, none of []:*?/\, no apostrophe at
-// either end, unique without regard to case.
+// either end, unique without regard to case as Excel compares them ("Öl"
+// and "öl" are one name).
 std::string SheetName(const std::string& sourceName, std::set<std::string>& taken)
 {
     std::string file = ExtractFileName(sourceName);
@@ -81,19 +86,59 @@ std::string SheetName(const std::string& sourceName, std::set<std::string>& take
             name.back() = '_';
         return name.empty() ? std::string("Meldungen") : name;
     };
-    auto folded = [](std::string s) {
-        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) {
-            return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-        });
-        return s;
-    };
     std::string name = build(LXW_SHEETNAME_MAX);
-    for (int n = 2; taken.count(folded(name)) != 0; ++n) {
+    for (int n = 2; taken.count(CaselessKey(name)) != 0; ++n) {
         const std::string suffix = " (" + std::to_string(n) + ")";
         name = build(LXW_SHEETNAME_MAX - suffix.size()) + suffix;
     }
-    taken.insert(folded(name));
+    taken.insert(CaselessKey(name));
     return name;
+}
+
+// libxlsxwriter prints its own English messages on standard error; the
+// program says in German what failed.
+class QuietLibrary {
+public:
+    QuietLibrary() : saved_(platform::SilenceStandardError()) {}
+    ~QuietLibrary() { platform::RestoreStandardError(saved_); }
+    QuietLibrary(const QuietLibrary&) = delete;
+    QuietLibrary& operator=(const QuietLibrary&) = delete;
+
+private:
+    int saved_;
+};
+
+// What went wrong, in German; the system's reason where there is one.
+std::string ErrorText(lxw_error error, int systemError)
+{
+    std::string text;
+    switch (error) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return "zu wenig Arbeitsspeicher";
+    case LXW_ERROR_CREATING_XLSX_FILE:
+        text = "die Datei lässt sich nicht anlegen";
+        break;
+    case LXW_ERROR_CREATING_TMPFILE:
+        text = "eine temporäre Datei lässt sich nicht anlegen";
+        break;
+    case LXW_ERROR_READING_TMPFILE:
+        text = "eine temporäre Datei lässt sich nicht lesen";
+        break;
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        text = "das Packen der Arbeitsmappe ist fehlgeschlagen";
+        break;
+    default:
+        text = "Fehler " + IntToStr(static_cast<int>(error)) + " der Bibliothek libxlsxwriter";
+        break;
+    }
+    if (systemError != 0)
+        text += " (" + std::string(IoError::FromNative(systemError).what()) + ")";
+    return text;
 }
 
 class XlsxTable : public MessageTable {
@@ -103,6 +148,7 @@ public:
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
         options.use_zip64 = LXW_TRUE;  // the list has no size limit
+        const QuietLibrary quiet;
         workbook_ = workbook_new_opt(path.c_str(), &options);
         if (!workbook_)
             throw ExportError("Arbeitsmappe kann nicht angelegt werden");
@@ -120,6 +166,7 @@ public:
 
     void BeginSource(const std::string& sourceName) override
     {
+        const QuietLibrary quiet;
         sheet_ = workbook_add_worksheet(workbook_, SheetName(sourceName, sheetNames_).c_str());
         if (!sheet_)
             throw ExportError("Tabellenblatt für " + sourceName + " kann nicht angelegt werden");
@@ -159,8 +206,15 @@ public:
     {
         lxw_workbook* workbook = workbook_;
         workbook_ = nullptr;
-        if (const lxw_error error = workbook_close(workbook); error != LXW_NO_ERROR)
-            throw ExportError(std::string("Arbeitsmappe nicht geschrieben: ") + lxw_strerror(error));
+        errno = 0;
+        lxw_error error = LXW_NO_ERROR;
+        {
+            const QuietLibrary quiet;
+            error = workbook_close(workbook);
+        }
+        const int systemError = errno;  // the reason libxlsxwriter printed
+        if (error != LXW_NO_ERROR)
+            throw ExportError("Arbeitsmappe nicht geschrieben: " + ErrorText(error, systemError));
     }
 
 private:
@@ -172,6 +226,10 @@ private:
         if (cell_.empty())
             return;
         EscapeUnderscoreX(cell_);
+        // XML cannot carry NUL; Excel's escape keeps it, where the C string
+        // would end the cell.
+        for (std::size_t at = cell_.find('\0'); at != std::string::npos; at = cell_.find('\0', at))
+            cell_.replace(at, 1, "_x0000_");
         Check(worksheet_write_string(sheet_, row_, col, cell_.c_str(), format), line);
     }
 
@@ -184,7 +242,7 @@ private:
                               IntToStr(kMaxCellCharacters) + " Zeichen, mehr fasst eine Zelle nicht");
         }
         if (error != LXW_NO_ERROR)
-            throw ExportError("Zeile " + IntToStr(line) + ": " + lxw_strerror(error));
+            throw ExportError("Zeile " + IntToStr(line) + ": " + ErrorText(error, 0));
     }
 
     lxw_workbook* workbook_ = nullptr;

@@ -118,56 +118,70 @@ std::int32_t FieldPosition(std::int32_t number) noexcept
     return (number - 1) ^ 8;
 }
 
+FieldTextChecker::FieldTextChecker(std::optional<std::int32_t> length) : length_(length) {}
+
+void FieldTextChecker::Refuse(std::int64_t row, std::string text)
+{
+    ++refusalCount_;
+    refusals_.emplace(row, std::move(text));
+    if (refusals_.size() > kKeptRefusals)
+        refusals_.erase(std::prev(refusals_.end()));
+}
+
+void FieldTextChecker::Add(const TextRow& row)
+{
+    const auto number = ParseNumber(row.number);
+    if (!number || *number < 1 || *number > kHighestNumber) {
+        Refuse(row.row, "Nummer „" + row.number + "“ ist keine Zahl von 1 bis 9999");
+        return;
+    }
+    if (const auto fault = TextFault(row.text, bytes_)) {
+        Refuse(row.row, *fault);
+        return;
+    }
+    const auto [at, fresh] = result_.texts.emplace(*number, bytes_);
+    if (fresh) {
+        rowOf_[*number] = row.row;
+    } else if (at->second != bytes_) {
+        Refuse(row.row, "Nummer " + FormatNumber4(*number) + " steht schon in Zeile " +
+                            IntToStr(rowOf_[*number]) + " mit anderem Text");
+    }
+}
+
+CheckedTexts FieldTextChecker::Finish()
+{
+    if (length_) {
+        result_.length = *length_;
+        if (result_.length > kLongestReadableBlock)
+            Refuse(0, "Ein DB mit mehr als " + IntToStr(kLongestReadableBlock) +
+                          " Meldungen enthält das Feld Stoer_10000, das die "
+                          "Umwandlung als Nummer 1000 liest");
+    } else if (!result_.texts.empty()) {
+        const std::int32_t highest = result_.texts.rbegin()->first;
+        result_.length = std::min((highest + kGroup - 1) / kGroup * kGroup, kLongestReadableBlock);
+    }
+    for (const auto& [number, row] : rowOf_) {
+        if (FieldPosition(number) >= kLongestReadableBlock) {
+            Refuse(row, "Nummer " + FormatNumber4(number) +
+                            " stünde hinter dem Feld Stoer_10000, das die Umwandlung "
+                            "als Nummer 1000 liest");
+        } else if (FieldPosition(number) >= result_.length) {
+            Refuse(row, "Nummer " + FormatNumber4(number) + " passt nicht in einen DB mit " +
+                            IntToStr(result_.length) + " Meldungen");
+        }
+    }
+    for (const auto& [row, text] : refusals_)
+        result_.refusals.push_back(row == 0 ? text : RowText(row) + text);
+    result_.refusalCount = refusalCount_;
+    return std::move(result_);
+}
+
 CheckedTexts CheckFieldTexts(const std::vector<TextRow>& rows, std::optional<std::int32_t> length)
 {
-    CheckedTexts result;
-    std::multimap<std::int64_t, std::string> refusals;  // by row
-    std::map<std::int32_t, std::int64_t> rowOf;  // number -> first row
-    std::string bytes;
-    for (const TextRow& row : rows) {
-        const auto number = ParseNumber(row.number);
-        if (!number || *number < 1 || *number > kHighestNumber) {
-            refusals.emplace(row.row, "Nummer „" + row.number +
-                                      "“ ist keine Zahl von 1 bis 9999");
-            continue;
-        }
-        if (const auto fault = TextFault(row.text, bytes)) {
-            refusals.emplace(row.row, *fault);
-            continue;
-        }
-        const auto [at, fresh] = result.texts.emplace(*number, bytes);
-        if (fresh) {
-            rowOf[*number] = row.row;
-        } else if (at->second != bytes) {
-            refusals.emplace(row.row, "Nummer " + FormatNumber4(*number) +
-                                      " steht schon in Zeile " + IntToStr(rowOf[*number]) +
-                                      " mit anderem Text");
-        }
-    }
-    if (length) {
-        result.length = *length;
-        if (result.length > kLongestReadableBlock)
-            refusals.emplace(0, "Ein DB mit mehr als " + IntToStr(kLongestReadableBlock) +
-                                    " Meldungen enthält das Feld Stoer_10000, das die "
-                                    "Umwandlung als Nummer 1000 liest");
-    } else if (!result.texts.empty()) {
-        const std::int32_t highest = result.texts.rbegin()->first;
-        result.length = std::min((highest + kGroup - 1) / kGroup * kGroup, kLongestReadableBlock);
-    }
-    for (const auto& [number, row] : rowOf) {
-        if (FieldPosition(number) >= kLongestReadableBlock) {
-            refusals.emplace(row, "Nummer " + FormatNumber4(number) +
-                                      " stünde hinter dem Feld Stoer_10000, das die Umwandlung "
-                                      "als Nummer 1000 liest");
-        } else if (FieldPosition(number) >= result.length) {
-            refusals.emplace(row, "Nummer " + FormatNumber4(number) +
-                                      " passt nicht in einen DB mit " + IntToStr(result.length) +
-                                      " Meldungen");
-        }
-    }
-    for (const auto& [row, text] : refusals)
-        result.refusals.push_back(row == 0 ? text : RowText(row) + text);
-    return result;
+    FieldTextChecker checker(length);
+    for (const TextRow& row : rows)
+        checker.Add(row);
+    return checker.Finish();
 }
 
 }  // namespace velmar

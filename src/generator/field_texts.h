@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,7 +23,30 @@ struct TextRow {
 struct CheckedTexts {
     FieldTexts texts;          // number -> code page 1252 text
     std::int32_t length = 0;   // the block's field count
-    std::vector<std::string> refusals;
+    std::vector<std::string> refusals;  // the first kKeptRefusals by row
+    std::int64_t refusalCount = 0;       // all of them
+};
+
+// CheckFieldTexts row by row, for tables of any size: memory holds at most
+// one text per number (9999) and kKeptRefusals reasons, however long the
+// table.
+class FieldTextChecker {
+public:
+    static constexpr std::size_t kKeptRefusals = 1000;
+
+    explicit FieldTextChecker(std::optional<std::int32_t> length);
+    void Add(const TextRow& row);
+    CheckedTexts Finish();
+
+private:
+    void Refuse(std::int64_t row, std::string text);
+
+    std::optional<std::int32_t> length_;
+    CheckedTexts result_;
+    std::multimap<std::int64_t, std::string> refusals_;  // by row, the first kKeptRefusals
+    std::int64_t refusalCount_ = 0;
+    std::map<std::int32_t, std::int64_t> rowOf_;  // number -> first row
+    std::string bytes_;
 };
 
 // Numbers are compared as numbers ("0012" is 12) and must be 1...9999 and

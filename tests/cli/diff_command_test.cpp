@@ -106,16 +106,48 @@ TEST_F(DiffCommandTest, TroubleExitsTwo)
     }
 }
 
-TEST_F(DiffCommandTest, ANumberTwiceIsComparedByItsFirstOccurrence)
+// A number twice with the same text is summed up in one note per list;
+// with another text it is a difference, listed once however often it comes.
+TEST_F(DiffCommandTest, RepeatedNumbers)
 {
-    WriteBytes(Path("a.awl"), Source("   Stoer_0001 : BOOL ; //a\r\n   Stoer_0001 : BOOL ; //b\r\n"));
-    WriteBytes(Path("b.awl"), Source("   Stoer_0001 : BOOL ; //a\r\n"));
+    WriteBytes(Path("a.awl"), Source("   Stoer_0001 : BOOL ; //a\r\n   Stoer_0001 : BOOL ; //a\r\n"
+                                     "   Stoer_0002 : BOOL ; //b\r\n   Stoer_0002 : BOOL ; //b\r\n"
+                                     "   Stoer_0003 : BOOL ; //c\r\n"));
+    WriteBytes(Path("b.awl"), Source("   Stoer_0001 : BOOL ; //a\r\n   Stoer_0002 : BOOL ; //b\r\n"
+                                     "   Stoer_0003 : BOOL ; //c\r\n   Stoer_0003 : BOOL ; //anders\r\n"
+                                     "   Stoer_0003 : BOOL ; //noch anders\r\n"));
+
+    const Result same = Run({"diff", Path("a.awl"), Path("a.awl")});
+    EXPECT_EQ(same.code, 0);
+    EXPECT_EQ(same.err, Path("a.awl") + ": 2 Meldungen wiederholen eine Nummer mit gleichem Text; verglichen "
+                                        "wird jeweils die erste\n" +
+                            Path("a.awl") + ": 2 Meldungen wiederholen eine Nummer mit gleichem Text; verglichen "
+                                            "wird jeweils die erste\n");
 
     const Result r = Run({"diff", Path("a.awl"), Path("b.awl")});
-
-    EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.err, Path("a.awl") + ": Nummer 0001 in Zeile 4 kam schon in Zeile 3 vor; verglichen wird die erste\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "! 0003 \"c\" und \"anders\" (" + Path("b.awl") + ", Zeilen 5 und 6)\n"
+                     "0 hinzugefügt, 0 entfernt, 0 geändert, 3 gleich, 1 Nummern doppelt mit anderem Text\n");
+    const Result json = Run({"diff", "--format=json", Path("a.awl"), Path("b.awl")});
+    EXPECT_EQ(json.code, 1);
+    const auto doc = nlohmann::json::parse(json.out);
+    EXPECT_EQ(doc["equal"], false);
+    EXPECT_EQ(doc["repeated"], nlohmann::json::parse(R"([{"number": "0003", "file": ")" + Path("b.awl") +
+                                                     R"(", "first": {"line": 5, "text": "c"},
+                                                        "other": {"line": 6, "text": "anders"}}])"));
 }
+
+#ifdef __linux__
+// /proc/self/mem opens but fails its first read, also for root.
+TEST_F(DiffCommandTest, AccessErrorsNameTheFile)
+{
+    WriteBytes(Path("a.awl"), Source("   Stoer_0001 : BOOL ; //a\r\n"));
+    const Result r = Run({"diff", Path("a.awl"), "/proc/self/mem"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "/proc/self/mem: E/A-Fehler 5.\n");
+    EXPECT_EQ(r.out, "");
+}
+#endif
 
 }  // namespace
 }  // namespace velmar::testing

@@ -3,10 +3,12 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "cli_fixture.h"
+#include "export/xlsx_reader.h"
 
 namespace velmar::testing {
 namespace {
@@ -238,6 +240,54 @@ TEST_F(ExportCommandTest, AlarmOptionsOnlyWhereTheyMeanSomething)
     }
     EXPECT_FALSE(Exists(Path("m.xlsx")));
     EXPECT_FALSE(Exists(Path("x.xlsx")));
+}
+
+TEST_F(ExportCommandTest, AnImportFileGivesItsMessagesWithTheirRecordLines)
+{
+    WriteBytes(Path("DB13.txt"), ":N: 0009\r\n:T: \"Motor \"M1\"; gest\xF6rt\"\r\n:N: 0010\r\n:T: \"=A1 \x80\"\r\n");
+    WriteBytes(Path("kaputt.txt"), ":N: 0001\r\n:N: 0002\r\n");
+
+    const Result r = Run({"export", Path("DB13.txt"), "-o", "-"});
+    const Result broken = Run({"export", Path("kaputt.txt"), "-o", "-"});
+
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "\xEF\xBB\xBFNummer;Text;Zeile;Baustein\r\n"
+                     "0009;\"Motor \"\"M1\"\"; gestört\";1;\r\n"
+                     "0010;'=A1 €;3;\r\n");
+    EXPECT_EQ(r.err, "Export beendet, 2 Meldungen geschrieben.\n");
+    EXPECT_EQ(broken.code, 1);
+    EXPECT_EQ(broken.err, Path("kaputt.txt") +
+                              ": Zeile 2: Textsatz \":T: \" mit Text in doppelten Anführungszeichen erwartet\n");
+}
+
+// What libxlsxwriter and the file system would say in English is said in
+// German; a NUL byte does not end its cell; sheet names differ the way Excel
+// tells them apart.
+TEST_F(ExportCommandTest, WorkbookTroubleInGermanAndNothingCut)
+{
+    WriteBytes(Path("\xC3\x96l_1_.awl"), kSource);  // Öl_1_ and öl_1_, one name for Excel
+    WriteBytes(Path("\xC3\xB6l_1_.awl"),
+               std::string("DATA_BLOCK DB1\r\n  STRUCT\r\n   Stoer_0001 : BOOL ; //vor\0nach\r\n  END_STRUCT ;\r\n",
+                           77));
+    const Result r = Run({"export", "--format", "xlsx", Path("\xC3\x96l_1_.awl"), Path("\xC3\xB6l_1_.awl"), "-o",
+                          Path("m.xlsx")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const XlsxWorkbook book(Path("m.xlsx"));
+    EXPECT_EQ(book.SheetNames(), (std::vector<std::string>{"Öl_1_", "öl_1_ (2)"}));
+    const std::vector<XlsxRow> rows = book.ReadSheet(1);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].cells.at(1), std::string("vor\0nach", 8));
+
+#ifndef _WIN32  // POSIX only: the temporary folder from TMPDIR
+    const char* const former = std::getenv("TMPDIR");
+    const std::string kept = former ? former : "";
+    ::setenv("TMPDIR", Path("fehlt").c_str(), 1);
+    const Result noTemp = Run({"export", "--format", "xlsx", Path("\xC3\x96l_1_.awl"), "-o", Path("n.xlsx")});
+    former ? ::setenv("TMPDIR", kept.c_str(), 1) : ::unsetenv("TMPDIR");
+    EXPECT_EQ(noTemp.code, 1);
+    EXPECT_EQ(noTemp.err, "Der temporäre Ordner " + Path("fehlt") + " für die Arbeitsmappe fehlt oder ist kein Ordner\n");
+    EXPECT_FALSE(Exists(Path("n.xlsx")));
+#endif
 }
 
 }  // namespace

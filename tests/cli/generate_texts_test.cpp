@@ -360,12 +360,54 @@ TEST_F(GenerateTextsTest, NeverWritesOntoItsOwnTable)
     WriteBytes("t.csv", table);
     std::filesystem::create_directory("sub");
     std::filesystem::create_symlink("t.csv", "link.csv");
-    for (const std::string& target : {"t.csv", "./sub/../t.csv", "link.csv"}) {
+    for (const std::string target : {"t.csv", "./sub/../t.csv", "link.csv"}) {
         const Result r = Run({"generate", "--texts", "t.csv", "--name", "DB1", "--force", target});
         EXPECT_EQ(r.code, 1) << target;
         EXPECT_EQ(r.err, target + " ist die Tabelle, aus der die Texte kommen; der DB braucht eine eigene Datei.\n");
         EXPECT_EQ(ReadBytes("t.csv"), table);
     }
+}
+
+// Tables longer than the pieces they are read in: characters and reasons
+// across the pieces' borders keep their lines.
+TEST_F(GenerateTextsTest, LongTablesReadPieceByPiece)
+{
+    EnterFolder();
+    const std::string motor = " Motorschutz Hydraulikpumpe ausgel\xC3\xB6st, Halle 2, Tor 3 ";
+    std::string utf8 = "Nummer;Text\r\n";
+    std::u16string utf16 = u"\uFEFFNr\tText\r\n";
+    for (int n = 1; n <= 9984; ++n) {
+        utf8 += std::to_string(n) + ";Hydraulik\xC3\xB6l " + std::to_string(n) + motor + std::string(n % 7, 'x') + "\r\n";
+        for (char c : std::to_string(n))
+            utf16 += static_cast<char16_t>(c);
+        utf16 += u"\tT\u00FCr \u20AC Motorschutz Hydraulikpumpe ausgel\u00F6st\r\n";
+    }
+    // An "ö" across the first border.
+    const std::size_t border = 256 * 1024;
+    utf8.insert(std::string("Nummer;Text").size(), ";" + std::string(border - 1 - utf8.rfind('\xC3', border - 1) - 1, 'x'));
+    ASSERT_EQ(utf8.substr(border - 1, 2), "ö");
+    WriteBytes("lang.csv", utf8);
+    std::string bytes;
+    for (char16_t c : utf16)
+        bytes += std::string{static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    WriteBytes("lang16.txt", bytes);
+    ASSERT_GT(utf8.size(), 2u * 256 * 1024);
+    ASSERT_GT(bytes.size(), 2u * 256 * 1024);
+
+    const Result r = Run({"generate", "--texts", "lang.csv", "--name", "DB1", "neu.awl"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::map<int, std::string> messages = Messages("neu.awl");
+    for (int n = 1; n <= 9984; ++n)
+        ASSERT_EQ(messages.at(n), "Hydrauliköl " + std::to_string(n) + motor + std::string(n % 7, 'x'));
+    const Result r16 = Run({"generate", "--texts", "lang16.txt", "--name", "DB1", "--force", "neu.awl"});
+    ASSERT_EQ(r16.code, 0) << r16.err;
+    EXPECT_EQ(Messages("neu.awl").at(7777), "Tür € Motorschutz Hydraulikpumpe ausgelöst");
+
+    WriteBytes("lang.csv", utf8 + "9985;Stra\xDF" "e\r\n");
+    const Result mixed = Run({"generate", "--texts", "lang.csv", "--name", "DB1", "--force", "neu.awl"});
+    EXPECT_EQ(mixed.code, 1);
+    EXPECT_EQ(mixed.err, "lang.csv: Zeile 9986: Byte 0xDF ist kein UTF-8, die Datei mischt UTF-8 mit einer "
+                         "anderen Kodierung; bitte ganz als UTF-8 speichern\n");
 }
 
 }  // namespace

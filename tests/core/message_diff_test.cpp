@@ -1,0 +1,128 @@
+#include "engine/message_diff.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/numbers.h"
+#include "temp_dir.h"
+
+namespace velmar {
+namespace {
+
+using testing::TempDir;
+
+// An import file of (number, text) records.
+std::string ImportFile(const std::vector<std::pair<std::string, std::string>>& messages)
+{
+    std::string bytes;
+    for (const auto& [number, text] : messages)
+        bytes += ":N: " + number + "\r\n:T: \"" + text + "\"\r\n";
+    return bytes;
+}
+
+struct Outcome {
+    std::vector<std::string> changes;
+    std::string summary;
+};
+
+Outcome Diff(const std::string& oldPath, const std::string& newPath, unsigned kinds, std::size_t window)
+{
+    Outcome run;
+    const DiffSummary s = DiffMessages(
+        oldPath, newPath,
+        [&](const MessageChange& c) {
+            run.changes.push_back(IntToStr(static_cast<int>(c.kind)) + " " + c.number + " [" + c.oldText + "] [" +
+                                  c.newText + "] " + c.path + " " + IntToStr(c.firstLine) + " " +
+                                  IntToStr(c.otherLine));
+        },
+        kinds, window);
+    run.summary = IntToStr(s.added) + " " + IntToStr(s.removed) + " " + IntToStr(s.changed) + " " +
+                  IntToStr(s.repeated) + " " + IntToStr(s.unchanged);
+    for (const std::string& note : s.notes)
+        run.summary += "\n" + note;
+    return run;
+}
+
+// However small the window, passes give what one pass over everything gives:
+// the same changes in the same order, counts and notes, for every set of
+// kinds asked for.
+TEST(MessageDiffTest, SmallWindowsGiveWhatOneWindowGives)
+{
+    using List = std::vector<std::pair<std::string, std::string>>;
+    const std::string top = "2147483647";
+    const struct {
+        const char* name;
+        List older;
+        List newer;
+    } cases[] = {
+        {"empty", {}, {}},
+        {"only added", {}, {{"3", "c"}, {"1", "a"}, {"2", "b"}}},
+        {"only removed", {{"0002", "b"}, {"0001", "a"}}, {}},
+        {"equal, spelt otherwise and in another order",
+         {{"1", "a"}, {"0002", "b"}, {"x1 :", "t"}, {top, "z"}},
+         {{top, "z"}, {"x1 :", "t"}, {"2", "b"}, {"0001", "a"}}},
+        {"every kind across the range",
+         {{"0", "null"}, {"9", "\xD6l"}, {"10", "weg"}, {"11", "gleich"}, {top, "oben"}, {"abc", "t"}},
+         {{top, "oben neu"}, {"0011", "gleich"}, {"0009", "\xD6l zu hoch"}, {"12", "neu"}, {"abc", "t"},
+          {"x1 :", "neu"}}},
+        {"repeats on both sides, same and other texts",
+         {{"1", "a"}, {"2", "b"}, {"1", "a"}, {"2", "b2"}, {"3", "c"}, {"2", "b3"}, {"3", "c"}, {top, "o"},
+          {top, "p"}},
+         {{"3", "c"}, {"3", "anders"}, {"1", "a"}, {"2", "b"}, {"2", "b"}, {"4", "d"}, {"4", "d"},
+          {"0004", "e"}, {top, "o"}}},
+        {"repeats only in the lower list",
+         {{"5", "a"}, {"5", "b"}, {"6", "c"}, {"6", "c"}}, {{"7", "d"}, {"8", "e"}, {"8", "f"}}},
+    };
+    const unsigned kindSets[] = {kAllChanges,
+                                 0,
+                                 KindBit(MessageChange::Kind::Added),
+                                 KindBit(MessageChange::Kind::Removed),
+                                 KindBit(MessageChange::Kind::Changed),
+                                 KindBit(MessageChange::Kind::Repeated),
+                                 KindBit(MessageChange::Kind::Repeated) | KindBit(MessageChange::Kind::Changed)};
+    TempDir dir;
+    for (const auto& c : cases) {
+        const std::string older = dir.Write("alt.txt", ImportFile(c.older));
+        const std::string newer = dir.Write("neu.txt", ImportFile(c.newer));
+        for (unsigned kinds : kindSets) {
+            const Outcome whole = Diff(older, newer, kinds, kDiffWindow);
+            for (std::size_t window : {1, 2, 3, 5}) {
+                const Outcome passes = Diff(older, newer, kinds, window);
+                SCOPED_TRACE(std::string(c.name) + ", kinds " + IntToStr(kinds) + ", window " + IntToStr(window));
+                EXPECT_EQ(passes.changes, whole.changes);
+                EXPECT_EQ(passes.summary, whole.summary);
+            }
+        }
+    }
+}
+
+// The order: repeats first (by number, the old list's before the new
+// one's), then the rest by number, digits before other fields; counts and
+// notes for both lists.
+TEST(MessageDiffTest, RepeatsFirstThenNumberOrder)
+{
+    TempDir dir;
+    const std::string older = dir.Write(
+        "alt.txt", ImportFile({{"0009", "x"}, {"2147483647", "o"}, {"9", "y"}, {"5", "f"}, {"5", "f"}, {"b", "t"}}));
+    const std::string newer = dir.Write(
+        "neu.txt", ImportFile({{"a", "t"}, {"2147483647", "p"}, {"0005", "f"}, {"2", "z"}, {"2", "w"}, {"9", "x"}}));
+
+    for (std::size_t window : {std::size_t{1}, kDiffWindow}) {
+        const Outcome r = Diff(older, newer, kAllChanges, window);
+        EXPECT_EQ(r.changes, (std::vector<std::string>{
+                                 "3 2 [z] [w] " + newer + " 7 9",
+                                 "3 9 [x] [y] " + older + " 1 5",
+                                 "0 2 [] [z]  0 0",
+                                 "2 2147483647 [o] [p]  0 0",
+                                 "0 a [] [t]  0 0",
+                                 "1 b [t] []  0 0",
+                             }));
+        EXPECT_EQ(r.summary, "2 1 1 2 2\n" + older +
+                                 ": 1 Meldung wiederholt eine Nummer mit gleichem Text; verglichen wird jeweils die erste");
+    }
+}
+
+}  // namespace
+}  // namespace velmar
