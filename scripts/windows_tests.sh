@@ -21,7 +21,7 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
     -DVELMAR_TESTS=ON "${launcher[@]}" -DVELMAR_LINUX_CLI="$linux_cli" \
-    -DVELMAR_QT_KIT="$kit" -DVELMAR_WINDOWS_LIBS="$libs"
+    -DVELMAR_QT_KIT="$kit" -DVELMAR_WINDOWS_LIBS="$libs" -DVELMAR_GUI=ON -DVELMAR_EXPORT=ON
 cmake --build build-windows -j "$jobs"
 
 export WINEDEBUG=-all

@@ -1,6 +1,7 @@
 #include "ui/message_boxes.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -34,7 +35,8 @@ protected:
 
 QString ApplicationTitleText()
 {
-    const QString path = QCoreApplication::applicationFilePath();
+    // Qt gives '/' on Windows too; the name rule splits at the system's own.
+    const QString path = QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
 #ifdef _WIN32
     // The title's letter rule is of code page 1252, as the Windows names are.
     return FromCp1252(velmar::ApplicationTitle(velmar::Utf8ToCp1252(NativeName(path))));

@@ -132,9 +132,10 @@ TEST_F(DiffCommandTest, RepeatedNumbers)
     EXPECT_EQ(json.code, 1);
     const auto doc = nlohmann::json::parse(json.out);
     EXPECT_EQ(doc["equal"], false);
-    EXPECT_EQ(doc["repeated"], nlohmann::json::parse(R"([{"number": "0003", "file": ")" + Path("b.awl") +
-                                                     R"(", "first": {"line": 5, "text": "c"},
-                                                        "other": {"line": 6, "text": "anders"}}])"));
+    nlohmann::json repeated = nlohmann::json::parse(R"([{"number": "0003", "first": {"line": 5, "text": "c"},
+                                                         "other": {"line": 6, "text": "anders"}}])");
+    repeated[0]["file"] = Path("b.awl");  // a Windows path has backslashes to escape
+    EXPECT_EQ(doc["repeated"], repeated);
 }
 
 #ifdef __linux__

@@ -260,6 +260,7 @@ TEST_F(ExportCommandTest, AnImportFileGivesItsMessagesWithTheirRecordLines)
                               ": Zeile 2: Textsatz \":T: \" mit Text in doppelten Anführungszeichen erwartet\n");
 }
 
+#ifndef _WIN32  // Windows names are caseless: Öl_1_.awl and öl_1_.awl would be one file
 // What libxlsxwriter and the file system would say in English is said in
 // German; a NUL byte does not end its cell; sheet names differ the way Excel
 // tells them apart.
@@ -278,7 +279,6 @@ TEST_F(ExportCommandTest, WorkbookTroubleInGermanAndNothingCut)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1].cells.at(1), std::string("vor\0nach", 8));
 
-#ifndef _WIN32  // POSIX only: the temporary folder from TMPDIR
     const char* const former = std::getenv("TMPDIR");
     const std::string kept = former ? former : "";
     ::setenv("TMPDIR", Path("fehlt").c_str(), 1);
@@ -287,8 +287,8 @@ TEST_F(ExportCommandTest, WorkbookTroubleInGermanAndNothingCut)
     EXPECT_EQ(noTemp.code, 1);
     EXPECT_EQ(noTemp.err, "Der temporäre Ordner " + Path("fehlt") + " für die Arbeitsmappe fehlt oder ist kein Ordner\n");
     EXPECT_FALSE(Exists(Path("n.xlsx")));
-#endif
 }
+#endif
 
 }  // namespace
 }  // namespace velmar::testing

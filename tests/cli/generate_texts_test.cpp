@@ -359,8 +359,13 @@ TEST_F(GenerateTextsTest, NeverWritesOntoItsOwnTable)
     const std::string table = "Nummer;Text\r\n1;a\r\n";
     WriteBytes("t.csv", table);
     std::filesystem::create_directory("sub");
+#ifdef _WIN32  // links need rights that users rarely have; another spelling instead
+    const char* const spellings[] = {"t.csv", ".\\sub\\..\\t.csv", "T.CSV"};
+#else
     std::filesystem::create_symlink("t.csv", "link.csv");
-    for (const std::string target : {"t.csv", "./sub/../t.csv", "link.csv"}) {
+    const char* const spellings[] = {"t.csv", "./sub/../t.csv", "link.csv"};
+#endif
+    for (const std::string target : spellings) {
         const Result r = Run({"generate", "--texts", "t.csv", "--name", "DB1", "--force", target});
         EXPECT_EQ(r.code, 1) << target;
         EXPECT_EQ(r.err, target + " ist die Tabelle, aus der die Texte kommen; der DB braucht eine eigene Datei.\n");
