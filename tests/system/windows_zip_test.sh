@@ -6,7 +6,7 @@
 # on Xvfb (windows_real_window_test.sh):
 #   windows_zip_test.sh BUILD_WINDOWS_DIR
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 zip=$(ls "$build"/velmar-*-win64.zip)
 tmp=$(mktemp -d)
