@@ -28,6 +28,8 @@ missing() {
 }
 
 command -v strace >/dev/null || missing "strace is missing"
+# LeakSanitizer cannot work under ptrace; the sanitizer build's other checks can.
+[ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
 strace -qq -e trace=fsync true 2>/dev/null || missing "strace may not trace here"
 
 # replaces TARGET COMMAND...: runs the command under strace, with TARGET
