@@ -99,10 +99,10 @@ while read -r file; do
     if [ -d "$tmp/linux/$file" ]; then
         diff -r "$tmp/linux/$file" "$tmp/windows/$file" >/dev/null || fail "$file/ differs"
     elif [[ $file == *.xlsx ]]; then
-        # A workbook carries the time it was made: every part but that one.
+        # A workbook carries the time it was made: every part but that time.
         for side in linux windows; do
             mkdir -p "$tmp/unzip-$side" && unzip -qo "$tmp/$side/$file" -d "$tmp/unzip-$side/$file"
-            sed -i 's|<dcterms:created[^<]*</dcterms:created>||' "$tmp/unzip-$side/$file/docProps/core.xml"
+            sed -i 's#<dcterms:\(created\|modified\)[^<]*</dcterms:[a-z]*>##g' "$tmp/unzip-$side/$file/docProps/core.xml"
         done
         diff -r "$tmp/unzip-linux/$file" "$tmp/unzip-windows/$file" >/dev/null || fail "$file differs"
     else
