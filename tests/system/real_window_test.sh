@@ -65,6 +65,8 @@ steps=$(tr -d '\n' <"$source" | tr '\r' '\n' | grep -n -m 1 END_STRUCT | cut -d:
 # own sanitizer run objects to.
 [ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
 if [ -n "$emulator" ]; then
+    # A wineserver left from earlier runs keeps the display it started with.
+    wineserver -k 2>/dev/null
     "$emulator" "$velmar" "$(winepath -w "$source")" "$(winepath -w "$import")" >"$work/velmar.log" 2>&1 &
 else
     "$velmar" "$source" "$import" >"$work/velmar.log" 2>&1 &
