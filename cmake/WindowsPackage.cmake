@@ -16,8 +16,6 @@ function(velmar_windows_text source target)
   set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
 endfunction()
 
-set(VELMAR_WINDOWS_HAS_GUI ${VELMAR_GUI})
-set(VELMAR_WINDOWS_HAS_EXPORT ${VELMAR_EXPORT})
 velmar_windows_text(${PROJECT_SOURCE_DIR}/packaging/windows/LIESMICH.txt ${velmar_zip_dir}/LIESMICH.txt CONFIGURE)
 install(FILES ${velmar_zip_dir}/LIESMICH.txt DESTINATION .)
 if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)

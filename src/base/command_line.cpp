@@ -1,6 +1,5 @@
 #include "base/command_line.h"
 
-#include "base/cp1252.h"
 
 #include "base/platform.h"
 
@@ -68,9 +67,5 @@ std::vector<std::string> ProgramParameters(const std::vector<std::string>& argum
 #endif
 }
 
-std::string ParameterToCp1252(const std::string& parameter)
-{
-    return Utf8ToCp1252(parameter);
-}
 
 }  // namespace velmar

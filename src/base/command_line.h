@@ -13,16 +13,11 @@ namespace velmar {
 std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 
 // The program's parameters, element 0 the program itself. On Windows the
-// process's own command line (GetCommandLineA, in the ANSI code page) split
+// process's own command line (in UTF-8, from its UTF-16 form) split
 // by SplitCommandLine; `arguments` is not looked at, as the C run-time
 // splits by other rules. Elsewhere there is no such string: the shell has
 // split `arguments`, whose empty elements are dropped, as the Windows rule
 // never gives one.
 std::vector<std::string> ProgramParameters(const std::vector<std::string>& arguments);
-
-// A parameter as code page 1252 text: parameters arrive in UTF-8 (on
-// Windows from the process's UTF-16 command line); a character outside
-// 1252 becomes '?'.
-std::string ParameterToCp1252(const std::string& parameter);
 
 }  // namespace velmar

@@ -31,8 +31,6 @@ ConvertError::ConvertError(std::string_view text)
 {
 }
 
-namespace {
-
 int HexDigit(char c) noexcept
 {
     if (c >= '0' && c <= '9')
@@ -43,6 +41,8 @@ int HexDigit(char c) noexcept
         return c - 'A' + 10;
     return -1;
 }
+
+namespace {
 
 std::optional<std::int32_t> ParseHex(std::string_view digits)
 {

@@ -14,6 +14,9 @@ std::string FormatNumber4(std::int32_t n);
 // Message number of the bit at 0-based position k: (k xor 8) + 1.
 std::int32_t MessageNumber(std::int32_t k) noexcept;
 
+// The value of one hex digit (0-9, a-f, A-F); -1 for any other character.
+int HexDigit(char c) noexcept;
+
 // Plain decimal, minus sign for negatives.
 std::string IntToStr(std::int64_t n);
 

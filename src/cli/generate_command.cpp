@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 
-#include "base/command_line.h"
 #include "base/cp1252.h"
 #include "base/file_names.h"
 #include "base/io_error.h"
@@ -102,7 +101,7 @@ bool ReadTexts(const GenerateOptions& options, std::optional<std::int32_t> lengt
 int GenerateFaultDb(const GenerateOptions& options, std::ostream& out, std::ostream& err)
 {
     Block block;
-    block.name = ParameterToCp1252(options.blockName);
+    block.name = Utf8ToCp1252(options.blockName);
     std::optional<std::int32_t> length;
     try {
         if (options.lengthGiven)

@@ -131,22 +131,13 @@ std::string Unescaped(const std::string& text)
 {
     if (text.find("_x") == std::string::npos)
         return text;
-    auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
         if (text.compare(i, 2, "_x") == 0 && i + 7 <= text.size() && text[i + 6] == '_') {
             char32_t cp = 0;
             bool ok = true;
             for (std::size_t k = i + 2; k < i + 6; ++k) {
-                const int d = hex(text[k]);
+                const int d = HexDigit(text[k]);
                 ok = ok && d >= 0;
                 cp = cp * 16 + static_cast<char32_t>(std::max(d, 0));
             }

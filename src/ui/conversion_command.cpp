@@ -3,7 +3,6 @@
 // in the status line. It blocks the window on purpose: from the first status
 // text to the last nothing but the paints it asks for is handled.
 
-#include <QFile>
 #include <QThread>
 
 #include <cstdint>
