@@ -1,5 +1,6 @@
 #include "ui/alarm_options.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QSettings>
 
@@ -68,7 +69,7 @@ void TForm5::Button1Click()
                                                         QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"), nullptr,
                                                         QFileDialog::DontUseNativeDialog);
     if (!chosen.isEmpty())
-        ui->Edit6->setText(chosen);
+        ui->Edit6->setText(QDir::toNativeSeparators(chosen));
 }
 
 void TForm5::Button2Click()

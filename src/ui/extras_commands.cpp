@@ -1,6 +1,7 @@
 // The Extras menu's commands on the source alone: check it and show the
 // findings, export its message list as a table or as an alarm workbook.
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -96,7 +97,7 @@ void TForm1::Meldungslisteexportieren1Click()
     dialog.selectFile(QString::fromStdString(velmar::WithExtension(NativeName(AwlFileName), ".xlsx")));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QString fileName = dialog.selectedFiles().value(0);
+    const QString fileName = QDir::toNativeSeparators(dialog.selectedFiles().value(0));
     const bool alarms = dialog.selectedNameFilter() == kAlarmFilter &&
                         QFileInfo(fileName).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) != 0;
     TForm5 alarmOptions(this);

@@ -1,6 +1,7 @@
 #include "ui/file_open_dialog.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -192,7 +193,9 @@ bool FileOpenDialog::Execute()
     Preset();
     if (dialog->exec() != QDialog::Accepted)
         return false;
-    fileName_ = dialog->selectedFiles().value(0);
+    // Qt hands names with "/"; the program shows and splits them as the
+    // system writes them.
+    fileName_ = QDir::toNativeSeparators(dialog->selectedFiles().value(0));
     filter_ = dialog->selectedNameFilter();
     return true;
 }
@@ -212,16 +215,14 @@ void FileOpenDialog::Preset()
     }
 }
 
-// The pattern "*.*" stands for every file, as it does on Windows; Qt would
-// list only names that hold a dot.
+// The pattern "*.*" stands for every file, as it does in Windows' own
+// dialogs; Qt would list only names that hold a dot, on Windows too.
 void FileOpenDialog::ListEveryFileForStarDotStar()
 {
-#ifndef Q_OS_WIN
     if (!dialog_->selectedNameFilter().endsWith(QStringLiteral("(*.*)")))
         return;
     if (auto* model = dialog_->findChild<QFileSystemModel*>(QStringLiteral("qt_filesystem_model")))
         model->setNameFilters({QStringLiteral("*")});
-#endif
 }
 
 }  // namespace velmar
