@@ -2,16 +2,20 @@
 # The real program on a real X server, driven as a user drives it:
 #   real_window_test.sh VELMAR EXAMPLES_DIR OUTPUT_DIR [EMULATOR]
 # Starts Xvfb on a free display and `Velmar SOURCE IMPORT` with an existing
-# IMPORT, waits for the window, goes with Tab to "ProTool Importdatei
-# erzeugen" once the timer has enabled it and presses Enter, answers the
-# overwrite question with Enter ("&Ja"), waits until the import file holds
-# the expected bytes, checks the pauses of the conversion, takes screenshots
-# into OUTPUT_DIR and ends the program with Esc. Exit 77 (skipped) only when
+# IMPORT, waits for the window, checks that its controls stand where they
+# were designed, goes with Tab to "ProTool Importdatei erzeugen" once the
+# timer has enabled it and presses Enter, answers the overwrite question with
+# Enter ("&Ja"), waits until the import file holds the expected bytes, checks
+# the pauses of the conversion, opens "Extras" > "AWL-Quelle erzeugen" from
+# the keyboard, checks the dialog's layout, has it write a block of 20 fields
+# that must equal data/DB42.AWL (the Linux program's), takes screenshots into
+# OUTPUT_DIR and ends the program with Esc. Exit 77 (skipped) only when
 # Xvfb is missing or cannot start, and 1 then with VELMAR_REQUIRE_TOOLS=1
 # (./test.sh, which installs it). With EMULATOR (wine) VELMAR is the
 # Windows program, started with Windows paths.
 set -u
 velmar=$1 examples=$2 outdir=$3 emulator=${4:-}
+here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$outdir"
 work=$(mktemp -d)
 xvfb_pid='' app_pid=''
@@ -88,6 +92,27 @@ window_of() {
     return 1
 }
 
+# colour IMAGE X Y: the pixel's colour as R,G,B.
+colour() {
+    convert "$1" -format "%[fx:round(255*p{$2,$3}.r)],%[fx:round(255*p{$2,$3}.g)],%[fx:round(255*p{$2,$3}.b)]" info:
+}
+# expect_box IMAGE NAME LEFT TOP WIDTH HEIGHT R,G,B: a control drawn in one
+# colour stands where it was designed: its inner corners on the right (left
+# of them its text may begin) have the colour, the pixels just right of it,
+# below it and left of it have not.
+expect_box() {
+    local image=$1 name=$2 x=$3 y=$4 w=$5 h=$6 want=$7 at got
+    for at in "$((x + w - 4)) $((y + 3))" "$((x + w - 4)) $((y + h - 4))"; do
+        got=$(colour "$image" $at)
+        [ "$got" = "$want" ] || fail "$name: $got at ($at) instead of $want, not where it was designed"
+    done
+    for at in "$((x + w + 2)) $((y + h / 2))" "$((x + w - 4)) $((y + h + 2))" "$((x - 3)) $((y + h / 2))"; do
+        got=$(colour "$image" $at)
+        [ "$got" != "$want" ] || fail "$name: larger than designed ($want still at $at)"
+    done
+}
+green=10,213,4 white=255,255,255
+
 # --- the main window
 wid=$(window_of '^Velmar' 30) || fail "no main window within 30 s"
 echo "main window $wid: $(xdotool getwindowname "$wid")"
@@ -110,6 +135,13 @@ until button3_enabled; do
     sleep 0.1
 done
 mv "$work/now.png" "$outdir/main_window_start.png"
+# The designed places (left, top, width, height in the 545x252 client area
+# below the menu bar): the green title, the two names and the status line.
+top=$(($(identify -format '%h' "$outdir/main_window_start.png") - 252))
+expect_box "$outdir/main_window_start.png" Memo1 16 $((top + 8)) 513 57 $green
+expect_box "$outdir/main_window_start.png" quelle 120 $((top + 93)) 409 20 $white
+expect_box "$outdir/main_window_start.png" ziel 120 $((top + 128)) 409 20 $white
+expect_box "$outdir/main_window_start.png" Label1 16 $((top + 224)) 513 20 $white
 # The focus starts on BitBtn1, and Tab goes BitBtn1 -> Button1 -> Button2 -> Button3.
 xdotool key --delay 150 Tab Tab Tab Return
 
@@ -153,6 +185,60 @@ done
 # The status line gained text: the window differs from the one at start.
 changed=$(compare -metric AE "$outdir/main_window_start.png" "$outdir/main_window.png" null: 2>&1)
 [ "$changed" != 0 ] || fail "the window looks as at start"
+
+# --- the DB generator from the menu, by keyboard: Alt, to "Extras", down
+# to its first item "AWL-Quelle erzeugen"
+block="$work/Neu DB42.AWL"
+block_typed=$block
+[ -n "$emulator" ] && block_typed=$(winepath -w "$block")
+xdotool windowfocus --sync "$wid" 2>/dev/null
+xdotool key --delay 200 alt Right Right Down Return
+dialog=$(window_of '^Velmar \(C\)$' 15) || {
+    import -window root "$outdir/no_generator.png" 2>/dev/null
+    fail "no DB generator within 15 s (screenshot no_generator.png)"
+}
+xdotool windowfocus --sync "$dialog" || fail "cannot focus the DB generator"
+sleep 0.5
+import -window "$dialog" "$outdir/generator.png" || fail "screenshot of the DB generator"
+# Its designed places: title and instructions, the three fields.
+expect_box "$outdir/generator.png" Memo2 16 8 337 33 $green
+expect_box "$outdir/generator.png" Memo1 16 48 337 121 $white
+expect_box "$outdir/generator.png" Edit3 80 184 113 21 $white
+expect_box "$outdir/generator.png" Edit1 80 216 113 21 $white
+expect_box "$outdir/generator.png" Edit2 80 248 161 21 $white
+# The focus starts on "DB anlegen"; Tab goes to the length, "Schließen", the
+# file name, "Durchsuchen...", the title and the block name, each field
+# entered with its text selected. Enter in a field presses "DB anlegen".
+xdotool key --delay 150 Tab
+xdotool type --delay 50 "20"
+xdotool key --delay 150 Tab Tab
+xdotool type --delay 50 "$block_typed"
+xdotool key --delay 150 Tab Tab Tab
+xdotool type --delay 50 "DB42"
+xdotool key Return
+deadline=$((SECONDS + 30))
+until cmp -s "$here/data/DB42.AWL" "$block"; do
+    kill -0 "$app_pid" 2>/dev/null || fail "Velmar ended while writing the block"
+    if [ "$SECONDS" -ge "$deadline" ]; then
+        import -window root "$outdir/generator_not_written.png" 2>/dev/null
+        [ -f "$block" ] && diff <(tr -d '\r' <"$here/data/DB42.AWL") <(tr -d '\r' <"$block") | head -n 5 >&2
+        fail "the DB generator did not write the Linux program's block within 30 s (screenshot generator_not_written.png)"
+    fi
+    sleep 0.2
+done
+sleep 0.5
+import -window root "$outdir/generator_written.png" 2>/dev/null
+# "... Datei wurde erzeugt" is closed with Enter, the dialog with Esc; the
+# main window's source is the new block then.
+xdotool key Return
+sleep 0.5
+xdotool windowfocus --sync "$dialog" 2>/dev/null
+xdotool key Escape
+for _ in $(seq 50); do
+    [ -z "$(xdotool search --onlyvisible --name '^Velmar \(C\)$' 2>/dev/null)" ] && break
+    sleep 0.1
+done
+[ -z "$(xdotool search --onlyvisible --name '^Velmar \(C\)$' 2>/dev/null)" ] || fail "the DB generator stays open after Esc"
 
 # --- Esc presses "Velmar Beenden": the program ends
 xdotool windowfocus --sync "$wid" 2>/dev/null
