@@ -94,7 +94,8 @@ void TForm1::Meldungslisteexportieren1Click()
     connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
         dialog.setDefaultSuffix(filter == kCsvFilter ? QStringLiteral("csv") : QStringLiteral("xlsx"));
     });
-    dialog.selectFile(QString::fromStdString(velmar::WithExtension(NativeName(AwlFileName), ".xlsx")));
+    dialog.selectFile(
+        QDir::fromNativeSeparators(QString::fromStdString(velmar::WithExtension(NativeName(AwlFileName), ".xlsx"))));
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString fileName = QDir::toNativeSeparators(dialog.selectedFiles().value(0));

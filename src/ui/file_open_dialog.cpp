@@ -207,7 +207,9 @@ void FileOpenDialog::Preset()
     dialog_->selectNameFilter(filter_);
     ListEveryFileForStarDotStar();
     if (!fileName_.isEmpty()) {
-        dialog_->selectFile(fileName_);
+        // Qt strips the folder off a name only in its own spelling, with
+        // "/"; else the name field would show the whole path.
+        dialog_->selectFile(QDir::fromNativeSeparators(fileName_));
     } else if (auto* nameField = dialog_->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
         // selectFile() ignores an empty name; what a cancelled run left in
         // the field must not be offered.
