@@ -25,8 +25,19 @@ cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmak
 cmake --build build-windows -j "$jobs"
 
 export WINEDEBUG=-all
-# The first start of wine sets up its folder (~10 s).
-if ! command -v wine >/dev/null 2>&1 || ! timeout 300 wine cmd /c exit 0 >/dev/null 2>&1; then
+unset DISPLAY WAYLAND_DISPLAY
+# A wine folder of the tests' own, beside the build: its settings below do
+# not touch the user's ~/.wine.
+export WINEPREFIX=$PWD/build-windows/wine
+# A server left from an earlier run may hold a display that is gone.
+if command -v wineserver >/dev/null 2>&1; then
+    wineserver -k >/dev/null 2>&1 || true
+fi
+# The first start of wine sets up its folder (~10 s), without a display, so
+# that no question of its set-up waits on the test's X server; -w waits for
+# the set-up to end.
+if ! command -v wine >/dev/null 2>&1 || ! timeout 300 wine cmd /c exit 0 >/dev/null 2>&1 ||
+    ! timeout 300 wineserver -w; then
     if [ "${VELMAR_REQUIRE_TOOLS:-0}" = 1 ]; then
         echo "FAIL: wine startet nicht (Paket wine)" >&2
         exit 1
@@ -34,11 +45,32 @@ if ! command -v wine >/dev/null 2>&1 || ! timeout 300 wine cmd /c exit 0 >/dev/n
     echo "wine startet nicht: Windows-Tests übersprungen (gebaut ist build-windows/)"
     exit 0
 fi
+# No window manager runs on the test's X server: wine's windows are its own
+# to place, and closing one does not wait two seconds for a manager's answer.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+wineserver -w
+# The window tests draw on an X server of their own; wine's desktop takes
+# the display that its server starts with.
+if ! command -v Xvfb >/dev/null 2>&1; then
+    echo "FAIL: Xvfb fehlt (Paket xvfb) für die Fenstertests unter wine" >&2
+    exit 1
+fi
+xvfb_display=$(mktemp)
+Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$xvfb_display" 2>/dev/null &
+xvfb_pid=$!
+trap 'wineserver -k 2>/dev/null; kill "$xvfb_pid" 2>/dev/null; rm -f "$xvfb_display"' EXIT
+for _ in $(seq 100); do
+    [ -s "$xvfb_display" ] && break
+    sleep 0.1
+done
+[ -s "$xvfb_display" ] || { echo "FAIL: Xvfb startet nicht" >&2; exit 1; }
+export DISPLAY=:$(head -n 1 "$xvfb_display")
 # One wineserver for the whole run: a test that starts while the server of
 # the one before shuts down could fail to start at all.
-if command -v wineserver >/dev/null 2>&1; then
-    wineserver -p 60 >/dev/null 2>&1 || true
-fi
+wineserver -p 60 >/dev/null 2>&1 || true
+# Its services start with the first program and live as long as it does: started
+# here, they hold none of the output pipes that ctest waits on.
+wine cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
 ctest --test-dir build-windows --output-on-failure -j "$jobs"
 rm -f build-windows/velmar-*-win64.zip
 (cd build-windows && cpack -G ZIP >/dev/null)

@@ -3,6 +3,7 @@
 
 #include <QtTest>
 
+#include <cerrno>
 #include <new>
 
 #include "base/io_error.h"
@@ -10,6 +11,13 @@
 #include "ui/application.h"
 
 using namespace velmar;
+
+// The system's own code for a full disk.
+#ifdef _WIN32
+constexpr int kDiskFull = 112;  // ERROR_DISK_FULL
+#else
+constexpr int kDiskFull = ENOSPC;
+#endif
 
 class ApplicationTest : public QObject {
     Q_OBJECT
@@ -34,7 +42,7 @@ private slots:
         ReportingErrors([&] {
             if (kind == 0)
                 throw std::bad_alloc();
-            throw velmar::IoError::FromNative(ENOSPC);
+            throw velmar::IoError::FromNative(kDiskFull);
             after = true;
         });
 

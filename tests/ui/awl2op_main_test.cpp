@@ -31,7 +31,7 @@ class Awl2opMainTest : public QObject {
 
     QTemporaryDir dir_;
 
-    QString Path(const QString& name) const { return dir_.filePath(name); }
+    QString Path(const QString& name) const { return NativePath(dir_.filePath(name)); }
     static QPushButton* Button(const char* name) { return Control<QPushButton>(name); }
     static QLabel* Label(const char* name) { return Control<QLabel>(name); }
     static QAction* Item(const char* name) { return Control<QAction>(name); }
@@ -238,13 +238,12 @@ private slots:
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("opBefore");
         QTest::addColumn<QString>("opAfter");
-        const QString d = dir_.path();
-        QTest::newRow("extension replaced") << d + "/quelle.awl" << "" << d + "/quelle.txt";
-        QTest::newRow("no extension") << d + "/quelle" << "" << d + "/quelle.txt";
-        QTest::newRow("ends in a dot") << d + "/quelle." << "" << d + "/quelle.txt";
-        QTest::newRow("several dots") << d + "/db.10.awl" << "" << d + "/db.10.txt";
-        QTest::newRow("dot in a missing folder only") << d + "/neu.d/quelle" << "" << d + "/neu.d/quelle.txt";
-        QTest::newRow("import name set") << d + "/quelle.awl" << d + "/anders.txt" << d + "/anders.txt";
+        QTest::newRow("extension replaced") << Path("quelle.awl") << "" << Path("quelle.txt");
+        QTest::newRow("no extension") << Path("quelle") << "" << Path("quelle.txt");
+        QTest::newRow("ends in a dot") << Path("quelle.") << "" << Path("quelle.txt");
+        QTest::newRow("several dots") << Path("db.10.awl") << "" << Path("db.10.txt");
+        QTest::newRow("dot in a missing folder only") << Path("neu.d/quelle") << "" << Path("neu.d/quelle.txt");
+        QTest::newRow("import name set") << Path("quelle.awl") << Path("anders.txt") << Path("anders.txt");
     }
 
     void choosingTheSourceDerivesTheImportName()
@@ -314,7 +313,7 @@ private slots:
         const QString second = Path("zweite");
         QString offered, offeredFilter;
         auto look = [&](QFileDialog* d) {
-            offered = QDir(d->directory()).filePath(FileNameField(d));
+            offered = NativePath(QDir(d->directory()).filePath(FileNameField(d)));
             offeredFilter = d->selectedNameFilter();
         };
         ModalAnswerer answerer({
@@ -372,16 +371,16 @@ private slots:
         ModalAnswerer answerer({
             TypeFileName(newName, [&](QFileDialog* d) {
                 offeredName = FileNameField(d);
-                offeredDir = d->directory().absolutePath();
+                offeredDir = NativePath(d->directory().absolutePath());
             }),
             LookAndCancel([&](QFileDialog* d) {
                 offeredName = FileNameField(d);
-                offeredDir = d->directory().absolutePath();
+                offeredDir = NativePath(d->directory().absolutePath());
             }),
         });
         Item("VelmarDateiangeben1")->trigger();
         QVERIFY(offeredName.isEmpty());
-        QCOMPARE(offeredDir, QDir::currentPath());
+        QCOMPARE(offeredDir, NativePath(QDir::currentPath()));
         QCOMPARE(OpFileName, newName);  // a file that does not exist yet
         QVERIFY(AwlFileName.isEmpty());
         QVERIFY(!QFile::exists(newName));
@@ -407,7 +406,7 @@ private slots:
                 return false;
             const QModelIndex folder = model->index(QFileInfo(path).path());
             for (int row = 0; row < model->rowCount(folder); ++row) {
-                if (model->filePath(model->index(row, 0, folder)) == path)
+                if (model->filePath(model->index(row, 0, folder)) == QDir::fromNativeSeparators(path))
                     return true;
             }
             return false;

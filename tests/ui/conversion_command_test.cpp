@@ -32,6 +32,12 @@ public:
     ~ProgressLog() override { TForm1::SetPause(nullptr); }
 
     QStringList Entries() const { return entries_; }
+    // The entries from the conversion's start on: a box that asked first may
+    // have let the window repaint its old status (it does so under wine).
+    QStringList FromStart() const
+    {
+        return entries_.mid(entries_.indexOf(QStringLiteral("paint Starte Konvertierung")));
+    }
     void Clear() { entries_.clear(); }
 
 protected:
@@ -66,7 +72,7 @@ class ConversionCommandTest : public QObject {
 
     QTemporaryDir dir_;
 
-    QString Path(const QString& name) const { return dir_.filePath(name); }
+    QString Path(const QString& name) const { return NativePath(dir_.filePath(name)); }
     static QLabel* StatusLine() { return Control<QLabel>("Label1"); }
     static QAction* Command() { return Control<QAction>("OBFileerzeugen1"); }
 
@@ -151,8 +157,8 @@ private slots:
         QTest::newRow("no import name") << missing << "" << "Bitte zuerst OP-Datei angeben !";
         QTest::newRow("missing source") << missing << Path("ziel.txt")
                                         << "Quelldatei " + missing + " existiert nicht!";
-        QTest::newRow("source is a folder") << dir_.path() << Path("ziel.txt")
-                                            << "Quelldatei " + dir_.path() + " existiert nicht!";
+        QTest::newRow("source is a folder") << NativePath(dir_.path()) << Path("ziel.txt")
+                                            << "Quelldatei " + NativePath(dir_.path()) + " existiert nicht!";
     }
 
     void namesAndSourceAreCheckedFirst()
@@ -246,8 +252,8 @@ private slots:
         const QString ended = QStringLiteral("Konvertierung beendet mit code=-1");
         QCOMPARE(StatusLine()->text(), ended);
         // No repaint of its own: the text shows once the window handles its events.
-        QCOMPARE(log.Entries(), (QStringList{kStart, "pause 1000"}));
-        QTRY_COMPARE(log.Entries().value(2), "paint " + ended);
+        QCOMPARE(log.FromStart(), (QStringList{kStart, "pause 1000"}));
+        QTRY_COMPARE(log.FromStart().value(2), "paint " + ended);
         QCOMPARE(ReadAll(source), content);
         QCOMPARE(ReadAll(Path("geschuetzt.txt")), QByteArray("bleibt"));
         QVERIFY(QFileInfo(Path("ordner")).isDir());
@@ -273,6 +279,9 @@ private slots:
 
     void ioErrorIsShownAndTheProgramGoesOn()
     {
+#ifdef Q_OS_WIN
+        QSKIP("Windows has no device that is always full");
+#endif
         VELMAR_SKIP_WITHOUT(QFileInfo::exists(QStringLiteral("/dev/full")), "/dev/full");
         // Enough records to overflow the import file's write buffer mid-way.
         const QString source = Path("gross.awl");

@@ -57,7 +57,7 @@ class ExtrasCommandsTest : public QObject {
 
     QTemporaryDir dir_;
 
-    QString Path(const QString& name) const { return dir_.filePath(name); }
+    QString Path(const QString& name) const { return NativePath(dir_.filePath(name)); }
     static QAction* Item(const char* name) { return Control<QAction>(name); }
 
 private slots:

@@ -78,7 +78,7 @@ class GenawlTest : public QObject {
 private:
     std::unique_ptr<QTemporaryDir> dir_;
 
-    QString Path(const QString& name) const { return dir_->filePath(name); }
+    QString Path(const QString& name) const { return NativePath(dir_->filePath(name)); }
 
     static bool ShowForm2()
     {
@@ -464,7 +464,7 @@ private slots:
 
     void folderAsFileName()
     {
-        AwlFileName = dir_->path();
+        AwlFileName = NativePath(dir_->path());
         QVERIFY(ShowForm2());
         // A folder is no existing file: no question, the creation fails.
         const QList<Box> boxes = EnterInLength({QStringLiteral("OK")});
@@ -477,6 +477,9 @@ private slots:
     void failedWrite()
     {
         // Every write to this device fails for want of space.
+#ifdef Q_OS_WIN
+        QSKIP("Windows has no device that is always full");
+#endif
         const QString full = QStringLiteral("/dev/full");
         VELMAR_SKIP_WITHOUT(QFileInfo::exists(full), "/dev/full");
         AwlFileName = full;

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -229,11 +230,18 @@ T* Control(const char* name)
     return Child<T>(Form1, name);
 }
 
+// A name as the system writes it: the program splits names at the
+// system's own delimiters (on Windows "\" and ":", not "/").
+inline QString NativePath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
 // The program's start-up with the given parameters 1, 2, ...; the main
 // window shown and active.
 inline bool StartWindows(const QStringList& params)
 {
-    CreateWindows(QStringList{QCoreApplication::applicationFilePath()} + params);
+    CreateWindows(QStringList{NativePath(QCoreApplication::applicationFilePath())} + params);
     Form1->show();
     Form1->activateWindow();
     return QTest::qWaitForWindowActive(Form1);

@@ -16,7 +16,8 @@ class StartupTest : public QObject {
 
 private slots:
     // main() below starts the application as a user would start the program,
-    // with one of Qt's own options and an empty parameter in front of the names.
+    // with one of Qt's own options (not on Windows) and an empty parameter in
+    // front of the names.
     void commandLineDropsQtOptionsAndEmptyParameters()
     {
         const QStringList params = ProgramCommandLine();
@@ -85,6 +86,14 @@ private slots:
 
 int main(int argc, char** argv)
 {
+#ifdef Q_OS_WIN
+    // A Windows program reads its parameters from the process's own command
+    // line; the test is started with them there (tests/ui/CMakeLists.txt),
+    // and no test options can come with them.
+    VelmarApplication app(argc, argv);
+    StartupTest test;
+    return QTest::qExec(&test, 1, argv);
+#else
     char platform[] = "-platform";
     char offscreen[] = "offscreen";
     char empty[] = "";
@@ -96,6 +105,7 @@ int main(int argc, char** argv)
     VelmarApplication app(programArgc, programArgs);
     StartupTest test;
     return QTest::qExec(&test, argc, argv);
+#endif
 }
 
 #include "startup_test.moc"
