@@ -96,12 +96,21 @@ window_of() {
 colour() {
     convert "$1" -format "%[fx:round(255*p{$2,$3}.r)],%[fx:round(255*p{$2,$3}.g)],%[fx:round(255*p{$2,$3}.b)]" info:
 }
+# client_area IMAGE WIDTH HEIGHT: sets ox, oy to where the client area of
+# that size begins in a screenshot of its window: at the bottom, centred
+# sideways (the frame that wine draws has borders of equal width, the title
+# and the menu bar above; without wine there is no frame).
+client_area() {
+    local w h
+    w=$(identify -format '%w' "$1") h=$(identify -format '%h' "$1")
+    ox=$(((w - $2) / 2)) oy=$((h - $3 - (w - $2) / 2))
+}
 # expect_box IMAGE NAME LEFT TOP WIDTH HEIGHT R,G,B: a control drawn in one
-# colour stands where it was designed: its inner corners on the right (left
-# of them its text may begin) have the colour, the pixels just right of it,
-# below it and left of it have not.
+# colour stands where it was designed (in the client area at ox, oy): its
+# inner corners on the right (left of them its text may begin) have the
+# colour, the pixels just right of it, below it and left of it have not.
 expect_box() {
-    local image=$1 name=$2 x=$3 y=$4 w=$5 h=$6 want=$7 at got
+    local image=$1 name=$2 x=$(($3 + ox)) y=$(($4 + oy)) w=$5 h=$6 want=$7 at got
     for at in "$((x + w - 4)) $((y + 3))" "$((x + w - 4)) $((y + h - 4))"; do
         got=$(colour "$image" $at)
         [ "$got" = "$want" ] || fail "$name: $got at ($at) instead of $want, not where it was designed"
@@ -121,10 +130,10 @@ xdotool windowfocus --sync "$wid" || fail "cannot focus the main window"
 # the 545x252 form below the menu bar) within a second; its text turns from
 # grey to black then.
 button3_enabled() {
-    local height dark
-    height=$(xdotool getwindowgeometry --shell "$wid" | sed -n 's/^HEIGHT=//p')
+    local dark
     import -window "$wid" "$work/now.png" 2>/dev/null || return 1
-    dark=$(convert "$work/now.png" -crop 237x21+22+$((height - 252 + 166)) +repage -colorspace Gray \
+    client_area "$work/now.png" 545 252
+    dark=$(convert "$work/now.png" -crop 237x21+$((ox + 22))+$((oy + 166)) +repage -colorspace Gray \
            -threshold 25% -negate -format '%[fx:round(mean*w*h)]' info:) || return 1
     [ "$dark" -gt 50 ]
 }
@@ -137,11 +146,11 @@ done
 mv "$work/now.png" "$outdir/main_window_start.png"
 # The designed places (left, top, width, height in the 545x252 client area
 # below the menu bar): the green title, the two names and the status line.
-top=$(($(identify -format '%h' "$outdir/main_window_start.png") - 252))
-expect_box "$outdir/main_window_start.png" Memo1 16 $((top + 8)) 513 57 $green
-expect_box "$outdir/main_window_start.png" quelle 120 $((top + 93)) 409 20 $white
-expect_box "$outdir/main_window_start.png" ziel 120 $((top + 128)) 409 20 $white
-expect_box "$outdir/main_window_start.png" Label1 16 $((top + 224)) 513 20 $white
+client_area "$outdir/main_window_start.png" 545 252
+expect_box "$outdir/main_window_start.png" Memo1 16 8 513 57 $green
+expect_box "$outdir/main_window_start.png" quelle 120 93 409 20 $white
+expect_box "$outdir/main_window_start.png" ziel 120 128 409 20 $white
+expect_box "$outdir/main_window_start.png" Label1 16 224 513 20 $white
 # The focus starts on BitBtn1, and Tab goes BitBtn1 -> Button1 -> Button2 -> Button3.
 xdotool key --delay 150 Tab Tab Tab Return
 
@@ -201,6 +210,7 @@ xdotool windowfocus --sync "$dialog" || fail "cannot focus the DB generator"
 sleep 0.5
 import -window "$dialog" "$outdir/generator.png" || fail "screenshot of the DB generator"
 # Its designed places: title and instructions, the three fields.
+client_area "$outdir/generator.png" 372 314
 expect_box "$outdir/generator.png" Memo2 16 8 337 33 $green
 expect_box "$outdir/generator.png" Memo1 16 48 337 121 $white
 expect_box "$outdir/generator.png" Edit3 80 184 113 21 $white
