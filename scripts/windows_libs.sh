@@ -14,7 +14,7 @@ jobs=${1:-$(nproc 2>/dev/null || echo 2)}
 cache=${VELMAR_QT_KIT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/velmar}
 prefix=$cache/mingw64-libs
 work=$cache/mingw64-libs-work
-stamp_wanted=$(sha256sum "$here/windows_libs.sh" "$here/debian_source.sh" | sha256sum | cut -d' ' -f1)
+stamp_wanted=$(cat "$here/windows_libs.sh" "$here/debian_source.sh" | sha256sum | cut -d' ' -f1)
 say() { printf '== Windows-Bibliotheken: %s\n' "$*" >&2; }
 
 if [ -f "$prefix/velmar-libs.stamp" ] && [ "$(cat "$prefix/velmar-libs.stamp")" = "$stamp_wanted" ]; then
