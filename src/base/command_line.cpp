@@ -1,6 +1,5 @@
 #include "base/command_line.h"
 
-
 #include "base/platform.h"
 
 namespace velmar {
@@ -66,6 +65,5 @@ std::vector<std::string> ProgramParameters(const std::vector<std::string>& argum
     return params;
 #endif
 }
-
 
 }  // namespace velmar
