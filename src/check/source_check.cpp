@@ -205,8 +205,10 @@ void SourceChecker::Feed(const WalkLine& line)
     case LineKind::Message:
         CheckMessageLine(line);
         break;
-    case LineKind::BeforeDeclaration:
     case LineKind::Plain:
+        layout_.Feed(line.line, line.lineNo);
+        break;
+    case LineKind::BeforeDeclaration:
         break;
     }
 }
@@ -278,6 +280,10 @@ void SourceChecker::CheckMessageLine(const WalkLine& line)
             CheckNumberField(line);
         }
     }
+    if (const auto address = layout_.Feed(line.line.substr(0, message.commentPos), line.lineNo)) {
+        if (message.hasNumberMark && message.numberMarkPos < message.commentPos)
+            CheckPosition(line, *address);
+    }
     // A positional number of five digits or more cannot meet any other.
     if (message.hasNumberMark || line.number.size() == kFieldLength) {
         if (const std::int64_t first = numbers_.Note(line.number, line.lineNo); first != 0) {
@@ -321,6 +327,32 @@ void SourceChecker::CheckNumberField(const WalkLine& line)
         text += " gekürzt"sv;
         Report();
     }
+}
+
+void SourceChecker::CheckPosition(const WalkLine& line, const BoolAddress& address)
+{
+    const std::string_view field = line.number;
+    if (field.size() != kFieldLength || !AllDigits(field)) {
+        return;  // a finding of its own
+    }
+    const std::int32_t number = (field[0] - '0') * 1000 + (field[1] - '0') * 100 + (field[2] - '0') * 10 +
+                                (field[3] - '0');
+    const std::int32_t expected = NumberOfTriggerBit(TriggerBitAt(address.byte, address.bit));
+    if (number == expected) {
+        return;
+    }
+    std::string& text = Begin(line.lineNo, "number-position");
+    text += "Meldungsnummer "sv;
+    AppendQuoted(text, field);
+    text += " passt nicht zur Adresse DBX"sv;
+    AppendInt(text, address.byte);
+    text += '.';
+    AppendInt(text, address.bit);
+    text += ", deren Bit die Nummer "sv;
+    text += FormatNumber4(expected);
+    text += " trägt: im alten Panel zeigt dieses Feld den Text der Meldung "sv;
+    text += FormatNumber4(expected);
+    Report();
 }
 
 void SourceChecker::CheckText(const WalkLine& line)
