@@ -5,14 +5,18 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <set>
 
+#include "base/blanks.h"
 #include "base/cp1252.h"
 #include "base/file_names.h"
 #include "base/io_error.h"
 #include "base/numbers.h"
 #include "base/platform.h"
 #include "base/utf8.h"
+#include "engine/db_layout.h"
 #include "engine/import_file.h"
+#include "export/alarm_list.h"
 #include "export/message_table.h"
 #include "export/text_protection.h"
 #include "export/xlsx_reader.h"
@@ -317,10 +321,10 @@ std::string Folded(std::string s)
     return s;
 }
 
-enum class Column { None, Number, Text, Block };
+enum class Column { None, Number, Text, Block, Bit };
 
 // Header words, compared without case. An alarm workbook (export --format
-// hmi-alarms) reads back too: its ID is the number, its first
+// hmi-alarms) reads back too: its trigger bit gives the number, an
 // "Alarm text [xx-XX]" the text, its trigger tag the block.
 Column ColumnNamed(const std::string& header)
 {
@@ -332,6 +336,8 @@ Column ColumnNamed(const std::string& header)
         return Column::Text;
     if (name == "baustein" || name == "trigger tag")
         return Column::Block;
+    if (name == "trigger bit")
+        return Column::Bit;
     return Column::None;
 }
 
@@ -387,12 +393,96 @@ char Separator(std::string_view text)
     return ';';
 }
 
+// An alarm workbook's number: its trigger bit's.
+std::string NumberOfBit(const std::string& bit)
+{
+    if (!IsDigits(bit) || TrimBlanks(bit).size() > 9)
+        return bit;  // refused as a number by the checker
+    return FormatNumber4(NumberOfTriggerBit(std::stoi(std::string(TrimBlanks(bit)))));
+}
+
+// A trigger tag as the block's name: "DB 13" as it is, a symbolic name in
+// the quotes the export took off.
+std::string SymbolicTag(const std::string& tag)
+{
+    if (tag.empty() || tag.front() == '"' || DbNumberOf(tag))
+        return tag;
+    return '"' + tag + '"';
+}
+
+std::string_view Unquoted(std::string_view name)
+{
+    name = TrimBlanks(name);
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+        name = name.substr(1, name.size() - 2);
+    return name;
+}
+
+// The blocks of a table's rows: one, or the one chosen.
+class BlockChoice {
+public:
+    BlockChoice(const std::string& path, const TextChoice& choice) : path_(path), choice_(choice) {}
+
+    // Notes the row's block; false when the row belongs to another than the
+    // one chosen.
+    bool Take(const std::string& name)
+    {
+        if (name.empty())
+            return choice_.block.empty();
+        if (seen_.insert(name).second)
+            names_.push_back(name);
+        if (choice_.block.empty())
+            return true;
+        if (Unquoted(name) != Unquoted(choice_.block))
+            return false;
+        chosen_ = name;
+        return true;
+    }
+
+    // The block; throws ExportError for several without a choice, or for a
+    // choice the table does not hold.
+    std::string Block(bool tags) const
+    {
+        const std::string what = tags ? "Triggervariable" : "Baustein";
+        if (!choice_.block.empty() && chosen_.empty())
+            throw ExportError(path_ + ": kein" + (tags ? "e " : " ") + what + " „" + choice_.block + "“ in der Tabelle" +
+                              (names_.empty() ? std::string() : ", nur " + Listed()));
+        if (choice_.block.empty() && names_.size() > 1)
+            throw ExportError(path_ + ": " + IntToStr(static_cast<std::int64_t>(names_.size())) + " " +
+                              (tags ? "Triggervariablen" : "Bausteine") + " in der Tabelle: " + Listed() +
+                              "; einen davon mit --tag wählen");
+        if (!choice_.block.empty())
+            return chosen_;
+        return names_.empty() ? std::string() : names_.front();
+    }
+
+    const TextChoice& Choice() const noexcept { return choice_; }
+
+private:
+    std::string Listed() const
+    {
+        constexpr std::size_t kShown = 10;
+        std::string out;
+        for (std::size_t i = 0; i < names_.size() && i < kShown; ++i)
+            out += (i == 0 ? "„" : ", „") + names_[i] + "“";
+        if (names_.size() > kShown)
+            out += " und " + IntToStr(static_cast<std::int64_t>(names_.size() - kShown)) + " weitere";
+        return out;
+    }
+
+    const std::string& path_;
+    const TextChoice& choice_;
+    std::set<std::string> seen_;
+    std::vector<std::string> names_;  // in the order of the rows
+    std::string chosen_;
+};
+
 // Records to rows: the first record that holds anything may be a header
 // naming the columns; without one they stand as export writes them.
 class RowAssembler {
 public:
-    RowAssembler(const std::string& path, bool marked, const RowSink& sink)
-        : path_(path), marked_(marked), sink_(sink)
+    RowAssembler(const std::string& path, bool marked, const RowSink& sink, const TextChoice& choice)
+        : path_(path), marked_(marked), sink_(sink), blocks_(path, choice)
     {
     }
 
@@ -410,12 +500,17 @@ public:
         std::string text = std::move(record.fields[textColumn_]);
         if (marked_ && text.starts_with(kTextMark))
             text.erase(0, 1);
-        if (blockColumn_ && block.empty() && record.fields.size() > *blockColumn_)
-            block = marked_ ? std::string(WithoutTextMark(record.fields[*blockColumn_])) : record.fields[*blockColumn_];
-        sink_(TextRow{record.line, std::move(record.fields[numberColumn_]), std::move(text)});
+        if (blockColumn_ && record.fields.size() > *blockColumn_) {
+            std::string name = marked_ ? std::string(WithoutTextMark(record.fields[*blockColumn_]))
+                                       : record.fields[*blockColumn_];
+            if (!blocks_.Take(alarms_ ? SymbolicTag(name) : name))
+                return;
+        }
+        std::string& number = record.fields[numberColumn_];
+        sink_(TextRow{record.line, alarms_ ? NumberOfBit(number) : std::move(number), std::move(text)});
     }
 
-    std::string block;
+    std::string Block() const { return blocks_.Block(alarms_); }
 
 private:
     bool Header(const Record& record)
@@ -425,15 +520,29 @@ private:
             return false;
         std::optional<std::size_t> number;
         std::optional<std::size_t> text;
+        std::optional<std::size_t> bit;
+        std::vector<std::size_t> alarmTexts;
         blockColumn_.reset();
         for (std::size_t c = 0; c < record.fields.size(); ++c) {
             const Column kind = ColumnNamed(record.fields[c]);
-            if (kind == Column::Number && !number)
+            if (kind == Column::Text && Folded(record.fields[c]).starts_with("alarm text ["))
+                alarmTexts.push_back(c);
+            else if (kind == Column::Number && !number)
                 number = c;
             else if (kind == Column::Text && !text)
                 text = c;
             else if (kind == Column::Block && !blockColumn_)
                 blockColumn_ = c;
+            else if (kind == Column::Bit && !bit)
+                bit = c;
+        }
+        if (!alarmTexts.empty()) {
+            alarms_ = true;
+            text = AlarmTextColumn(record, alarmTexts);
+            if (!bit)
+                throw ExportError(path_ + ": Zeile " + IntToStr(record.line) +
+                                  ": Alarm-Arbeitsmappe ohne Spalte Trigger bit, die die Nummer gibt");
+            number = bit;
         }
         if (!number || !text) {
             throw ExportError(path_ + ": Zeile " + IntToStr(record.line) + ": Kopfzeile ohne Spalte " +
@@ -444,9 +553,30 @@ private:
         return true;
     }
 
+    // The language's column among several; a single one whatever its language.
+    std::size_t AlarmTextColumn(const Record& header, const std::vector<std::size_t>& columns) const
+    {
+        if (columns.size() == 1)
+            return columns.front();
+        std::string found;
+        for (std::size_t c : columns) {
+            const std::string& h = header.fields[c];
+            const std::size_t open = h.find('[');
+            const std::size_t close = h.find(']', open);
+            const std::string code = close == std::string::npos ? "" : h.substr(open + 1, close - open - 1);
+            if (CaselessKey(code) == CaselessKey(blocks_.Choice().language))
+                return c;
+            found += (found.empty() ? "[" : ", [") + code + "]";
+        }
+        throw ExportError(path_ + ": Zeile " + IntToStr(header.line) + ": keine Spalte Alarm text [" +
+                          blocks_.Choice().language + "], nur " + found + "; die Sprache mit --language wählen");
+    }
+
     const std::string& path_;
     bool marked_;
     const RowSink& sink_;
+    BlockChoice blocks_;
+    bool alarms_ = false;  // an alarm workbook
     bool first_ = true;
     std::size_t numberColumn_ = 0;
     std::size_t textColumn_ = 1;
@@ -454,13 +584,13 @@ private:
 };
 
 // Two passes: the encoding over the whole file, then the rows.
-std::string FromCsv(const std::string& path, const RowSink& sink)
+std::string FromCsv(const std::string& path, const RowSink& sink, const TextChoice& choice)
 {
     EncodingScan scan;
     ForEachChunk(path, [&](std::string_view piece) { scan.Feed(piece); });
     const Encoding encoding = scan.Result(path);
 
-    RowAssembler rows(path, true, sink);
+    RowAssembler rows(path, true, sink, choice);
     Decoder decoder(encoding, path);
     std::optional<CsvRecords> parser;
     std::string start;  // the first piece, until the separator is known
@@ -484,16 +614,17 @@ std::string FromCsv(const std::string& path, const RowSink& sink)
         parser->Feed(start);
     }
     parser->Finish();
-    return rows.block;
+    return rows.Block();
 }
 
-std::string FromXlsx(const std::string& path, const std::string& sheet, const RowSink& sink)
+std::string FromXlsx(const std::string& path, const std::string& sheet, const RowSink& sink,
+                     const TextChoice& choice)
 {
     const XlsxWorkbook book(path);
     const std::size_t index = sheet.empty() ? 0 : book.SheetIndex(sheet);
-    RowAssembler rows(path, false, sink);
+    RowAssembler rows(path, false, sink, choice);
     book.ReadRows(index, [&](XlsxRow&& row) { rows.Add(Record{row.number, std::move(row.cells)}); });
-    return rows.block;
+    return rows.Block();
 }
 
 // Written by Velmar in code page 1252, by an editor perhaps in UTF-8: one
@@ -538,17 +669,18 @@ bool IsWorkbook(const std::string& path)
 
 }  // namespace
 
-std::string ReadTextTable(const std::string& path, const std::string& sheet, const RowSink& row)
+std::string ReadTextTable(const std::string& path, const std::string& sheet, const RowSink& row,
+                          const TextChoice& choice)
 {
     if (!FileExists(path))
         throw ExportError("Tabelle " + path + " existiert nicht!");
     if (IsWorkbook(path))
-        return FromXlsx(path, sheet, row);
+        return FromXlsx(path, sheet, row, choice);
     if (!sheet.empty())
         throw ExportError(path + ": --sheet gilt nur für Excel-Arbeitsmappen (.xlsx)");
     if (IsImportFile(path))
         return FromImportFile(path, row);
-    return FromCsv(path, row);
+    return FromCsv(path, row, choice);
 }
 
 TextTable ReadTextTable(const std::string& path, const std::string& sheet)

@@ -26,9 +26,21 @@ struct TextTable {
 // XlsxReadError and ImportFormatError.
 TextTable ReadTextTable(const std::string& path, const std::string& sheet = {});
 
+// What to take from a table that holds more than one block's texts.
+struct TextChoice {
+    // The "Alarm text [xx-XX]" column of an alarm workbook with several.
+    std::string language = "de-DE";
+    // Only the rows of this block ("Baustein", or an alarm workbook's
+    // "Trigger tag"); empty: a table of several blocks is refused.
+    std::string block;
+};
+
 // The same row by row, for tables of any size: memory holds one piece of the
-// file (256 KiB) and one record, not the table. Gives the block name.
+// file (256 KiB), one record and the distinct block names, not the table.
+// Gives the block name. An alarm workbook's number is its trigger bit + 1;
+// its trigger tag, unless "DB n", becomes a symbolic name in quotes.
 using RowSink = std::function<void(TextRow&&)>;
-std::string ReadTextTable(const std::string& path, const std::string& sheet, const RowSink& row);
+std::string ReadTextTable(const std::string& path, const std::string& sheet, const RowSink& row,
+                          const TextChoice& choice = {});
 
 }  // namespace velmar
