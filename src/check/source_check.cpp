@@ -258,6 +258,7 @@ void SourceChecker::CheckMessageLine(const WalkLine& line)
 {
     const MessageLine& message = line.message;
     messages_ = line.k + 1;
+    bool faulty = false;  // the number has a finding already
     if (!message.hasNumberMark) {
         if (anyNumberMark_) {
             ReportPositional(line.lineNo, line.k);
@@ -277,12 +278,8 @@ void SourceChecker::CheckMessageLine(const WalkLine& line)
             text += " wird aus dem Meldetext genommen"sv;
             Report();
         } else {
-            CheckNumberField(line);
+            faulty = CheckNumberField(line);
         }
-    }
-    if (const auto address = layout_.Feed(line.line.substr(0, message.commentPos), line.lineNo)) {
-        if (message.hasNumberMark && message.numberMarkPos < message.commentPos)
-            CheckPosition(line, *address);
     }
     // A positional number of five digits or more cannot meet any other.
     if (message.hasNumberMark || line.number.size() == kFieldLength) {
@@ -295,12 +292,18 @@ void SourceChecker::CheckMessageLine(const WalkLine& line)
             text += " und Zeile "sv;
             AppendInt(text, line.lineNo);
             Report();
+            faulty = true;
         }
+    }
+    const auto address = layout_.Feed(line.line, line.lineNo);
+    if (address && !faulty && message.hasNumberMark && message.numberMarkPos < message.commentPos) {
+        CheckPosition(line, *address);
     }
     CheckText(line);
 }
 
-void SourceChecker::CheckNumberField(const WalkLine& line)
+// True when the field is faulty (a finding of its own).
+bool SourceChecker::CheckNumberField(const WalkLine& line)
 {
     const std::string_view field = line.number;
     const std::string_view rest =
@@ -308,12 +311,14 @@ void SourceChecker::CheckNumberField(const WalkLine& line)
     if (field.empty()) {
         Begin(line.lineNo, "number-format") += "Meldungsnummer fehlt: \"Stoer_\" steht am Zeilenende"sv;
         Report();
+        return true;
     } else if (field.size() < kFieldLength || !AllDigits(field)) {
         std::string& text = Begin(line.lineNo, "number-format");
         text += "Meldungsnummer "sv;
         AppendQuoted(text, field);
         text += " ist keine vierstellige Zahl"sv;
         Report();
+        return true;
     } else if (rest.size() > kFieldLength && IsDigit(rest[kFieldLength])) {
         std::size_t end = kFieldLength;
         while (end < rest.size() && IsDigit(rest[end])) {
@@ -326,7 +331,9 @@ void SourceChecker::CheckNumberField(const WalkLine& line)
         AppendQuoted(text, field);
         text += " gekürzt"sv;
         Report();
+        return true;
     }
+    return false;
 }
 
 void SourceChecker::CheckPosition(const WalkLine& line, const BoolAddress& address)

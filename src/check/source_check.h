@@ -77,7 +77,7 @@ public:
 
 private:
     void CheckMessageLine(const WalkLine& line);
-    void CheckNumberField(const WalkLine& line);
+    bool CheckNumberField(const WalkLine& line);
     void CheckPosition(const WalkLine& line, const BoolAddress& address);
     void CheckText(const WalkLine& line);
     void ReportPositional(std::int64_t line, std::int64_t k);

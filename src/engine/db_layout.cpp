@@ -1,5 +1,6 @@
 #include "engine/db_layout.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "base/blanks.h"
@@ -102,7 +103,25 @@ std::string WithoutAttributes(std::string_view s)
 
 }  // namespace
 
-std::optional<BoolAddress> DbLayout::Feed(std::string_view declaration, std::int64_t lineNo)
+std::optional<BoolAddress> DbLayout::Feed(std::string_view line, std::int64_t lineNo)
+{
+    std::optional<BoolAddress> first;
+    bool declared = false;
+    for (std::size_t start = 0; start <= line.size();) {
+        const std::size_t end = std::min(line.find('\n', start), line.size());
+        std::string_view piece = line.substr(start, end - start);
+        piece = piece.substr(0, piece.find("//"));
+        const auto address = Declare(piece, lineNo);
+        if (!declared && !TrimBlanks(piece).empty()) {
+            declared = true;
+            first = address;
+        }
+        start = end + 1;
+    }
+    return first;
+}
+
+std::optional<BoolAddress> DbLayout::Declare(std::string_view declaration, std::int64_t lineNo)
 {
     if (!fault_.empty())
         return std::nullopt;

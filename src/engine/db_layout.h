@@ -34,10 +34,11 @@ struct BoolAddress {
 // ends the layout with its reason.
 class DbLayout {
 public:
-    // The part of a declaration line before its comment. Gives the address
-    // of a BOOL declared there; nothing for a line without declaration, for
-    // another type and once the layout has failed.
-    std::optional<BoolAddress> Feed(std::string_view declaration, std::int64_t lineNo);
+    // One source line as the conversion splits them. Gives the address of
+    // the BOOL declared first in it; nothing for a line without declaration,
+    // for another type and once the layout has failed. A bare LF inside the
+    // line ends a line for the PLC, so each piece is laid out.
+    std::optional<BoolAddress> Feed(std::string_view line, std::int64_t lineNo);
 
     // The reason the layout failed (German, UTF-8); empty while it holds.
     const std::string& Fault() const noexcept { return fault_; }
@@ -45,6 +46,7 @@ public:
     std::int64_t Length() const noexcept;
 
 private:
+    std::optional<BoolAddress> Declare(std::string_view declaration, std::int64_t lineNo);
     void Fail(std::int64_t lineNo, const std::string& why);
     void NextByte();
     void NextWord();

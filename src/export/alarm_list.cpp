@@ -53,7 +53,7 @@ AlarmSource ReadAlarms(const std::string& path)
         if (w.kind != LineKind::Plain && w.kind != LineKind::Message)
             return true;
         const bool message = w.kind == LineKind::Message;
-        const auto address = layout.Feed(message ? w.line.substr(0, w.message.commentPos) : w.line, w.lineNo);
+        const auto address = layout.Feed(w.line, w.lineNo);
         if (!message || !layout.Fault().empty())
             return true;
         const std::string at = "Zeile " + IntToStr(w.lineNo) + ": ";

@@ -40,8 +40,7 @@ TEST(AlarmListTest, TriggerBitOfEveryFieldOfGeneratedBlocks)
         for (const Alarm& alarm : list.alarms) {
             const auto position = static_cast<std::int32_t>(alarm.line - kFirstFieldLine);
             positions.insert(position);
-            EXPECT_EQ(TriggerBit(alarm.number), alarm.number - 1);
-            ASSERT_EQ(TriggerBit(alarm.number), TriggerBitAt(position / 8, position % 8))
+            ASSERT_EQ(alarm.trigger, alarm.number - 1)
                 << "number " << alarm.number << " at position " << position;
             EXPECT_EQ(alarm.text, "res " + FormatNumber4(alarm.number));
         }
