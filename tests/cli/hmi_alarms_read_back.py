@@ -156,6 +156,19 @@ with tempfile.TemporaryDirectory() as folder:
     expect("DB13 tag", rows(wb["Hmi Tags"])[1][3:], ("Array [0..3] of Word", "Binary", "Absolute access",
                                                      "%DB13.DBX0.0"))
 
+    # Numbered 65 to 80 in two bytes: the bits of those two bytes, the array
+    # over the DB's one word, not reaching past it to bit 79.
+    src65 = os.path.join(folder, "DB65.AWL")
+    with open(src65, "wb") as f:
+        f.write(("DATA_BLOCK DB 65\r\n  STRUCT\r\n" +
+                 "".join(f"   Stoer_{n:04d} : BOOL ; //T{n}\r\n" for n in range(65, 81)) +
+                 "  END_STRUCT ;\r\n").encode("cp1252"))
+    r = run("export", "--format", "hmi-alarms", src65, "-o", os.path.join(folder, "65.xlsx"))
+    wb = openpyxl.load_workbook(os.path.join(folder, "65.xlsx"))
+    expect("65..80: bits", [(row[0], row[6]) for row in rows(wb["DiscreteAlarms"])[1:]],
+           [(n, (n - 65) ^ 8) for n in range(65, 81)])
+    expect("65..80: tag", rows(wb["Hmi Tags"])[1][3], "Array [0..0] of Word")
+
     # The alarm workbook back into a block: trigger bit + 1 the number, the
     # de-DE text the comment, the trigger tag the block's name. Not-Halt was
     # on bit 11 and goes to Stoer_0012, the field a generated block has there.
