@@ -141,6 +141,43 @@ TEST_F(GenerateTextsTest, RefusalsWriteNothing)
     EXPECT_NE(noLength.err.find("--length"), std::string::npos) << noLength.err;
 }
 
+// A table of several blocks gives none of them unless one is chosen; the
+// choices want a table and a name.
+TEST_F(GenerateTextsTest, SeveralBlocksOnlyByChoice)
+{
+    EnterFolder();
+    WriteBytes("t.csv", "Nummer;Text;Baustein\r\n9;a;DB 13\r\n10;b;\"\"\"P3\"\"\"\r\n11;c;DB 13\r\n");
+    const Result both = Run({"generate", "--texts", "t.csv", "neu.awl"});
+    EXPECT_EQ(both.code, 1);
+    EXPECT_EQ(both.err, "t.csv: 2 Bausteine in der Tabelle: „DB 13“, „\"P3\"“; einen davon mit --tag wählen\n");
+    EXPECT_FALSE(Exists("neu.awl"));
+
+    // A symbolic name chosen with or without its quotes keeps them.
+    for (const std::string tag : {"P3", "\"P3\""}) {
+        const Result one = Run({"generate", "--texts", "t.csv", "--tag", tag, "--force", "neu.awl"});
+        EXPECT_EQ(one.code, 0) << one.err;
+        const std::string block = ReadBytes("neu.awl");
+        EXPECT_TRUE(block.starts_with("DATA_BLOCK \"P3\"\r\n")) << block;
+        EXPECT_NE(block.find("   Stoer_0010 : BOOL ; //b\r\n"), std::string::npos);
+        EXPECT_NE(block.find("   Stoer_0009 : BOOL ; //res 0009\r\n"), std::string::npos);
+    }
+
+    const struct {
+        std::vector<std::string> args;
+        std::string says;
+    } usage[] = {
+        {{"generate", "--texts", "t.csv", "--tag", "", "x.awl"}, "--tag: darf nicht leer sein"},
+        {{"generate", "--texts", "t.csv", "--language", "", "x.awl"}, "--language: darf nicht leer sein"},
+        {{"generate", "--name", "DB1", "--length", "16", "--tag", "DB 13", "x.awl"}, "--tag: gilt nur mit --texts"},
+    };
+    for (const auto& c : usage) {
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.code, 2) << c.says;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(Exists("x.awl"));
+}
+
 // Random tables of texts from characters the block can carry: code page
 // 1252 letters, blanks at either end, "//", ";" and "," that the CSV must
 // quote, leading "=", "+", "-", "@" that a spreadsheet would make
