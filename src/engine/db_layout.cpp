@@ -125,8 +125,12 @@ std::optional<BoolAddress> DbLayout::Declare(std::string_view declaration, std::
 {
     if (!fault_.empty())
         return std::nullopt;
-    const std::string text = WithoutAttributes(declaration);
-    const std::string_view line = TrimBlanks(text);
+    std::string text;  // only for a line with attributes
+    if (declaration.find('{') != std::string_view::npos) {
+        text = WithoutAttributes(declaration);
+        declaration = text;
+    }
+    const std::string_view line = TrimBlanks(declaration);
     if (line.empty())
         return std::nullopt;
     const std::size_t colon = line.find(':');
