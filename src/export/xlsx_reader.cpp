@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <map>
 
 #include "base/io_error.h"
 #include "base/numbers.h"
@@ -22,6 +23,9 @@ namespace {
 // Columns A...XFD, as many as a sheet has.
 constexpr std::size_t kMaxColumns = 16384;
 constexpr std::size_t kChunk = 64 * 1024;
+// Cell formats (styles) read, as many as Excel allows; further ones count
+// as showing no date.
+constexpr std::size_t kMaxCellFormats = 65536;
 
 std::string ReadFileBytes(const std::string& path)
 {
@@ -211,6 +215,30 @@ bool ToIndex(std::string_view text, std::int64_t& n)
     return ec == std::errc() && end == text.data() + text.size();
 }
 
+// A number format shows a date or a time: the built-in ones 14-22 and
+// 45-47, or a format code with a date or time letter outside quotes and
+// brackets ("dd.mm.yyyy", "[h]:mm", not "0.00 \"m\"" or "[Red]0").
+bool IsDateFormat(int id, const std::string* code)
+{
+    if (!code)
+        return (id >= 14 && id <= 22) || (id >= 45 && id <= 47);
+    for (std::size_t i = 0; i < code->size(); ++i) {
+        const char c = (*code)[i];
+        if (c == '"') {
+            i = code->find('"', i + 1);
+        } else if (c == '[') {
+            i = code->find(']', i + 1);
+        } else if (c == '\\' || c == '_' || c == '*') {
+            ++i;  // the next character is shown as it is
+        } else if (std::strchr("yYmMdDhHsS", c) && c != '\0') {
+            return true;
+        }
+        if (i == std::string::npos)
+            break;
+    }
+    return false;
+}
+
 struct Relationship {
     std::string id;
     std::string type;
@@ -227,6 +255,7 @@ public:
     std::vector<std::string> sheetNames;
     std::vector<std::string> sheetParts;
     std::vector<std::string> sharedStrings;
+    std::vector<bool> dateStyles;  // by cell format (the cells' s="")
 
     ~MinizipWorkbook() override
     {
@@ -352,6 +381,49 @@ public:
         for (const Relationship& r : rels) {
             if (r.type.ends_with("/sharedStrings"))
                 ReadSharedStrings(Resolve(FolderOf(workbook), r.target));
+            else if (r.type.ends_with("/styles"))
+                ReadStyles(Resolve(FolderOf(workbook), r.target));
+        }
+    }
+
+    // Which cell formats show dates: <numFmts> names the custom number
+    // formats, <cellXfs> lists the cell formats that cells refer to.
+    void ReadStyles(const std::string& part)
+    {
+        struct State {
+            std::map<int, std::string> codes;
+            std::vector<int> formats;  // number format of each cell format
+            bool inCellXfs = false;
+            std::string failed;
+        } state;
+        Parser parser;
+        XML_SetUserData(parser.get(), &state);
+        XML_SetElementHandler(
+            parser.get(),
+            [](void* data, const XML_Char* name, const XML_Char** attrs) {
+                auto* s = static_cast<State*>(data);
+                const std::string_view n = Local(name);
+                std::int64_t id = 0;
+                const XML_Char* idText = Attribute(attrs, "numFmtId");
+                if (!idText || !ToIndex(idText, id) || id < 0 || id > 0xFFFF)
+                    id = 0;
+                if (n == "cellXfs") {
+                    s->inCellXfs = true;
+                } else if (n == "xf" && s->inCellXfs && s->formats.size() < kMaxCellFormats) {
+                    s->formats.push_back(static_cast<int>(id));
+                } else if (n == "numFmt" && s->codes.size() < kMaxCellFormats) {
+                    const XML_Char* code = Attribute(attrs, "formatCode");
+                    s->codes[static_cast<int>(id)] = code ? code : "";
+                }
+            },
+            [](void* data, const XML_Char* name) {
+                if (Local(name) == "cellXfs")
+                    static_cast<State*>(data)->inCellXfs = false;
+            });
+        Parse(part, parser.get(), &state.failed);
+        for (const int id : state.formats) {
+            const auto code = state.codes.find(id);
+            dateStyles.push_back(IsDateFormat(id, code == state.codes.end() ? nullptr : &code->second));
         }
     }
 
@@ -428,6 +500,7 @@ void MinizipWorkbook::ReadRows(std::size_t index, const std::function<void(XlsxR
         Fail("die Arbeitsmappe hat kein Tabellenblatt");
     struct State {
         const std::vector<std::string>* shared;
+        const std::vector<bool>* dateStyles;
         std::vector<XlsxRow> ready;  // handed out between chunks, outside the parser
         XlsxRow row;
         std::int64_t lastRow = 0;
@@ -436,12 +509,15 @@ void MinizipWorkbook::ReadRows(std::size_t index, const std::function<void(XlsxR
         std::string type;
         std::string value;
         std::string inlineText;
+        bool date = false;  // the cell's format shows a date
+        bool hasValue = false;
+        bool hasFormula = false;
         bool inValue = false;
         bool inInline = false;
         bool inText = false;
         int phonetic = 0;
         std::string failed;
-    } state{&sharedStrings, {}, {}, 0, 0, 0, {}, {}, {}, false, false, false, 0, {}};
+    } state{&sharedStrings, &dateStyles};
     Parser parser;
     XML_SetUserData(parser.get(), &state);
     XML_SetElementHandler(
@@ -473,10 +549,18 @@ void MinizipWorkbook::ReadRows(std::size_t index, const std::function<void(XlsxR
                 s->nextColumn = s->column + 1;
                 const XML_Char* t = Attribute(attrs, "t");
                 s->type = t ? t : "n";
+                std::int64_t style = 0;
+                const XML_Char* styleText = Attribute(attrs, "s");
+                s->date = styleText && ToIndex(styleText, style) && style >= 0 &&
+                          static_cast<std::uint64_t>(style) < s->dateStyles->size() &&
+                          (*s->dateStyles)[static_cast<std::size_t>(style)];
                 s->value.clear();
                 s->inlineText.clear();
+                s->hasValue = s->hasFormula = false;
             } else if (n == "v") {
-                s->inValue = true;
+                s->inValue = s->hasValue = true;
+            } else if (n == "f") {
+                s->hasFormula = true;
             } else if (n == "is") {
                 s->inInline = true;
             } else if (n == "rPh") {
@@ -498,6 +582,7 @@ void MinizipWorkbook::ReadRows(std::size_t index, const std::function<void(XlsxR
                 s->inText = false;
             } else if (n == "c") {
                 std::string text;
+                XlsxCellType type = XlsxCellType::Text;
                 if (s->type == "s") {
                     std::int64_t i = -1;
                     if (!ToIndex(s->value, i) || i < 0 ||
@@ -513,11 +598,26 @@ void MinizipWorkbook::ReadRows(std::size_t index, const std::function<void(XlsxR
                     text = Unescaped(s->value);
                 } else {
                     text = s->value;
+                    if (s->type == "b")
+                        type = XlsxCellType::Boolean;
+                    else if (s->type == "e")
+                        type = XlsxCellType::Error;
+                    else if (s->type == "d" || s->date)
+                        type = XlsxCellType::Date;
+                    else
+                        type = XlsxCellType::Number;
                 }
-                if (!text.empty()) {
-                    if (s->row.cells.size() <= s->column)
+                if (s->hasFormula && !s->hasValue && s->type != "inlineStr")
+                    type = XlsxCellType::Formula;
+                else if (text.empty())
+                    type = XlsxCellType::Empty;
+                if (type != XlsxCellType::Empty) {
+                    if (s->row.cells.size() <= s->column) {
                         s->row.cells.resize(s->column + 1);
+                        s->row.types.resize(s->column + 1, XlsxCellType::Empty);
+                    }
                     s->row.cells[s->column] = std::move(text);
+                    s->row.types[s->column] = type;
                 }
             } else if (n == "row") {
                 if (!s->row.cells.empty())

@@ -103,6 +103,63 @@ TEST(XlsxReader, ReadsSheetsAsOtherProgramsWriteThem)
     EXPECT_EQ(second[0].cells, std::vector<std::string>{"7"});
 }
 
+TEST(XlsxReader, TellsEachCellsKindDatesByTheirNumberFormat)
+{
+    auto parts = TwoSheetWorkbook();
+    parts["xl/_rels/workbook.xml.rels"] =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId7\" Type=\"" + kRel + "/worksheet\" Target=\"worksheets/b.xml\"/>"
+        "<Relationship Id=\"rId3\" Type=\"" + kRel + "/worksheet\" Target=\"worksheets/a.xml\"/>"
+        "<Relationship Id=\"rId9\" Type=\"" + kRel + "/sharedStrings\" Target=\"strings.xml\"/>"
+        "<Relationship Id=\"rId4\" Type=\"" + kRel + "/styles\" Target=\"styles.xml\"/>"
+        "</Relationships>";
+    // Cell formats 0...8: general, 14 (date), a custom date, a unit in
+    // quotes, a colour in brackets, 46 (time), elapsed hours, an escaped
+    // letter, 22 (date and time). The cell style formats before them do not count.
+    parts["xl/styles.xml"] =
+        "<styleSheet xmlns=\"" + kMain + "\"><numFmts count=\"5\">"
+        "<numFmt numFmtId=\"164\" formatCode=\"dd.mm.yyyy\"/>"
+        "<numFmt numFmtId=\"165\" formatCode=\"0.0&quot; m&quot;\"/>"
+        "<numFmt numFmtId=\"166\" formatCode=\"[Red]0;[Blue]-0\"/>"
+        "<numFmt numFmtId=\"167\" formatCode=\"[h]:mm\"/>"
+        "<numFmt numFmtId=\"168\" formatCode=\"0\\h\"/>"
+        "</numFmts>"
+        "<cellStyleXfs><xf numFmtId=\"14\"/></cellStyleXfs><cellXfs>"
+        "<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/>"
+        "<xf numFmtId=\"166\"/><xf numFmtId=\"46\"/><xf numFmtId=\"167\"/><xf numFmtId=\"168\"/>"
+        "<xf numFmtId=\"22\"/></cellXfs></styleSheet>";
+    parts["xl/worksheets/b.xml"] =
+        "<worksheet xmlns=\"" + kMain + "\"><sheetData><row r=\"1\">"
+        "<c r=\"A1\"><v>1</v></c><c r=\"B1\" s=\"1\"><v>45292</v></c><c s=\"2\"><v>45293</v></c>"
+        "<c s=\"3\"><v>2.5</v></c><c s=\"4\"><v>-3</v></c><c s=\"5\"><v>0.5</v></c>"
+        "<c s=\"6\"><v>1.25</v></c><c s=\"7\"><v>4</v></c><c s=\"8\"><v>45292.75</v></c>"
+        "<c s=\"99\"><v>5</v></c><c t=\"d\"><v>2024-01-01</v></c>"
+        "<c t=\"b\"><v>0</v></c><c t=\"e\"><v>#DIV/0!</v></c><c><f>A1*2</f></c>"
+        "<c t=\"str\"><f>\"a\"&amp;\"b\"</f><v>ab</v></c><c t=\"s\"><v>0</v></c>"
+        "<c t=\"inlineStr\"><is><t>innen</t></is></c><c r=\"T1\" t=\"s\" s=\"1\"><v>0</v></c>"
+        "</row></sheetData></worksheet>";
+    TempDir dir;
+    const std::string path = dir.File("arten.xlsx");
+    WriteZip(path, parts);
+    const std::vector<XlsxRow> rows = XlsxWorkbook(path).ReadSheet(0);
+    ASSERT_EQ(rows.size(), 1u);
+    using T = XlsxCellType;
+    const std::vector<std::pair<std::string, T>> expected = {
+        {"1", T::Number},        {"45292", T::Date},   {"45293", T::Date},     {"2.5", T::Number},
+        {"-3", T::Number},       {"0.5", T::Date},     {"1.25", T::Date},      {"4", T::Number},
+        {"45292.75", T::Date},   {"5", T::Number},     {"2024-01-01", T::Date}, {"0", T::Boolean},
+        {"#DIV/0!", T::Error},   {"", T::Formula},     {"ab", T::Text},        {"Nummer", T::Text},
+        {"innen", T::Text},      {"", T::Empty},       {"", T::Empty},         {"Nummer", T::Text},
+    };
+    ASSERT_EQ(rows[0].cells.size(), expected.size());
+    ASSERT_EQ(rows[0].types.size(), expected.size());
+    for (std::size_t c = 0; c < expected.size(); ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(rows[0].cells[c], expected[c].first);
+        EXPECT_EQ(rows[0].types[c], expected[c].second);
+    }
+}
+
 TEST(XlsxReader, ReadsBackWhatTheExportWrites)
 {
     TempDir dir;
