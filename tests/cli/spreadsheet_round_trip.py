@@ -18,6 +18,7 @@ Exit 77 (skipped) without LibreOffice and its Python bridge, 1 with
 VELMAR_REQUIRE_TOOLS=1.
 """
 import csv
+import datetime
 import io
 import os
 import re
@@ -26,6 +27,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zipfile
 
 import openpyxl
 
@@ -350,6 +352,32 @@ with tempfile.TemporaryDirectory() as folder:
     expect("openpyxl xlsx exit", (r.returncode, r.stderr), (0, ""))
     expect("openpyxl xlsx texts", converted_texts(new, folder), wanted)
     expect("openpyxl xlsx block", open(new, "rb").read().split(b"\r\n")[0], b'DATA_BLOCK "Stoermeldungen_P3"')
+
+    # A workbook cell of another kind in the text column is refused with
+    # its line, not taken as its value (45292, 1, 12.5).
+    kinds = [(datetime.date(2024, 1, 5), "ein Datum"), (datetime.time(10, 30), "ein Datum"), (12.5, "eine Zahl"),
+             (True, "ein Wahrheitswert"), ("#N/A", "ein Fehlerwert"),
+             ("=B1&B1", "eine Formel ohne gespeicherten Wert")]
+    for value, what in kinds:
+        wb = openpyxl.Workbook()
+        ws = wb.active
+        ws.append(["Nummer", "Text"])
+        ws.append([1, "Motor"])
+        ws.append([2, value])
+        book = os.path.join(folder, "art.xlsx")
+        wb.save(book)
+        if what.startswith("eine Formel"):  # as written without calculating: no <v> at all
+            with zipfile.ZipFile(book) as z:
+                parts = {n: z.read(n) for n in z.namelist()}
+            parts["xl/worksheets/sheet1.xml"] = parts["xl/worksheets/sheet1.xml"].replace(b"<v></v>", b"")
+            with zipfile.ZipFile(book, "w") as z:
+                for n, data in parts.items():
+                    z.writestr(n, data)
+        target = os.path.join(folder, "art.AWL")
+        r = run("generate", "--texts", book, "--name", "DB1", target)
+        expect(f"cell {value!r}", (r.returncode, r.stderr, os.path.exists(target)),
+               (1, f"{book}: Zeile 3: Zelle ist {what}, kein Text; bitte die Spalte als Text formatieren und den "
+                   "Text neu eingeben\n", False))
 
 if failures:
     print("\n".join(failures))
