@@ -374,6 +374,8 @@ with tempfile.TemporaryDirectory() as folder:
                 for n, data in parts.items():
                     z.writestr(n, data)
         target = os.path.join(folder, "art.AWL")
+        if os.path.exists(target):
+            os.remove(target)
         r = run("generate", "--texts", book, "--name", "DB1", target)
         expect(f"cell {value!r}", (r.returncode, r.stderr, os.path.exists(target)),
                (1, f"{book}: Zeile 3: Zelle ist {what}, kein Text; bitte die Spalte als Text formatieren und den "
