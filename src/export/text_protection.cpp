@@ -87,6 +87,8 @@ bool LooksLikeValue(std::string_view text) noexcept
         const char32_t c = ch.valid ? ch.codePoint : FromCp1252(static_cast<unsigned char>(text[pos]));
         pos += ch.valid ? ch.length : 1;
         if (IsLetter(c)) {
+            if (word.size() > 12)
+                return false;  // longer than any of the words
             AppendUtf8(word, Lower(c));
             continue;
         }
@@ -118,13 +120,6 @@ bool NeedsTextMark(std::string_view text) noexcept
 bool HasTextMark(std::string_view field) noexcept
 {
     return field.starts_with(kTextMark) && NeedsTextMark(field.substr(1));
-}
-
-std::string_view WithoutTextMark(std::string_view field) noexcept
-{
-    if (HasTextMark(field))
-        field.remove_prefix(1);
-    return field;
 }
 
 }  // namespace velmar

@@ -17,11 +17,9 @@ inline constexpr char kTextMark = '\'';
 
 bool NeedsTextMark(std::string_view text) noexcept;
 
-// The text without its mark: one leading apostrophe, where the rule would
-// have set it (a text that begins with one, typed so, keeps it).
-std::string_view WithoutTextMark(std::string_view field) noexcept;
-
-// Whether the field begins with an apostrophe that could be a mark.
+// Whether the field begins with an apostrophe where the rule would have
+// set one: the mark to take off. A text typed with an apostrophe in front
+// of a plain text ("'Apostroph vorne") has none.
 bool HasTextMark(std::string_view field) noexcept;
 
 }  // namespace velmar
