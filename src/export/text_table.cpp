@@ -309,8 +309,9 @@ public:
             } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
                 Fail();
             }
-            if (cp == '\n')
+            if (cp == '\r' || (cp == '\n' && !afterCr_))
                 ++line_;
+            afterCr_ = cp == '\r';
             AppendUtf8(out, cp);
         }
         carry_.erase(0, i);
@@ -334,6 +335,7 @@ private:
     bool first_ = true;
     std::string carry_;
     std::int64_t line_ = 1;
+    bool afterCr_ = false;
 };
 
 std::string Folded(std::string s)

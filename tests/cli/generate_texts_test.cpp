@@ -283,6 +283,8 @@ TEST_F(GenerateTextsTest, ReadsTheTablesUsersHave)
         {"unicode.txt", utf16(u"Nummer\tText\tZeile\tBaustein\r\n1\tÖl \u20AC 5\r\n2\t'-Q1\r\n", false), {},
          {{1, "Öl € 5"}, {2, "-Q1"}}, ""},
         {"unicode-be.txt", utf16(u"Nr\tText\r\n3\tT\u00FCr\r\n", true), {}, {{3, "Tür"}}, ""},
+        {"unicode-cr.txt", utf16(u"Nr\tText\r1\ta\r2\t\xDC00" u"b\r", false), {}, {},
+         "unicode-cr.txt: Zeile 3: kein gültiges UTF-16\n"},
         {"alt.txt", ":N: 0001\r\n:T: \"Hydraulik\xF6l\"\r\n", {}, {{1, "Hydrauliköl"}}, ""},
         {"alt-utf8.txt", ":N: 0001\r\n:T: \"Hydraulik\xC3\xB6l\"\r\n", {}, {{1, "Hydrauliköl"}}, ""},
         {"eins.xlsx", "", {}, {{1, motor}, {2, "Öl 80 °C"}}, ""},
