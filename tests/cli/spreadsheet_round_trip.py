@@ -289,8 +289,22 @@ with tempfile.TemporaryDirectory() as folder:
             out = os.path.join(folder, f"bare-{lang}-{special}.csv")
             bare_saved[(lang, special)] = out
             jobs[lang].append((bare, CSV_FILTER, csv_in(lang, special), out, CSV_FILTER, csv_out(lang)))
+    # Formats Velmar does not read, saved by Calc: refused with the format.
+    # (Calc does not encrypt a workbook saved without its window; the
+    # encrypted one is a test of generate_texts_test.cpp.)
+    others = {
+        "alt.xls": ("MS Excel 97", "eine Arbeitsmappe im alten Format .xls (Excel 97-2003)"),
+        "tabelle.ods": ("calc8", "eine OpenDocument-Tabelle (.ods)"),
+    }
+    for name, (out_filter, _) in others.items():
+        jobs["de-DE"].append((exported["xlsx"], XLSX_FILTER, "", os.path.join(folder, name), out_filter, ""))
     for lang in LANGUAGES:
         calc_session(folder, lang, jobs[lang])
+    for name, (_, reason) in others.items():
+        table = os.path.join(folder, name)
+        r = run("generate", "--texts", table, "--force", os.path.join(folder, "anders.AWL"))
+        if r.returncode != 1 or not r.stderr.startswith(f"{table}: {reason}"):
+            failures.append(f"{name}: {r.returncode} {r.stderr!r}")
 
     # Every text that Calc changes without a mark carries one in the export.
     marked = {}
