@@ -269,6 +269,14 @@ TEST_F(GenerateTextsTest, ReadsTheTablesUsersHave)
     const std::string expected =
         "erwartet wird die Kopfzeile Nummer;Text (auch Nr, Meldung, Meldetext; Baustein wahlweise) oder ohne "
         "Kopfzeile Nummer und Text in den ersten beiden Spalten, getrennt durch ; , oder Tabulator";
+    auto cp850 = [](const std::string& where) {
+        return where + ": Codepage 1252 oder 850 („CSV (MS-DOS)“) ist nicht zu unterscheiden. Bitte als „CSV "
+                       "UTF-8“ speichern\n";
+    };
+    auto undefined = [](const std::string& where) {
+        return where + ": Byte 0x81 gibt es in Codepage 1252 nicht; die Kodierung ist nicht zu erkennen "
+                       "(Codepage 850, „CSV (MS-DOS)“?). Bitte als „CSV UTF-8“ speichern\n";
+    };
     const struct Case {
         std::string name;
         std::string bytes;  // empty: the file is there already
@@ -300,24 +308,14 @@ TEST_F(GenerateTextsTest, ReadsTheTablesUsersHave)
         {"gemischt.csv", "1;hei\xC3\x9F\r\n2;Stra\xDF" "e\r\n", {}, {},
          "gemischt.csv: Zeile 2: Byte 0xDF ist kein UTF-8, die Datei mischt UTF-8 mit einer anderen Kodierung; "
          "bitte ganz als UTF-8 speichern\n"},
-        {"dos.csv", "1;Hydraulik\x94l\r\n", {}, {},
-         "dos.csv: Zeile 1: Byte 0x94 zwischen zwei Buchstaben: Codepage 1252 oder 850 („CSV (MS-DOS)“) ist "
-         "nicht zu unterscheiden. Bitte als „CSV UTF-8“ speichern\n"},
-        {"dos2.csv", "1;\x81" "ber\r\n", {}, {},
-         "dos2.csv: Zeile 1: Byte 0x81 gibt es in Codepage 1252 nicht; die Kodierung ist nicht zu erkennen "
-         "(Codepage 850, „CSV (MS-DOS)“?). Bitte als „CSV UTF-8“ speichern\n"},
+        {"dos.csv", "1;Hydraulik\x94l\r\n", {}, {}, cp850("dos.csv: Zeile 1: Byte 0x94 zwischen zwei Buchstaben")},
+        {"dos2.csv", "1;\x81" "ber\r\n", {}, {}, undefined("dos2.csv: Zeile 1")},
         {"dos-gross.csv", "1;\x99ldruck\r\n", {}, {},
-         "dos-gross.csv: Zeile 1: Byte 0x99 am Wortanfang vor einem Buchstaben: Codepage 1252 oder 850 („CSV "
-         "(MS-DOS)“) ist nicht zu unterscheiden. Bitte als „CSV UTF-8“ speichern\n"},
+         cp850("dos-gross.csv: Zeile 1: Byte 0x99 am Wortanfang vor einem Buchstaben")},
         {"dos-ue.csv", "1;Motor\r\n2;\x9A" "bertemperatur\r\n", {}, {},
-         "dos-ue.csv: Zeile 2: Byte 0x9A am Wortanfang vor einem Buchstaben: Codepage 1252 oder 850 („CSV "
-         "(MS-DOS)“) ist nicht zu unterscheiden. Bitte als „CSV UTF-8“ speichern\n"},
-        {"dos-sz.csv", "1;Fu\xE1\r\n", {}, {},
-         "dos-sz.csv: Zeile 1: Byte 0xE1 hinter einem Buchstaben: Codepage 1252 oder 850 („CSV (MS-DOS)“) ist "
-         "nicht zu unterscheiden. Bitte als „CSV UTF-8“ speichern\n"},
-        {"dos-cr.csv", "1;a\r2;b\r\r\n3;\x81" "ber\r", {}, {},
-         "dos-cr.csv: Zeile 4: Byte 0x81 gibt es in Codepage 1252 nicht; die Kodierung ist nicht zu erkennen "
-         "(Codepage 850, „CSV (MS-DOS)“?). Bitte als „CSV UTF-8“ speichern\n"},
+         cp850("dos-ue.csv: Zeile 2: Byte 0x9A am Wortanfang vor einem Buchstaben")},
+        {"dos-sz.csv", "1;Fu\xE1\r\n", {}, {}, cp850("dos-sz.csv: Zeile 1: Byte 0xE1 hinter einem Buchstaben")},
+        {"dos-cr.csv", "1;a\r2;b\r\r\n3;\x81" "ber\r", {}, {}, undefined("dos-cr.csv: Zeile 4")},
         {"cr.csv", "Nummer;Text\r1;Motor\r\r2;Err:509\r", {}, {},
          "cr.csv: Zeile 4: Text „Err:509“ ist ein Fehlerwert einer Tabellenkalkulation, die ihn als Formel "
          "gelesen hat, nicht der Meldetext\nNichts geschrieben.\n"},
