@@ -55,12 +55,13 @@ void ForEachChunk(const std::string& path, const std::function<void(std::string_
 struct Record {
     std::int64_t line = 0;
     std::vector<std::string> fields;
+    std::vector<XlsxCellType> types;  // a workbook's, parallel to fields; none in CSV
 };
 
 using RecordSink = std::function<void(Record&&)>;
 
-// libcsv, fed piece by piece and split at line ends so that each record
-// knows the line it begins on.
+// libcsv, fed piece by piece and split at line ends (CR LF, LF or CR alone)
+// so that each record knows the line it begins on.
 class CsvRecords {
 public:
     CsvRecords(char separator, RecordSink sink) : sink_(std::move(sink))
@@ -78,12 +79,16 @@ public:
     {
         std::size_t start = 0;
         while (start < text.size()) {
-            std::size_t end = text.find('\n', start);
-            const bool lineEnd = end != std::string_view::npos;
-            end = lineEnd ? end + 1 : text.size();
+            const std::size_t at = text.find_first_of("\r\n", start);
+            const std::size_t end = at == std::string_view::npos ? text.size() : at + 1;
             csv_parse(&parser_, text.data() + start, end - start, Field, RecordEnd, this);
-            if (lineEnd)
+            if (at == std::string_view::npos) {
+                afterCr_ = false;
+                break;
+            }
+            if (!(text[at] == '\n' && afterCr_ && at == start))
                 ++line_;
+            afterCr_ = text[at] == '\r';
             start = end;
         }
     }
@@ -108,6 +113,7 @@ private:
 
     csv_parser parser_{};
     std::int64_t line_ = 1;
+    bool afterCr_ = false;
     Record current_;
     RecordSink sink_;
 };
@@ -129,8 +135,11 @@ enum class Encoding { Utf8, Cp1252, Utf16Le, Utf16Be };
 // byte-order mark, UTF-8 when every byte fits it, else code page 1252.
 // What fits none of them for sure is refused: UTF-8 beside bytes that are
 // no UTF-8 (a file edited in two encodings), bytes that code page 1252
-// does not have, and code page 1252 punctuation between two letters, where
-// code page 850 ("CSV (MS-DOS)") has its umlauts.
+// does not have, and code page 1252 characters where code page 850 ("CSV
+// (MS-DOS)") has its umlauts: punctuation between two letters, "Ž", "™"
+// and "š" (850: Ä, Ö, Ü) at a word start before a letter, "á" (850: ß)
+// behind a letter. A NUL byte, which no text holds, is UTF-16 without its
+// byte-order mark.
 class EncodingScan {
 public:
     void Feed(std::string_view piece)
@@ -181,6 +190,11 @@ public:
             NonAscii(static_cast<unsigned char>(c));
         }
         Ascii(' ');
+        if (nulLine_) {
+            throw ExportError(path + ": Zeile " + IntToStr(nulLine_) +
+                              ": Nullbyte, die Datei ist wohl UTF-16 ohne Byte-Order-Mark; "
+                              "bitte als „CSV UTF-8“ oder als „Unicode-Text“ mit Byte-Order-Mark speichern");
+        }
         if (!otherLine_)
             return Encoding::Utf8;
         if (marked_ || sawUtf8_) {
@@ -194,8 +208,8 @@ public:
                               "(Codepage 850, „CSV (MS-DOS)“?). Bitte als „CSV UTF-8“ speichern");
         }
         if (betweenLine_) {
-            throw ExportError(path + ": Zeile " + IntToStr(betweenLine_) + ": Byte " + Hex(betweenByte_) +
-                              " zwischen zwei Buchstaben: Codepage 1252 oder 850 („CSV (MS-DOS)“) "
+            throw ExportError(path + ": Zeile " + IntToStr(betweenLine_) + ": Byte " + Hex(betweenByte_) + " " +
+                              betweenWhere_ + ": Codepage 1252 oder 850 („CSV (MS-DOS)“) "
                               "ist nicht zu unterscheiden. Bitte als „CSV UTF-8“ speichern");
         }
         return Encoding::Cp1252;
@@ -204,20 +218,33 @@ public:
 private:
     void Ascii(unsigned char b)
     {
-        if (pending_ && IsAsciiLetter(b) && !betweenLine_)
-            betweenLine_ = line_, betweenByte_ = pendingByte_;
+        if (pending_ && IsAsciiLetter(b))
+            Between(pendingByte_, pendingWhere_);
         pending_ = false;
         previousLetter_ = IsAsciiLetter(b);
-        if (b == '\n')
+        if (b == 0 && !nulLine_)
+            nulLine_ = line_;
+        if (b == '\r' || (b == '\n' && !afterCr_))
             ++line_;
+        afterCr_ = b == '\r';
     }
     void NonAscii(unsigned char b)
     {
         if ((b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) && !undefinedLine_)
             undefinedLine_ = line_, undefinedByte_ = b;
-        pending_ = b >= 0x80 && b <= 0x9F && previousLetter_;
+        if (b == 0xE1 && previousLetter_)
+            Between(b, "hinter einem Buchstaben");
+        const bool capital = b == 0x8E || b == 0x99 || b == 0x9A;
+        pending_ = (b >= 0x80 && b <= 0x9F && previousLetter_) || (capital && !previousLetter_);
         pendingByte_ = b;
+        pendingWhere_ = previousLetter_ ? "zwischen zwei Buchstaben" : "am Wortanfang vor einem Buchstaben";
         previousLetter_ = false;
+        afterCr_ = false;
+    }
+    void Between(unsigned char b, const char* where)
+    {
+        if (!betweenLine_)
+            betweenLine_ = line_, betweenByte_ = b, betweenWhere_ = where;
     }
 
     bool first_ = true;
@@ -232,9 +259,13 @@ private:
     unsigned char undefinedByte_ = 0;
     std::int64_t betweenLine_ = 0;
     unsigned char betweenByte_ = 0;
+    const char* betweenWhere_ = "";
+    std::int64_t nulLine_ = 0;
+    bool afterCr_ = false;
     bool previousLetter_ = false;
-    bool pending_ = false;  // 0x80...0x9F right behind a letter
+    bool pending_ = false;  // 0x80...0x9F right behind a letter, or a capital at a word start
     unsigned char pendingByte_ = 0;
+    const char* pendingWhere_ = "";
 };
 
 // The table's pieces as UTF-8, in the encoding the scan found.
@@ -282,8 +313,9 @@ public:
             } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
                 Fail();
             }
-            if (cp == '\n')
+            if (cp == '\r' || (cp == '\n' && !afterCr_))
                 ++line_;
+            afterCr_ = cp == '\r';
             AppendUtf8(out, cp);
         }
         carry_.erase(0, i);
@@ -307,6 +339,7 @@ private:
     bool first_ = true;
     std::string carry_;
     std::int64_t line_ = 1;
+    bool afterCr_ = false;
 };
 
 std::string Folded(std::string s)
@@ -477,12 +510,36 @@ private:
     std::string chosen_;
 };
 
+// The header row exactly as export writes it, in CSV and workbook alike: a
+// table that carries it carries the text marks of text_protection.h. It is
+// plain text, and spreadsheets keep it when they save the table again.
+constexpr std::string_view kMarkedHeader[] = {"Nummer", "Text", "Zeile", "Baustein"};
+
+bool IsMarkedHeader(const Record& record)
+{
+    const auto& f = record.fields;
+    return f.size() >= std::size(kMarkedHeader) && std::equal(std::begin(kMarkedHeader), std::end(kMarkedHeader), f.begin()) &&
+           std::all_of(f.begin() + std::size(kMarkedHeader), f.end(), [](const std::string& x) { return x.empty(); });
+}
+
+// Without a header row the block stands in the fourth column, as export
+// writes it ("DB 13", "\"Name\""); anything else there is a remark.
+bool LooksLikeBlockName(std::string_view name)
+{
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+        return true;
+    if (name.size() < 3 || (name[0] != 'D' && name[0] != 'd') || (name[1] != 'B' && name[1] != 'b'))
+        return false;
+    name.remove_prefix(name[2] == ' ' ? 3 : 2);
+    return IsDigits(name) && name.front() != ' ';
+}
+
 // Records to rows: the first record that holds anything may be a header
 // naming the columns; without one they stand as export writes them.
 class RowAssembler {
 public:
-    RowAssembler(const std::string& path, bool marked, const RowSink& sink, const TextChoice& choice)
-        : path_(path), marked_(marked), sink_(sink), blocks_(path, choice)
+    RowAssembler(const std::string& path, const RowSink& sink, const TextChoice& choice)
+        : path_(path), sink_(sink), blocks_(path, choice)
     {
     }
 
@@ -497,12 +554,11 @@ public:
         }
         if (record.fields.size() <= std::max(textColumn_, numberColumn_))
             throw ExportError(path_ + ": Zeile " + IntToStr(record.line) + ": keine Spalte Text; " + kExpected);
-        std::string text = std::move(record.fields[textColumn_]);
-        if (marked_ && text.starts_with(kTextMark))
-            text.erase(0, 1);
+        std::string text = Field(record, textColumn_);
         if (blockColumn_ && record.fields.size() > *blockColumn_) {
-            std::string name = marked_ ? std::string(WithoutTextMark(record.fields[*blockColumn_]))
-                                       : record.fields[*blockColumn_];
+            std::string name = Field(record, *blockColumn_);
+            if (!header_ && !LooksLikeBlockName(name))
+                name.clear();  // a remark, not a name: --name must give it
             if (!blocks_.Take(alarms_ ? SymbolicTag(name) : name))
                 return;
         }
@@ -513,8 +569,48 @@ public:
     std::string Block() const { return blocks_.Block(alarms_); }
 
 private:
+    // A text field: a workbook cell of another kind is refused; the mark is
+    // taken off in a marked table, and refused as unclear in another.
+    std::string Field(Record& record, std::size_t column) const
+    {
+        if (column < record.types.size())
+            CheckCellType(record.types[column], record.line);
+        std::string field = std::move(record.fields[column]);
+        if (!HasTextMark(field))
+            return field;
+        if (!marked_) {
+            throw ExportError(path_ + ": Zeile " + IntToStr(record.line) + ": „" + field +
+                              "“ beginnt mit einem Apostroph; ob er ein Schutzzeichen oder Teil des Texts ist, "
+                              "sagt nur die Kopfzeile Nummer;Text;Zeile;Baustein, wie export sie schreibt. "
+                              "Bitte diese Kopfzeile einsetzen (Schutzzeichen) oder den Apostroph verdoppeln "
+                              "oder entfernen");
+        }
+        field.erase(0, 1);
+        return field;
+    }
+
+    void CheckCellType(XlsxCellType type, std::int64_t line) const
+    {
+        const char* what = nullptr;
+        switch (type) {
+        case XlsxCellType::Empty:
+        case XlsxCellType::Text:
+            return;
+        case XlsxCellType::Number: what = "eine Zahl"; break;
+        case XlsxCellType::Date: what = "ein Datum"; break;
+        case XlsxCellType::Boolean: what = "ein Wahrheitswert"; break;
+        case XlsxCellType::Error: what = "ein Fehlerwert"; break;
+        case XlsxCellType::Formula: what = "eine Formel ohne gespeicherten Wert"; break;
+        }
+        throw ExportError(path_ + ": Zeile " + IntToStr(line) + ": Zelle ist " + what +
+                          ", kein Text; bitte die Spalte als Text formatieren und den Text neu eingeben");
+    }
+
     bool Header(const Record& record)
     {
+        // "1;Meldung" is message 1, not a header naming its text column.
+        if (!record.fields.empty() && IsDigits(record.fields[0]))
+            return false;
         if (std::none_of(record.fields.begin(), record.fields.end(),
                          [](const std::string& f) { return ColumnNamed(f) != Column::None; }))
             return false;
@@ -550,6 +646,8 @@ private:
         }
         numberColumn_ = *number;
         textColumn_ = *text;
+        header_ = true;
+        marked_ = IsMarkedHeader(record);
         return true;
     }
 
@@ -573,11 +671,12 @@ private:
     }
 
     const std::string& path_;
-    bool marked_;
     const RowSink& sink_;
     BlockChoice blocks_;
     bool alarms_ = false;  // an alarm workbook
     bool first_ = true;
+    bool header_ = false;
+    bool marked_ = false;
     std::size_t numberColumn_ = 0;
     std::size_t textColumn_ = 1;
     std::optional<std::size_t> blockColumn_ = 3;
@@ -590,7 +689,7 @@ std::string FromCsv(const std::string& path, const RowSink& sink, const TextChoi
     ForEachChunk(path, [&](std::string_view piece) { scan.Feed(piece); });
     const Encoding encoding = scan.Result(path);
 
-    RowAssembler rows(path, true, sink, choice);
+    RowAssembler rows(path, sink, choice);
     Decoder decoder(encoding, path);
     std::optional<CsvRecords> parser;
     std::string start;  // the first piece, until the separator is known
@@ -622,8 +721,10 @@ std::string FromXlsx(const std::string& path, const std::string& sheet, const Ro
 {
     const XlsxWorkbook book(path);
     const std::size_t index = sheet.empty() ? 0 : book.SheetIndex(sheet);
-    RowAssembler rows(path, false, sink, choice);
-    book.ReadRows(index, [&](XlsxRow&& row) { rows.Add(Record{row.number, std::move(row.cells)}); });
+    RowAssembler rows(path, sink, choice);
+    book.ReadRows(index, [&](XlsxRow&& row) {
+        rows.Add(Record{row.number, std::move(row.cells), std::move(row.types)});
+    });
     return rows.Block();
 }
 
@@ -655,16 +756,49 @@ std::string FromImportFile(const std::string& path, const RowSink& sink)
     return {};
 }
 
-bool IsWorkbook(const std::string& path)
+enum class FileKind { Other, Workbook, OpenDocument, Compound };
+
+// The kind from the first bytes: a ZIP archive is an .xlsx workbook, or an
+// OpenDocument table, whose first entry names its type; an OLE compound file
+// is an Excel 97-2003 workbook or an encrypted one.
+FileKind KindOf(const std::string& path)
 {
     platform::Handle file = platform::kNoHandle;
     if (platform::OpenForReading(path, file) != 0)
-        return false;
-    char head[4] = {};
+        return FileKind::Other;
+    char head[128] = {};
     std::size_t got = 0;
     const bool read = platform::Read(file, head, sizeof head, got) == 0;
     platform::CloseQuietly(file);
-    return read && got == 4 && std::string_view(head, 4) == "PK\x03\x04";
+    const std::string_view bytes(head, read ? got : 0);
+    if (bytes.starts_with("PK\x03\x04"))
+        return bytes.find("application/vnd.oasis.opendocument") != std::string_view::npos ? FileKind::OpenDocument
+                                                                                          : FileKind::Workbook;
+    if (bytes.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        return FileKind::Compound;
+    return FileKind::Other;
+}
+
+// An encrypted workbook is a compound file with the stream
+// "EncryptedPackage", its name in UTF-16.
+bool IsEncrypted(const std::string& path)
+{
+    static const std::string kName = [] {
+        std::string name;
+        for (char c : std::string_view("EncryptedPackage"))
+            name += std::string{c, '\0'};
+        return name;
+    }();
+    std::string carry;
+    bool found = false;
+    ForEachChunk(path, [&](std::string_view piece) {
+        if (found)
+            return;
+        carry.append(piece);
+        found = carry.find(kName) != std::string::npos;
+        carry.erase(0, carry.size() - std::min(carry.size(), kName.size()));
+    });
+    return found;
 }
 
 }  // namespace
@@ -674,8 +808,22 @@ std::string ReadTextTable(const std::string& path, const std::string& sheet, con
 {
     if (!FileExists(path))
         throw ExportError("Tabelle " + path + " existiert nicht!");
-    if (IsWorkbook(path))
+    switch (KindOf(path)) {
+    case FileKind::Workbook:
         return FromXlsx(path, sheet, row, choice);
+    case FileKind::OpenDocument:
+        throw ExportError(path + ": eine OpenDocument-Tabelle (.ods) kann Velmar nicht lesen; bitte als "
+                          "„Excel 2007-365 (.xlsx)“ oder als „Text CSV (.csv)“ in UTF-8 speichern");
+    case FileKind::Compound:
+        if (IsEncrypted(path)) {
+            throw ExportError(path + ": die Arbeitsmappe ist mit einem Kennwort verschlüsselt; bitte ohne "
+                              "Kennwort als „Excel-Arbeitsmappe (.xlsx)“ speichern");
+        }
+        throw ExportError(path + ": eine Arbeitsmappe im alten Format .xls (Excel 97-2003) kann Velmar nicht "
+                          "lesen; bitte als „Excel-Arbeitsmappe (.xlsx)“ oder „CSV UTF-8“ speichern");
+    case FileKind::Other:
+        break;
+    }
     if (!sheet.empty())
         throw ExportError(path + ": --sheet gilt nur für Excel-Arbeitsmappen (.xlsx)");
     if (IsImportFile(path))

@@ -16,13 +16,16 @@ struct TextTable {
 
 // Reads a table of texts: a CSV file (";", "," or tab between fields, told
 // from the first row; UTF-8 with or without byte-order mark, UTF-16 with
-// one, or code page 1252; texts with the text mark of text_protection.h
-// taken off), an .xlsx workbook's first sheet or the sheet `sheet`, or an
-// import file (code page 1252 or UTF-8). A header row names its columns
-// ("Nummer" or "Nr", "Text", "Meldung" or "Meldetext", "Baustein"); without
-// one, number and text stand in the first two columns and the block in the
-// fourth, as export writes them. Throws IoError, ExportError (a missing
-// file, an encoding that cannot be told, a table without a text column),
+// one, or code page 1252), an .xlsx workbook's first sheet or the sheet
+// `sheet` (text cells only in the text column), or an import file (code
+// page 1252 or UTF-8). A header row names its columns ("Nummer" or "Nr",
+// "Text", "Meldung" or "Meldetext", "Baustein"); without one, number and
+// text stand in the first two columns and the block ("DB 13", "\"Name\"")
+// in the fourth, as export writes them. Under export's own header the text
+// marks of text_protection.h are taken off; elsewhere a text that begins
+// with one is refused as unclear. Throws IoError, ExportError (a missing
+// file, an encoding that cannot be told, a table without a text column, a
+// cell that is no text, .xls, .ods or an encrypted workbook),
 // XlsxReadError and ImportFormatError.
 TextTable ReadTextTable(const std::string& path, const std::string& sheet = {});
 

@@ -42,6 +42,36 @@ TEST_F(ExportCommandTest, CsvBesideTheSourceForAGermanSpreadsheet)
     EXPECT_EQ(ReadBytes(Path("DB13.csv")), kCsv);
 }
 
+// The mark in front of what a spreadsheet would turn into a formula,
+// number, date, time or truth value; plain texts stay as they are.
+TEST_F(ExportCommandTest, CsvMarksWhatASpreadsheetWouldChange)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"@Leitstand Alarm", "'@Leitstand Alarm"}, {"=A1", "'=A1"}, {"-Q1", "'-Q1"}, {"+49 170", "'+49 170"},
+        {"0009", "'0009"}, {"(5)", "'(5)"}, {"5 \x80", "'5 €"}, {"\x80" "5", "'€5"}, {"12,50 \x80", "'12,50 €"},
+        {"$5", "'$5"}, {"Jan 2024", "'Jan 2024"}, {"5. Mai", "'5. Mai"}, {"M\xE4rz 2024", "'März 2024"},
+        {"Jan-24", "'Jan-24"}, {"10:30 PM", "'10:30 PM"}, {"wahr", "'wahr"}, {"TRUE ", "'TRUE "},
+        {"Falsch", "'Falsch"}, {"'Zitat", "''Zitat"},
+        {"Motor 5 l\xE4uft", "Motor 5 läuft"}, {"Preis 5 \x80", "Preis 5 €"}, {"Wahrheit", "Wahrheit"},
+        {"Mai-Baum", "Mai-Baum"}, {"P1 Pumpe", "P1 Pumpe"}, {"", ""},
+    };
+    std::string source = "DATA_BLOCK DB13\r\n  STRUCT\r\n";
+    std::string csv = "\xEF\xBB\xBFNummer;Text;Zeile;Baustein\r\n";
+    int n = 0;
+    for (const auto& [text, field] : cases) {
+        ++n;
+        source += "   Stoer_" + std::string(n < 10 ? "000" : "00") + std::to_string(n) + " : BOOL ; //" + text + "\r\n";
+        csv += std::string(n < 10 ? "000" : "00") + std::to_string(n) + ";" + field + ";" + std::to_string(n + 2) +
+               ";DB13\r\n";
+    }
+    WriteBytes(Path("DB13.AWL"), source + "  END_STRUCT ;\r\n");
+
+    const Result r = Run({"export", Path("DB13.AWL"), "-o", Path("t.csv")});
+
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(ReadBytes(Path("t.csv")), csv);
+}
+
 TEST_F(ExportCommandTest, JsonDocumentToStandardOutput)
 {
     const std::string source = Path("db.awl");
