@@ -11,7 +11,7 @@ namespace velmar {
 // A table of message texts as read from a file.
 struct TextTable {
     std::vector<TextRow> rows;
-    std::string block;  // the first name in a "Baustein" column, UTF-8; may be empty
+    std::string block;  // the one name in a "Baustein" column, UTF-8; may be empty
 };
 
 // Reads a table of texts: a CSV file (";", "," or tab between fields, told
