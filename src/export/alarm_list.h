@@ -17,7 +17,7 @@ struct Alarm {
     std::int32_t number = 0;   // the "Stoer_" number
     std::int32_t trigger = 0;  // the bit of the DB's words its BOOL sits on
     std::int64_t line = 0;     // of the source
-    std::string text;       // code page 1252, as the conversion copies it
+    std::string text;          // code page 1252, as the conversion copies it
 };
 
 struct AlarmSource {

@@ -264,6 +264,12 @@ WorkbookRow HeaderRow(const SheetLayout& layout)
     return row;
 }
 
+// The DB the source's tag addresses: --db, else the number in its name.
+std::optional<std::int32_t> DbOf(const AlarmSource& source, const AlarmWorkbookOptions& options)
+{
+    return options.db ? options.db : DbNumberOf(BlockName(source));
+}
+
 // Two sources on one trigger tag or one DB would put their alarms on the
 // same bits.
 void RefuseSharedTags(const std::vector<AlarmSource>& sources, const AlarmWorkbookOptions& options)
@@ -272,13 +278,12 @@ void RefuseSharedTags(const std::vector<AlarmSource>& sources, const AlarmWorkbo
         if (sources[i].alarms.empty())
             continue;
         const std::string tag = TagNameOf(sources[i], options);
-        const auto db = options.db ? options.db : DbNumberOf(BlockName(sources[i]));
+        const auto db = DbOf(sources[i], options);
         for (std::size_t j = 0; j < i; ++j) {
             if (sources[j].alarms.empty())
                 continue;
             const bool sameTag = CaselessKey(TagNameOf(sources[j], options)) == CaselessKey(tag);
-            const auto otherDb = options.db ? options.db : DbNumberOf(BlockName(sources[j]));
-            if (!sameTag && !(db && db == otherDb))
+            if (!sameTag && !(db && db == DbOf(sources[j], options)))
                 continue;
             throw ExportError(sources[j].source + " und " + sources[i].source + ": " +
                               (sameTag ? "dieselbe Triggervariable „" + tag + "“"
@@ -379,7 +384,7 @@ std::vector<WorkbookSheet> AlarmSheets(const std::vector<AlarmSource>& sources, 
         base = highest;
         if (!layout.tags)
             continue;
-        const auto db = options.db ? options.db : DbNumberOf(BlockName(source));
+        const auto db = DbOf(source, options);
         if (!db) {
             missingTags.push_back(source.block.empty()
                                       ? source.source + " nennt keinen Baustein und keine DB-Nummer"
