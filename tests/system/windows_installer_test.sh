@@ -111,6 +111,7 @@ publisher=$(sed -n 's/^VELMAR_AUTHOR:STRING=//p' "$build/CMakeCache.txt")
 [ -n "$publisher" ] || fail "no VELMAR_AUTHOR in $build/CMakeCache.txt"
 # A server left from an earlier run may hold a display that is gone.
 wineserver -k 2>/dev/null || true
+timeout 60 wineserver -w 2>/dev/null || true
 wine cmd /c exit 0 >/dev/null 2>&1 || fail "wine does not start"
 user_dir=$(unix "$(winvar LOCALAPPDATA)\\Programs\\Velmar")
 user_menu=$(unix "$(winvar APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs")
@@ -122,13 +123,14 @@ for key in "HKCU\\$uninstall_key" 'HKCU\Software\Classes\Velmar.AWL' 'HKCU\Softw
 done
 
 # --- per user, silent
-wine "$setup" /S /CurrentUser
+wine "$setup" /S /CurrentUser || fail "the installer (/S /CurrentUser) ended with $?"
 check_installed HKCU "$user_dir" "$user_menu"
 reg_has_key 'HKLM\'"$uninstall_key" && fail "a per-user install wrote HKLM's uninstall entry"
 reg_has_key 'HKCU\Software\Classes\Velmar.AWL' && fail "the association was made without being asked for"
 echo "per user installed in $user_dir, HKCU\\$uninstall_key:"
 wine reg query "HKCU\\$uninstall_key" | tr -d '\r' | sed -n 's/^ \{4\}/  /p'
-echo "Start menu: $(cd "$user_menu" && ls -l Velmar.lnk)"
+echo "Start menu: $(wine winepath -w "$user_menu/Velmar.lnk" | tr -d '\r') ($(stat -c %s "$user_menu/Velmar.lnk") Bytes) ->" \
+     "$(strings "$user_menu/Velmar.lnk" | grep -iF '\Velmar\' | head -n 1)"
 
 # --- the installed programs
 cd "$tmp"
@@ -139,6 +141,7 @@ if [ -f "$user_dir/Velmar.exe" ]; then
     bash "$here/real_window_test.sh" "$user_dir/Velmar.exe" "$user_dir/examples" "$shots/real_window" wine
     # Its wineserver knew the test's X server, which is gone now.
     wineserver -k 2>/dev/null || true
+    timeout 60 wineserver -w 2>/dev/null || true
 else
     echo "Velmar.exe not built (without Qt kit): the window's run from the installed folder left out"
 fi
@@ -159,7 +162,7 @@ rm -rf "$user_dir" "$documents/Velmar-Test.txt"
 # --- "Öffnen mit" for .awl on request, and gone again on uninstall; another
 # program's entry stays
 wine reg add 'HKCU\Software\Classes\.awl\OpenWithProgids' /v Anderes.AWL /d "" /f >/dev/null
-wine "$setup" /S /CurrentUser /AWL
+wine "$setup" /S /CurrentUser /AWL || fail "the installer (/S /CurrentUser /AWL) ended with $?"
 program=velmar-cli.exe
 [ -f "$user_dir/Velmar.exe" ] && program=Velmar.exe
 windir=$(wine winepath -w "$user_dir" | tr -d '\r')
@@ -179,7 +182,7 @@ wine reg delete 'HKCU\Software\Classes\.awl' /f >/dev/null
 # --- as administrator (as wine runs every program): for all users
 all_dir=$(unix "$(winvar ProgramW6432)\\Velmar")
 all_menu=$(unix "$(winvar ProgramData)\\Microsoft\\Windows\\Start Menu\\Programs")
-wine "$setup" /S
+wine "$setup" /S || fail "the installer (/S) ended with $?"
 check_installed HKLM "$all_dir" "$all_menu"
 reg_has_key 'HKCU\'"$uninstall_key" && fail "an install for all users wrote HKCU's uninstall entry"
 [ -e "$user_dir" ] && fail "an install for all users wrote $user_dir"
