@@ -160,24 +160,31 @@ got=$(listing "$user_dir")
 rm -rf "$user_dir" "$documents/Velmar-Test.txt"
 
 # --- "Öffnen mit" for .awl on request, and gone again on uninstall; another
-# program's entry stays
+# program's entry stays. In a folder of the user's choice (/D=, with spaces).
+chosen='C:\Eigene Programme\Velmar 2'
+chosen_dir=$(unix "$chosen")
+rm -rf "$(dirname "$chosen_dir")"
 wine reg add 'HKCU\Software\Classes\.awl\OpenWithProgids' /v Anderes.AWL /d "" /f >/dev/null
-wine "$setup" /S /CurrentUser /AWL || fail "the installer (/S /CurrentUser /AWL) ended with $?"
+# /D= comes last and unquoted, as typed in cmd.exe.
+wine cmd /c "$(wine winepath -w "$setup" | tr -d '\r') /S /CurrentUser /AWL /D=$chosen" ||
+    fail "the installer (/S /CurrentUser /AWL /D=) ended with $?"
+check_installed HKCU "$chosen_dir" "$user_menu"
+[ -e "$user_dir" ] && fail "installed into $user_dir instead of $chosen"
 program=velmar-cli.exe
-[ -f "$user_dir/Velmar.exe" ] && program=Velmar.exe
-windir=$(wine winepath -w "$user_dir" | tr -d '\r')
+[ -f "$chosen_dir/Velmar.exe" ] && program=Velmar.exe
 got=$(reg_value 'HKCU\Software\Classes\Velmar.AWL\shell\open\command' '(Default)')
-[ "$got" = "\"$windir\\$program\" \"%1\"" ] || fail "open command: '$got'"
+[ "$got" = "\"$chosen\\$program\" \"%1\"" ] || fail "open command: '$got'"
 wine reg query 'HKCU\Software\Classes\.awl\OpenWithProgids' /v Velmar.AWL >/dev/null 2>&1 ||
     fail "Velmar.AWL is not in .awl's OpenWithProgids"
-uninstall HKCU "$user_dir"
+uninstall HKCU "$chosen_dir"
 reg_has_key 'HKCU\Software\Classes\Velmar.AWL' && fail "the ProgID stays after uninstalling"
 wine reg query 'HKCU\Software\Classes\.awl\OpenWithProgids' /v Velmar.AWL >/dev/null 2>&1 &&
     fail "Velmar.AWL stays in .awl's OpenWithProgids"
 wine reg query 'HKCU\Software\Classes\.awl\OpenWithProgids' /v Anderes.AWL >/dev/null 2>&1 ||
     fail "another program's entry for .awl went"
 wine reg delete 'HKCU\Software\Classes\.awl' /f >/dev/null
-[ -e "$user_dir" ] && fail "the folder stays: $(listing "$user_dir")"
+[ -e "$chosen_dir" ] && fail "the folder stays: $(listing "$chosen_dir")"
+rmdir "$(dirname "$chosen_dir")"
 
 # --- as administrator (as wine runs every program): for all users
 all_dir=$(unix "$(winvar ProgramW6432)\\Velmar")
