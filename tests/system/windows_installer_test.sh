@@ -115,10 +115,12 @@ timeout 60 wineserver -w 2>/dev/null || true
 wine cmd /c exit 0 >/dev/null 2>&1 || fail "wine does not start"
 user_dir=$(unix "$(winvar LOCALAPPDATA)\\Programs\\Velmar")
 user_menu=$(unix "$(winvar APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs")
-documents=$(unix "$(winvar USERPROFILE)")
+profile=$(unix "$(winvar USERPROFILE)")
+all_dir=$(unix "$(winvar ProgramW6432)\\Velmar")
+all_menu=$(unix "$(winvar ProgramData)\\Microsoft\\Windows\\Start Menu\\Programs")
 # What a run that failed may have left.
-rm -rf "$user_dir" "$user_menu/Velmar.lnk"
-for key in "HKCU\\$uninstall_key" 'HKCU\Software\Classes\Velmar.AWL' 'HKCU\Software\Classes\.awl'; do
+rm -rf "$user_dir" "$user_menu/Velmar.lnk" "$all_dir" "$all_menu/Velmar.lnk"
+for key in "HKCU\\$uninstall_key" "HKLM\\$uninstall_key" 'HKCU\Software\Classes\Velmar.AWL' 'HKCU\Software\Classes\.awl'; do
     wine reg delete "$key" /f >/dev/null 2>&1 || true
 done
 
@@ -150,14 +152,14 @@ fi
 printf 'eigene Quelle\r\n' >"$user_dir/Meine.AWL"
 mkdir -p "$user_dir/examples/eigene"
 printf 'eigene Importdatei\r\n' >"$user_dir/examples/DB99.txt"
-printf 'eigene Datei\r\n' >"$documents/Velmar-Test.txt"
+printf 'eigene Datei\r\n' >"$profile/Velmar-Test.txt"
 uninstall HKCU "$user_dir"
 got=$(listing "$user_dir")
 [ "$got" = $'Meine.AWL\nexamples/DB99.txt' ] || fail "after uninstalling, the folder holds: $got"
 [ -d "$user_dir/examples/eigene" ] || fail "the user's empty folder went"
-[ "$(cat "$documents/Velmar-Test.txt")" = $'eigene Datei\r' ] || fail "the user's document changed"
+[ "$(cat "$profile/Velmar-Test.txt")" = $'eigene Datei\r' ] || fail "the user's document changed"
 [ -e "$user_menu/Velmar.lnk" ] && fail "the Start menu entry stays"
-rm -rf "$user_dir" "$documents/Velmar-Test.txt"
+rm -rf "$user_dir" "$profile/Velmar-Test.txt"
 
 # --- "Öffnen mit" for .awl on request, and gone again on uninstall; another
 # program's entry stays. In a folder of the user's choice (/D=, with spaces).
@@ -187,8 +189,6 @@ wine reg delete 'HKCU\Software\Classes\.awl' /f >/dev/null
 rmdir "$(dirname "$chosen_dir")"
 
 # --- as administrator (as wine runs every program): for all users
-all_dir=$(unix "$(winvar ProgramW6432)\\Velmar")
-all_menu=$(unix "$(winvar ProgramData)\\Microsoft\\Windows\\Start Menu\\Programs")
 wine "$setup" /S || fail "the installer (/S) ended with $?"
 check_installed HKLM "$all_dir" "$all_menu"
 reg_has_key 'HKCU\'"$uninstall_key" && fail "an install for all users wrote HKCU's uninstall entry"
