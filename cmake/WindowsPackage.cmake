@@ -35,27 +35,40 @@ foreach(plugin ${VELMAR_WINDOWS_PLUGINS})
   get_filename_component(folder ${plugin} DIRECTORY)
   install(FILES ${VELMAR_QT_KIT}/plugins/${plugin} DESTINATION ${folder})
 endforeach()
-# CPACK_STRIP_FILES strips only the targets built here; Qt's and the
+# Stripped as installed, the copies in bin/ stay whole: Qt's and the
 # compiler's DLLs come with their debug sections (libstdc++-6.dll 23.7 MB,
-# 1.95 MB without). Stripped as installed, the copies in bin/ stay whole.
-set(velmar_foreign_binaries ${VELMAR_WINDOWS_PLUGINS})
-foreach(dll ${VELMAR_WINDOWS_DLLS})
-  get_filename_component(name ${dll} NAME)
-  list(APPEND velmar_foreign_binaries ${name})
-endforeach()
-if(velmar_foreign_binaries)
+# 1.95 MB without), Velmar's own binaries with their symbols. --preserve-dates
+# keeps the link's time stamp in the PE header (else strip writes the time of
+# packing there): the zip and the installer of one build hold the same bytes.
+#   velmar_install_strip(OPTION FILE...)   FILE relative to the install prefix
+function(velmar_install_strip option)
   if(NOT CMAKE_STRIP)
-    message(FATAL_ERROR "Kein strip für die DLLs des Zip-Archivs (x86_64-w64-mingw32-strip)")
+    message(FATAL_ERROR "Kein strip für die Binärdateien des Pakets (x86_64-w64-mingw32-strip)")
   endif()
   install(CODE "
-    foreach(binary ${velmar_foreign_binaries})
-      execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded
+    foreach(binary ${ARGN})
+      execute_process(COMMAND \"${CMAKE_STRIP}\" ${option} --preserve-dates
                               \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${binary}\"
                       RESULT_VARIABLE failed)
       if(failed)
         message(FATAL_ERROR \"strip \${binary}: \${failed}\")
       endif()
     endforeach()")
+endfunction()
+set(velmar_own_binaries velmar-cli.exe)
+foreach(target Velmar velmar_xlsx)
+  if(TARGET ${target})
+    list(APPEND velmar_own_binaries $<TARGET_FILE_NAME:${target}>)
+  endif()
+endforeach()
+velmar_install_strip(--strip-all ${velmar_own_binaries})
+set(velmar_foreign_binaries ${VELMAR_WINDOWS_PLUGINS})
+foreach(dll ${VELMAR_WINDOWS_DLLS})
+  get_filename_component(name ${dll} NAME)
+  list(APPEND velmar_foreign_binaries ${name})
+endforeach()
+if(velmar_foreign_binaries)
+  velmar_install_strip(--strip-unneeded ${velmar_foreign_binaries})
 endif()
 file(GLOB velmar_examples ${PROJECT_SOURCE_DIR}/examples/*.AWL ${PROJECT_SOURCE_DIR}/examples/*.txt)
 install(FILES ${velmar_examples} DESTINATION examples)
@@ -112,8 +125,22 @@ endif()
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME velmar)
-set(CPACK_PACKAGE_VENDOR "Velmar project")
+set(CPACK_PACKAGE_VENDOR "${VELMAR_AUTHOR}")
 set(CPACK_PACKAGE_FILE_NAME velmar-${PROJECT_VERSION}-win64)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
-set(CPACK_STRIP_FILES ON)
+
+# The installer beside it, from the same install rules (cpack -G NSIS, with
+# Debian's makensis): velmar-VERSION-win64-setup.exe, on the script
+# packaging/windows/NSIS.template.in. Its Start menu entry and "Öffnen mit"
+# start Velmar.exe; a build without the window has velmar-cli.exe there.
+list(PREPEND CMAKE_MODULE_PATH ${PROJECT_SOURCE_DIR}/packaging/windows)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/WindowsPackageGenerator.cmake)
+if(TARGET Velmar)
+  set(CPACK_NSIS_INSTALLED_ICON_NAME Velmar.exe)
+  get_target_property(velmar_ui_binary_dir Velmar BINARY_DIR)
+  set(CPACK_NSIS_MUI_ICON ${velmar_ui_binary_dir}/velmar.ico)
+  set(CPACK_NSIS_MUI_UNIICON ${velmar_ui_binary_dir}/velmar.ico)
+else()
+  set(CPACK_NSIS_INSTALLED_ICON_NAME velmar-cli.exe)
+endif()
 include(CPack)

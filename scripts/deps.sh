@@ -38,6 +38,6 @@ VELMAR_TEST_PACKAGES=(
     qt6-base-dev-tools libz-mingw-w64-dev dpkg-dev librsvg2-bin icoutils
     libgtest-dev libgmock-dev python3-openpyxl libreoffice-calc-nogui python3-uno
     xvfb xauth xdotool x11-apps imagemagick groff-base libxml2-utils
-    lintian desktop-file-utils strace
+    lintian desktop-file-utils strace nsis
     clang libclang-rt-14-dev
 )

@@ -3,7 +3,8 @@
 # mingw-w64 in build-windows/, on the Qt and library kits that
 # scripts/qt_windows_kit.sh and scripts/windows_libs.sh build once into
 # ~/.cache/velmar (the first time about an hour), runs the tests under wine,
-# packs the zip, checks it and starts the packed Velmar.exe on Xvfb.
+# packs the zip and the installer, checks them and starts the packed and the
+# installed Velmar.exe on Xvfb.
 #   scripts/windows_tests.sh [JOBS [LINUX_VELMAR_CLI]]
 # A wine that cannot start skips the runs, unless VELMAR_REQUIRE_TOOLS=1
 # (./test.sh, which installs wine): then it fails.
@@ -72,6 +73,7 @@ wineserver -p 60 >/dev/null 2>&1 || true
 # here, they hold none of the output pipes that ctest waits on.
 wine cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
 ctest --test-dir build-windows --output-on-failure -j "$jobs"
-rm -f build-windows/velmar-*-win64.zip
-(cd build-windows && cpack -G ZIP >/dev/null)
+rm -f build-windows/velmar-*-win64.zip build-windows/velmar-*-win64-setup.exe
+(cd build-windows && cpack -G "ZIP;NSIS" >/dev/null)
 bash tests/system/windows_zip_test.sh build-windows
+bash tests/system/windows_installer_test.sh build-windows
