@@ -31,7 +31,9 @@ void ForEachChunk(const std::string& path, const std::function<void(std::string_
     platform::Handle file = platform::kNoHandle;
     if (const platform::Error err = platform::OpenForReading(path, file); err != 0)
         throw IoError::FromNative(err);
-    std::vector<char> block(kChunk);
+    platform::FileInfo info;
+    const bool small = platform::InfoOf(file, info) == 0 && info.regular && info.size < kChunk;
+    std::vector<char> block(small ? static_cast<std::size_t>(info.size) + 1 : kChunk);  // zero-filled: no more than needed
     try {
         for (;;) {
             std::size_t got = 0;
