@@ -2,26 +2,17 @@
 
 #include <optional>
 #include <string>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "export/text_table.h"
+#include "heap_in_use.h"
 #include "temp_dir.h"
 
 namespace velmar {
 namespace {
 
+using testing::HeapInUse;
 using testing::TempDir;
 
-std::optional<std::size_t> HeapInUse()
-{
-#if defined(__GLIBC__)
-    return mallinfo2().uordblks;
-#else
-    return std::nullopt;
-#endif
-}
 
 // A table of 8 MB is read piece by piece in every encoding: while its rows
 // are handed on the heap holds a few of the reader's 256 KiB pieces, not
