@@ -39,9 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;  // a workbook: the xlsx target's
     static const std::string path = WorkDir() + "/table.csv";
     WriteFile(path, bytes);
+    // Line ends as the import file's reader counts them (CR LF, LF, a lone
+    // CR); CSV counts LF only, which is never more.
     std::int64_t lines = 1;
-    for (const char c : bytes)
-        lines += c == '\n';
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        lines += bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'));
     std::int64_t last = 0;
     try {
         velmar::ReadTextTable(path, {}, [&](velmar::TextRow&& row) {
