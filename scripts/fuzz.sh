@@ -10,7 +10,9 @@
 # TARGET: engine (conversion of short sources), engine_long (the same behind
 # one long line that crosses the reader's and the writer's block ends; slow
 # runs), length (the length-text parser), command_line (the splitter), check
-# (the source checker beside the conversion).
+# (the source checker beside the conversion), table (CSV and import files as
+# generate --texts reads them), xlsx (the workbook reader: XML parts in a
+# valid zip, or raw zips), alarm_template (workbooks as alarm templates).
 # The long run, some ten million runs of the engine target:
 #   scripts/fuzz.sh 3600 engine
 #   scripts/fuzz.sh 600 engine_long length command_line
@@ -21,7 +23,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(engine engine_long length command_line check)
+[ ${#targets[@]} -gt 0 ] || targets=(engine engine_long length command_line check table xlsx alarm_template)
 build=${VELMAR_FUZZ_BUILD:-build-fuzz}
 jobs=$(nproc 2>/dev/null || echo 2)
 
@@ -49,9 +51,15 @@ for target in "${targets[@]}"; do
         cp examples/*.awl examples/*.AWL "$seeds"/ 2>/dev/null || true
     fi
     log="$work/$target/log"
+    # The readers must stay small whatever the input: a block of 64 MB or a
+    # process of 1 GB (ASan's share included) is a finding.
+    limits=()
+    case "$target" in
+    table | xlsx | alarm_template) limits=(-malloc_limit_mb=64 -rss_limit_mb=1024 -max_len=65536) ;;
+    esac
     status=0
     TMPDIR="$work/$target/tmp" "$build/bin/fuzz_$target" \
-        -max_total_time="$seconds" -timeout=20 -print_final_stats=1 \
+        -max_total_time="$seconds" -timeout=20 -print_final_stats=1 "${limits[@]}" \
         -dict="fuzz/${target%_long}.dict" -artifact_prefix="$build/findings/$target/" \
         "$seeds" >"$log" 2>&1 || status=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)

@@ -1,5 +1,6 @@
 #include "base/text_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/io_error.h"
@@ -38,8 +39,12 @@ int TextReader::Open(const std::string& path)
     id_ = FileId{info.device, info.inode};
     path_ = path;
     opened_ = info;
-    if (buf_.size() != kBlock)
-        std::vector<char>(kBlock).swap(buf_);  // also gives back what a long line took
+    // A block, or a small file's size: a fresh buffer is zero-filled, and
+    // many small files are read one after the other.
+    const std::size_t want =
+        info.regular && info.size < kBlock ? std::max<std::size_t>(static_cast<std::size_t>(info.size) + 1, 4096) : kBlock;
+    if (buf_.size() != want)
+        std::vector<char>(want).swap(buf_);  // also gives back what a long line took
     begin_ = end_ = 0;
     eof_ = pendingLf_ = sawCr_ = sawLf_ = false;
     return 0;
@@ -59,7 +64,7 @@ bool TextReader::Fill()
         end_ -= begin_;
         begin_ = 0;
     }
-    if (buf_.size() - end_ < kBlock / 4)
+    if (buf_.size() - end_ < std::min(buf_.size(), kBlock) / 4)
         buf_.resize(buf_.size() * 2);
     std::size_t n = 0;
     if (const platform::Error err = platform::Read(file_, buf_.data() + end_, buf_.size() - end_, n))

@@ -35,7 +35,9 @@ void ForEachChunk(const std::string& path, const std::function<void(std::string_
     platform::Handle file = platform::kNoHandle;
     if (const platform::Error err = platform::OpenForReading(path, file); err != 0)
         throw IoError::FromNative(err);
-    std::vector<char> block(kChunk);
+    platform::FileInfo info;
+    const bool small = platform::InfoOf(file, info) == 0 && info.regular && info.size < kChunk;
+    std::vector<char> block(small ? static_cast<std::size_t>(info.size) + 1 : kChunk);  // zero-filled: no more than needed
     try {
         for (;;) {
             std::size_t got = 0;
@@ -60,6 +62,15 @@ struct Record {
 
 using RecordSink = std::function<void(Record&&)>;
 
+// A field longer than a spreadsheet cell, or a record wider than a sheet,
+// refused before libcsv holds more of it (FromCsv names the file).
+constexpr std::size_t kMaxFieldBytes = 4 * 32767;  // more bytes are surely more than 32767 characters
+constexpr std::size_t kMaxFields = 16384;
+struct TooLarge {
+    std::int64_t line;
+    std::string what;
+};
+
 // libcsv, fed piece by piece and split at line ends (CR LF, LF or CR alone)
 // so that each record knows the line it begins on.
 class CsvRecords {
@@ -82,6 +93,8 @@ public:
             const std::size_t at = text.find_first_of("\r\n", start);
             const std::size_t end = at == std::string_view::npos ? text.size() : at + 1;
             csv_parse(&parser_, text.data() + start, end - start, Field, RecordEnd, this);
+            if (parser_.entry_pos > kMaxFieldBytes)
+                throw TooLarge{line_, "Feld länger als 32767 Zeichen"};
             if (at == std::string_view::npos) {
                 afterCr_ = false;
                 break;
@@ -101,6 +114,10 @@ private:
         auto* me = static_cast<CsvRecords*>(self);
         if (me->current_.fields.empty())
             me->current_.line = me->line_;
+        if (me->current_.fields.size() >= kMaxFields)
+            throw TooLarge{me->current_.line, "mehr als 16384 Spalten"};
+        if (size > kMaxFieldBytes)
+            throw TooLarge{me->line_, "Feld länger als 32767 Zeichen"};
         me->current_.fields.emplace_back(static_cast<const char*>(data), size);
     }
     static void RecordEnd(int, void* self)
@@ -682,8 +699,19 @@ private:
     std::optional<std::size_t> blockColumn_ = 3;
 };
 
+std::string FromCsvRows(const std::string& path, const RowSink& sink, const TextChoice& choice);
+
 // Two passes: the encoding over the whole file, then the rows.
 std::string FromCsv(const std::string& path, const RowSink& sink, const TextChoice& choice)
+{
+    try {
+        return FromCsvRows(path, sink, choice);
+    } catch (const TooLarge& e) {
+        throw ExportError(path + ": Zeile " + IntToStr(e.line) + ": " + e.what);
+    }
+}
+
+std::string FromCsvRows(const std::string& path, const RowSink& sink, const TextChoice& choice)
 {
     EncodingScan scan;
     ForEachChunk(path, [&](std::string_view piece) { scan.Feed(piece); });
@@ -734,17 +762,22 @@ std::string FromImportFile(const std::string& path, const RowSink& sink)
 {
     bool anyUtf8 = false;
     std::int64_t otherLine = 0;
-    ReadImportFile(path, [&](const ListedMessage& m) {
-        if (FindNonAscii(m.text) == std::string::npos)
+    const char* otherField = "";
+    auto look = [&](std::string_view field, std::int64_t line, const char* name) {
+        if (FindNonAscii(field) == std::string_view::npos)
             return;
-        if (IsValidUtf8(m.text))
+        if (IsValidUtf8(field))
             anyUtf8 = true;
         else if (!otherLine)
-            otherLine = m.line + 1;
+            otherLine = line, otherField = name;
+    };
+    ReadImportFile(path, [&](const ListedMessage& m) {
+        look(m.number, m.line, "Nummer");
+        look(m.text, m.line + 1, "Text");
     });
     if (anyUtf8 && otherLine) {
         throw ExportError(path + ": Zeile " + IntToStr(otherLine) +
-                          ": Text ist kein UTF-8, die Datei mischt UTF-8 mit einer anderen Kodierung; "
+                          ": " + otherField + " ist kein UTF-8, die Datei mischt UTF-8 mit einer anderen Kodierung; "
                           "bitte ganz als UTF-8 speichern");
     }
     ReadImportFile(path, [&](const ListedMessage& m) {

@@ -280,6 +280,7 @@ struct Relationship {
 struct PartState {
     XML_Parser parser = nullptr;
     std::string failed;
+    bool done = false;  // the handlers have what they need; the rest is not read
     int depth = 0;
     XML_Index lastEvent = 0;
 
@@ -431,6 +432,10 @@ public:
             for (;;) {
                 if (!state.failed.empty())
                     fail(state.failed + " (" + part + ")");
+                if (state.done) {
+                    unzCloseCurrentFile(zip);
+                    return;
+                }
                 if (status == XML_STATUS_ERROR) {
                     const auto line = static_cast<std::int64_t>(XML_GetCurrentLineNumber(parser));
                     fail("Arbeitsmappe beschädigt, fehlerhaftes XML in " + part + " (Zeile " + IntToStr(line) + ")");
@@ -714,6 +719,12 @@ public:
                 const std::string_view n = Local(name);
                 if (n == "si") {
                     ++s->strings->count;
+                    if (s->strings->count > s->strings->used.back()) {
+                        // Every string the sheet uses is there: the rest of a
+                        // long list is not read.
+                        s->done = true;
+                        XML_StopParser(s->parser, XML_FALSE);
+                    }
                     if (!s->wanted)
                         return;
                     std::string text = Unescaped(s->current);

@@ -6,6 +6,7 @@
 #include "base/blanks.h"
 #include "base/cp1252.h"
 #include "base/numbers.h"
+#include "base/utf8.h"
 
 namespace velmar {
 
@@ -17,6 +18,11 @@ constexpr std::int32_t kGroup = 16;
 // conversion copies as number 1000: a block that must read back as its
 // table ends before it.
 constexpr std::int32_t kLongestReadableBlock = 9991;
+// A message text longer than this is more than a panel's message line
+// shows; a longer one is a pasted paragraph or a broken table.
+constexpr std::size_t kLongestText = 255;
+// What a refusal quotes of a field that is not a number.
+constexpr std::size_t kQuotedBytes = 40;
 
 std::string RowText(std::int64_t row)
 {
@@ -62,6 +68,25 @@ bool IsSpreadsheetError(std::string_view text)
     return std::find(std::begin(kErrors), std::end(kErrors), text) != std::end(kErrors);
 }
 
+// The start of a field for a refusal: at most kQuotedBytes, cut at a
+// character's start and marked "…" where cut; bytes that are not UTF-8 as
+// U+FFFD, so that a refusal is UTF-8 whatever the table held.
+std::string Shortened(std::string_view utf8)
+{
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const Utf8Char c = DecodeUtf8(utf8, i);
+        if (out.size() + c.length > kQuotedBytes)
+            return out + "…";
+        if (c.valid)
+            out.append(utf8.substr(i, c.length));
+        else
+            out += "\xEF\xBF\xBD";
+        i += c.length;
+    }
+    return out;
+}
+
 // The reason a text cannot go into the block, or nothing.
 std::optional<std::string> TextFault(const std::string& utf8, std::string& bytes)
 {
@@ -89,6 +114,9 @@ std::optional<std::string> TextFault(const std::string& utf8, std::string& bytes
         return "Zeichen „" + CharToUtf8(unmappable) + "“ (" + CodePointText(unmappable) +
                ") gibt es in Codepage 1252 nicht";
     }
+    if (bytes.size() > kLongestText)  // one byte a character in code page 1252
+        return "Text länger als " + IntToStr(static_cast<std::int64_t>(kLongestText)) +
+               " Zeichen, mehr zeigt ein Bediengerät in einer Meldung nicht";
     return std::nullopt;
 }
 
@@ -132,7 +160,7 @@ void FieldTextChecker::Add(const TextRow& row)
 {
     const auto number = ParseNumber(row.number);
     if (!number || *number < 1 || *number > kHighestNumber) {
-        Refuse(row.row, "Nummer „" + row.number + "“ ist keine Zahl von 1 bis 9999");
+        Refuse(row.row, "Nummer „" + Shortened(row.number) + "“ ist keine Zahl von 1 bis 9999");
         return;
     }
     if (const auto fault = TextFault(row.text, bytes_)) {

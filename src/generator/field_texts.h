@@ -59,7 +59,8 @@ private:
 // "END_STRUCT" (the conversion would end at its line) or a character that
 // code page 1252 cannot hold, and it must not be a spreadsheet's error value
 // ("Err:509", "#WERT!", "#NAME?", ...): the formula a spreadsheet made of
-// the text, not the text.
+// the text, not the text; nor longer than 255 characters, more than a
+// panel shows of a message.
 CheckedTexts CheckFieldTexts(const std::vector<TextRow>& rows, std::optional<std::int32_t> length);
 
 // Why a block name (UTF-8) cannot stand on the DATA_BLOCK line: a line

@@ -303,6 +303,9 @@ TEST_F(GenerateTextsTest, ReadsTheTablesUsersHave)
         return bytes;
     };
     const std::string motor = "=A1+B2-Q1 Motorschutz ausgelöst";
+    std::u16string manyLines;  // 540 KB in UTF-16, over two of the reader's pieces
+    for (int i = 0; i < 30000; ++i)
+        manyLines += u"1\tMotor\r\n";
     const std::string expected =
         "erwartet wird die Kopfzeile Nummer;Text (auch Nr, Meldung, Meldetext; Baustein wahlweise) oder ohne "
         "Kopfzeile Nummer und Text in den ersten beiden Spalten, getrennt durch ; , oder Tabulator";
@@ -385,6 +388,29 @@ TEST_F(GenerateTextsTest, ReadsTheTablesUsersHave)
          "Tabellenkalkulation, die ihn als Formel gelesen hat, nicht der Meldetext\nNichts geschrieben.\n"},
         {"blatt.xlsx", "", {"--sheet", "Meldungen"}, {},
          "zwei.xlsx: kein Tabellenblatt „Meldungen“; es gibt „DB13“, „Halle“\n"},
+        // Lines counted in UTF-16 too, across the reader's pieces.
+        {"bruch16.txt", utf16(u"Nr\tText\r\n" + manyLines + u"2\tb\xDC00\r\n", false), {}, {},
+         "bruch16.txt: Zeile 30002: kein gültiges UTF-16\n"},
+        {"ende16.txt", utf16(u"Nr\tText\r\n1\ta\r\n", false) + "x", {}, {},
+         "ende16.txt: Zeile 3: UTF-16 endet mitten in einem Zeichen\n"},
+        // Bounds: a field longer than a cell, the text a panel shows, a
+        // refusal that quotes the start of a long field only, an import
+        // file in UTF-8 whose number is not.
+        {"feld.csv", "Nummer;Text\r\n1;" + std::string(4 * 32767 + 1, 'x') + "\r\n", {}, {},
+         "feld.csv: Zeile 2: Feld länger als 32767 Zeichen\n"},
+        {"feld2.csv", "Nummer;Text\r\n1;\"" + std::string(600000, 'x') + "\"\r\n", {}, {},
+         "feld2.csv: Zeile 2: Feld länger als 32767 Zeichen\n"},
+        {"breit.csv", "Nummer;Text\r\n1;a" + std::string(16384, ';') + "\r\n", {}, {},
+         "breit.csv: Zeile 2: mehr als 16384 Spalten\n"},
+        {"panel.csv", "Nummer;Text\r\n1;" + std::string(255, 'x') + "\r\n2;" + std::string(256, 'y') + "\r\n", {}, {},
+         "panel.csv: Zeile 3: Text länger als 255 Zeichen, mehr zeigt ein Bediengerät in einer Meldung nicht\n"
+         "Nichts geschrieben.\n"},
+        {"nummer.csv", "Nummer;Text\r\n" + std::string(38, '1') + "\xC3\xA4x" + std::string(100000, '2') + ";a\r\n", {}, {},
+         "nummer.csv: Zeile 2: Nummer „" + std::string(38, '1') + "ä…“ ist keine Zahl von 1 bis 9999\n"
+         "Nichts geschrieben.\n"},
+        {"import-utf8.txt", ":N: 0001\r\n:T: \"Hydraulik\xC3\xB6l\"\r\n:N: 00\xF6" "2\r\n:T: \"a\"\r\n", {}, {},
+         "import-utf8.txt: Zeile 3: Nummer ist kein UTF-8, die Datei mischt UTF-8 mit einer anderen Kodierung; "
+         "bitte ganz als UTF-8 speichern\n"},
         {"kaputt.xlsx", "PK\x03\x04kaputt", {}, {},
          "kaputt.xlsx: keine Excel-Arbeitsmappe (.xlsx), die Datei ist kein ZIP-Archiv\n"},
     };

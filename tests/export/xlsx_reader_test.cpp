@@ -5,18 +5,17 @@
 
 #include <map>
 #include <optional>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "base/io_error.h"
 #include "engine/message_list.h"
 #include "export/message_table.h"
+#include "heap_in_use.h"
 #include "temp_dir.h"
 
 namespace velmar {
 namespace {
 
+using testing::HeapInUse;
 using testing::TempDir;
 
 // A workbook put together part by part, as other programs write them.
@@ -346,15 +345,6 @@ TEST(XlsxReader, FindsTheWorkbookThroughThePackageRelationships)
     EXPECT_EQ(rows[0].cells, (std::vector<std::string>{"Nummer", "", "Motor heiß"}));
 }
 
-// Bytes the heap holds now (glibc), to see that a sheet's rows do not pile up.
-std::optional<std::size_t> HeapInUse()
-{
-#if defined(__GLIBC__)
-    return mallinfo2().uordblks;
-#else
-    return std::nullopt;
-#endif
-}
 
 TEST(XlsxReader, HandsOutEachRowBeforeItReadsTheNext)
 {

@@ -1,0 +1,59 @@
+#!/bin/bash
+# Writes the seeds of the reader targets (fuzz/corpus/table, xlsx,
+# alarm_template) from the export of examples/DB13.AWL, a workbook written
+# by openpyxl (Debian's python3-openpyxl) and small tables in every
+# encoding. Run by hand when the formats change:
+#
+#   fuzz/make_seeds.sh [VELMAR_CLI]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cli=${1:-build/bin/velmar-cli}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p fuzz/corpus/table fuzz/corpus/xlsx fuzz/corpus/alarm_template
+"$cli" export examples/DB13.AWL -o "$work/db.csv" >/dev/null
+"$cli" export --format xlsx examples/DB13.AWL -o "$work/db.xlsx" >/dev/null
+"$cli" export --format hmi-alarms examples/DB13.AWL -o "$work/hmi.xlsx" >/dev/null
+head -c 1500 "$work/db.csv" >fuzz/corpus/table/export_semicolon.csv
+head -n 20 examples/DB13.txt >fuzz/corpus/table/import_cp1252.txt
+/usr/bin/python3 - "$work" <<'PY'
+import sys, zipfile, io, datetime, openpyxl
+T = sys.argv[1]
+names = ["_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/sharedStrings.xml",
+         "xl/styles.xml", "xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml"]
+sep = b"\n@@\n"
+def parts_of(data):
+    z = zipfile.ZipFile(io.BytesIO(data))
+    have = set(z.namelist())
+    return b"\x01" + sep.join(z.read(n) if n in have else b"" for n in names)
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = "Meldungen"
+ws.append(["Nummer", "Text", "Datum", "Wert", "Formel"])
+ws.append([1, "Motorschutz ausgelöst", datetime.date(2024, 1, 2), 1.5, "=A2*2"])
+ws.append([2, "Öl 80 °C", datetime.datetime(2024, 1, 2, 13, 30), True, None])
+ws["C3"].number_format = "dd.mm.yyyy hh:mm"
+ws2 = wb.create_sheet("Hmi Tags")
+ws2.append(["Name", "Path"])
+ws.merge_cells("D3:E3")
+buf = io.BytesIO(); wb.save(buf); openpyxl_book = buf.getvalue()
+db = open(T + "/db.xlsx", "rb").read()
+hmi = open(T + "/hmi.xlsx", "rb").read()
+def w(path, data): open(path, "wb").write(data)
+w("fuzz/corpus/xlsx/export_raw", b"\x00" + db)
+w("fuzz/corpus/xlsx/export_parts", parts_of(db))
+w("fuzz/corpus/xlsx/openpyxl_raw", b"\x00" + openpyxl_book)
+w("fuzz/corpus/xlsx/openpyxl_parts", parts_of(openpyxl_book))
+w("fuzz/corpus/alarm_template/hmi_raw", b"\x00" + hmi)
+w("fuzz/corpus/alarm_template/hmi_parts", parts_of(hmi))
+w("fuzz/corpus/alarm_template/openpyxl_parts", parts_of(openpyxl_book))
+t = "fuzz/corpus/table/"
+w(t + "comma.csv", b'1,"T\xfcr, Halle 2"\r\n2,-Q1\r\n')
+w(t + "tab_utf8.txt", "Nr\tMeldetext\tBaustein\n1\tHydrauliköl; heiß\tDB 7\n".encode())
+w(t + "bom.csv", b"\xef\xbb\xbfNummer;Meldung\r\n0002;\xc3\x84rger, gro\xc3\x9f\r\n")
+w(t + "utf16le.txt", b"\xff\xfe" + "Nummer\tText\r\n1\tÖl € 5\r\n2\t'-Q1\r\n".encode("utf-16-le"))
+w(t + "utf16be.txt", b"\xfe\xff" + "Nr\tText\r\n3\tTür \U0001F525\r\n".encode("utf-16-be"))
+w(t + "quoted.csv", b'Nummer;Text;Zeile;Baustein\r\n1;"a ""b"";\r\nc";5;"DB 1"\r\n2;\'=A1;6;DB 1\r\n')
+w(t + "import_utf8.txt", ':N: 0001\r\n:T: "Hydrauliköl"\r\n:N: 0002\r\n:T: "a"\r\n'.encode())
+w(t + "cp1252.csv", b"Nummer;Text\r\n1;Stra\xdfe \x80 5\r\n")
+PY

@@ -1,0 +1,22 @@
+// Bytes the heap holds now, where the C library tells (glibc), for tests
+// that a reader's memory does not grow with its input.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace velmar::testing {
+
+inline std::optional<std::size_t> HeapInUse()
+{
+#if defined(__GLIBC__)
+    return mallinfo2().uordblks;
+#else
+    return std::nullopt;
+#endif
+}
+
+}  // namespace velmar::testing
