@@ -10,7 +10,8 @@
 # TARGET: engine (conversion of short sources), engine_long (the same behind
 # one long line that crosses the reader's and the writer's block ends; slow
 # runs), length (the length-text parser), command_line (the splitter), check
-# (the source checker beside the conversion).
+# (the source checker beside the conversion), diff (diff's list readers
+# through a small window beside one window over everything).
 # The long run, some ten million runs of the engine target:
 #   scripts/fuzz.sh 3600 engine
 #   scripts/fuzz.sh 600 engine_long length command_line
@@ -21,7 +22,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(engine engine_long length command_line check)
+[ ${#targets[@]} -gt 0 ] || targets=(engine engine_long length command_line check diff)
 build=${VELMAR_FUZZ_BUILD:-build-fuzz}
 jobs=$(nproc 2>/dev/null || echo 2)
 

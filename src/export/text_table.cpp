@@ -387,6 +387,21 @@ char Separator(std::string_view text)
     return ';';
 }
 
+}  // namespace
+
+bool IsTableStart(std::string_view line)
+{
+    for (char c : {';', ',', '\t'}) {
+        const auto row = FirstRow(line, c);
+        if (std::any_of(row.begin(), row.end(), [](const std::string& f) { return ColumnNamed(f) != Column::None; }) ||
+            (row.size() >= 2 && IsDigits(row[0])))
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
 // Records to rows: the first record that holds anything may be a header
 // naming the columns; without one they stand as export writes them.
 class RowAssembler {
@@ -524,6 +539,8 @@ std::string FromImportFile(const std::string& path, const RowSink& sink)
     return {};
 }
 
+}  // namespace
+
 bool IsWorkbook(const std::string& path)
 {
     platform::Handle file = platform::kNoHandle;
@@ -535,8 +552,6 @@ bool IsWorkbook(const std::string& path)
     platform::CloseQuietly(file);
     return read && got == 4 && std::string_view(head, 4) == "PK\x03\x04";
 }
-
-}  // namespace
 
 std::string ReadTextTable(const std::string& path, const std::string& sheet, const RowSink& row)
 {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "generator/field_texts.h"
@@ -30,5 +31,13 @@ TextTable ReadTextTable(const std::string& path, const std::string& sheet = {});
 // file (256 KiB) and one record, not the table. Gives the block name.
 using RowSink = std::function<void(TextRow&&)>;
 std::string ReadTextTable(const std::string& path, const std::string& sheet, const RowSink& row);
+
+// True when the file begins as a zip container does, as an .xlsx workbook.
+bool IsWorkbook(const std::string& path);
+
+// True when `line` (a file's first line that holds anything) begins a
+// table as the CSV reading takes it: a header naming a column, or a number
+// with a field beside it.
+bool IsTableStart(std::string_view line);
 
 }  // namespace velmar

@@ -1,0 +1,83 @@
+#include "export/message_file.h"
+
+#include <optional>
+
+#include "base/blanks.h"
+#include "base/cp1252.h"
+#include "base/file_names.h"
+#include "engine/declaration_walk.h"
+#include "engine/import_file.h"
+#include "export/message_table.h"
+#include "export/text_table.h"
+
+namespace velmar {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+MessageFileKind KindOfMessageFile(const std::string& path)
+{
+    if (!FileExists(path) || IsWorkbook(path) || IsImportFile(path))
+        return MessageFileKind::Table;
+    std::optional<bool> tableStart;
+    bool dataBlock = false;
+    bool entered = false;
+    WalkSource(path, [&](const WalkLine& line) {
+        if (!tableStart && !TrimBlanks(line.line).empty()) {
+            std::string_view first = line.line;
+            if (line.lineNo == 1 && first.starts_with(kByteOrderMark))
+                first.remove_prefix(kByteOrderMark.size());
+            tableStart = IsTableStart(first);
+            std::string name;
+            dataBlock = BlockNameOf(first, name);
+            if (*tableStart)
+                return false;
+        }
+        entered = line.kind != LineKind::BeforeDeclaration;
+        return !entered;
+    });
+    if (tableStart.value_or(false))
+        return MessageFileKind::Table;
+    if (entered)
+        return MessageFileKind::Source;
+    if (dataBlock) {
+        throw ExportError(path + ": AWL-Quelle ohne Zeile mit STRUCT; ihre Meldungen sind nicht zu lesen, "
+                                 "die Umwandlung schriebe keine");
+    }
+    return MessageFileKind::Table;
+}
+
+MessageListInfo ReadMessageFile(const std::string& path, const MessageSink& sink)
+{
+    if (!FileExists(path))
+        return {};
+    std::string number;
+    std::string text;
+    if (KindOfMessageFile(path) == MessageFileKind::Source) {
+        return ReadMessageList(path, [&](const ListedMessage& m) {
+            number = Cp1252ToUtf8(m.number);
+            text = Cp1252ToUtf8(m.text);
+            ListedMessage message = m;
+            message.number = number;
+            message.text = text;
+            sink(message);
+        });
+    }
+    MessageListInfo info;
+    info.exists = true;
+    ListedMessage message;
+    info.block = ReadTextTable(path, {}, [&](TextRow&& row) {
+        number.assign(TrimBlanks(row.number));
+        message.line = row.row;
+        message.k = info.messages++;
+        message.number = number;
+        message.text = row.text;
+        sink(message);
+    });
+    return info;
+}
+
+}  // namespace velmar
