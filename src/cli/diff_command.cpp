@@ -6,7 +6,6 @@
 #include <memory>
 #include <stdexcept>
 
-#include "base/cp1252.h"
 #include "base/io_error.h"
 #include "base/numbers.h"
 #include "engine/import_file.h"
@@ -35,18 +34,7 @@ DiffList ListOf(const std::string& path)
     return {path, [path](const MessageSink& sink) { return ReadMessageFile(path, sink); }};
 #else
     // Sources and import files only, in code page 1252.
-    return {path, [path](const MessageSink& sink) {
-                std::string number;
-                std::string text;
-                return ReadMessages(path, [&](const ListedMessage& m) {
-                    number = Cp1252ToUtf8(m.number);
-                    text = Cp1252ToUtf8(m.text);
-                    ListedMessage message = m;
-                    message.number = number;
-                    message.text = text;
-                    sink(message);
-                });
-            }};
+    return {path, [path](const MessageSink& sink) { return ReadMessages(path, InUtf8(sink)); }};
 #endif
 }
 

@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "base/blanks.h"
-#include "base/cp1252.h"
 #include "base/file_names.h"
 #include "engine/declaration_walk.h"
 #include "engine/import_file.h"
@@ -54,18 +53,9 @@ MessageListInfo ReadMessageFile(const std::string& path, const MessageSink& sink
 {
     if (!FileExists(path))
         return {};
+    if (KindOfMessageFile(path) == MessageFileKind::Source)
+        return ReadMessageList(path, InUtf8(sink));
     std::string number;
-    std::string text;
-    if (KindOfMessageFile(path) == MessageFileKind::Source) {
-        return ReadMessageList(path, [&](const ListedMessage& m) {
-            number = Cp1252ToUtf8(m.number);
-            text = Cp1252ToUtf8(m.text);
-            ListedMessage message = m;
-            message.number = number;
-            message.text = text;
-            sink(message);
-        });
-    }
     MessageListInfo info;
     info.exists = true;
     ListedMessage message;
