@@ -38,7 +38,9 @@ MessageFileKind KindOfMessageFile(const std::string& path)
         entered = line.kind != LineKind::BeforeDeclaration;
         return !entered;
     });
-    if (tableStart.value_or(false))
+    if (!tableStart)
+        return MessageFileKind::Empty;
+    if (*tableStart)
         return MessageFileKind::Table;
     if (entered)
         return MessageFileKind::Source;
@@ -53,8 +55,14 @@ MessageListInfo ReadMessageFile(const std::string& path, const MessageSink& sink
 {
     if (!FileExists(path))
         return {};
-    if (KindOfMessageFile(path) == MessageFileKind::Source)
+    switch (KindOfMessageFile(path)) {
+    case MessageFileKind::Source:
         return ReadMessageList(path, InUtf8(sink));
+    case MessageFileKind::Empty:
+        throw ExportError(path + ": Datei ist leer, weder AWL-Quelle noch Importdatei noch Tabelle");
+    case MessageFileKind::Table:
+        break;
+    }
     std::string number;
     MessageListInfo info;
     info.exists = true;

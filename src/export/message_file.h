@@ -11,6 +11,7 @@ namespace velmar {
 enum class MessageFileKind {
     Source,  // an AWL source, read by the conversion's rules
     Table,   // for ReadTextTable: a workbook, an import file or CSV
+    Empty,   // nothing but blanks and line ends: a table without rows
 };
 
 // A workbook, an import file and a file whose first line
@@ -26,7 +27,8 @@ MessageFileKind KindOfMessageFile(const std::string& path);
 // table's row by row through ReadTextTable (its number without the blanks
 // around it, its row as `line`). Memory holds one row, not the list.
 // Throws IoError, ImportFormatError (without the path), ExportError and
-// XlsxReadError (with it); `exists` false for a missing file.
+// XlsxReadError (with it); `exists` false for a missing file. An empty
+// file is refused (ExportError): it is no list, not an empty one.
 MessageListInfo ReadMessageFile(const std::string& path, const MessageSink& sink);
 
 }  // namespace velmar

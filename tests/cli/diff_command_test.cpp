@@ -254,6 +254,8 @@ TEST_F(DiffCommandTest, WhatIsNoMessageListIsRefused)
     WriteBytes(Path("ohne.awl"), "DATA_BLOCK DB13\r\nTITLE =\r\n   Stoer_0001 : BOOL ; //a\r\nBEGIN\r\nEND_DATA_BLOCK\r\n");
     WriteBytes(Path("brief.txt"), "Sehr geehrte Damen und Herren,\r\nanbei die Liste.\r\n");
     WriteBytes(Path("kopf.csv"), "Nummer;Zeile\r\n1;12\r\n");
+    WriteBytes(Path("leer.txt"), "");
+    WriteBytes(Path("leer.csv"), " \r\n\r\n");
     const std::string expected =
         "erwartet wird die Kopfzeile Nummer;Text (auch Nr, Meldung, Meldetext; Baustein wahlweise) oder ohne "
         "Kopfzeile Nummer und Text in den ersten beiden Spalten, getrennt durch ; , oder Tabulator\n";
@@ -265,6 +267,8 @@ TEST_F(DiffCommandTest, WhatIsNoMessageListIsRefused)
                                         "die Umwandlung schriebe keine\n"},
         {"brief.txt", Path("brief.txt") + ": Zeile 1: keine Spalte Text; " + expected},
         {"kopf.csv", Path("kopf.csv") + ": Zeile 1: Kopfzeile ohne Spalte Text; " + expected},
+        {"leer.txt", Path("leer.txt") + ": Datei ist leer, weder AWL-Quelle noch Importdatei noch Tabelle\n"},
+        {"leer.csv", Path("leer.csv") + ": Datei ist leer, weder AWL-Quelle noch Importdatei noch Tabelle\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
