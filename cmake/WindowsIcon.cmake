@@ -51,6 +51,14 @@ function(velmar_windows_version target description)
   if(NOT output)
     set(output ${target})
   endif()
+  get_target_property(type ${target} TYPE)
+  if(type MATCHES "MODULE_LIBRARY|SHARED_LIBRARY")
+    set(file_type VFT_DLL)
+    set(suffix .dll)
+  else()
+    set(file_type VFT_APP)
+    set(suffix .exe)
+  endif()
   set(v ${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0)
   set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc)
   file(WRITE ${rc} "#include <winver.h>
@@ -58,7 +66,7 @@ VS_VERSION_INFO VERSIONINFO
 FILEVERSION ${v}
 PRODUCTVERSION ${v}
 FILEOS VOS_NT_WINDOWS32
-FILETYPE VFT_APP
+FILETYPE ${file_type}
 BEGIN
   BLOCK \"StringFileInfo\"
   BEGIN
@@ -69,7 +77,7 @@ BEGIN
       VALUE \"FileVersion\", \"${PROJECT_VERSION}\"
       VALUE \"InternalName\", \"${output}\"
       VALUE \"LegalCopyright\", \"MIT-Lizenz, siehe LICENSE.txt\"
-      VALUE \"OriginalFilename\", \"${output}.exe\"
+      VALUE \"OriginalFilename\", \"${output}${suffix}\"
       VALUE \"ProductName\", \"Velmar\"
       VALUE \"ProductVersion\", \"${PROJECT_VERSION}\"
     END

@@ -35,6 +35,28 @@ foreach(plugin ${VELMAR_WINDOWS_PLUGINS})
   get_filename_component(folder ${plugin} DIRECTORY)
   install(FILES ${VELMAR_QT_KIT}/plugins/${plugin} DESTINATION ${folder})
 endforeach()
+# CPACK_STRIP_FILES strips only the targets built here; Qt's and the
+# compiler's DLLs come with their debug sections (libstdc++-6.dll 23.7 MB,
+# 1.95 MB without). Stripped as installed, the copies in bin/ stay whole.
+set(velmar_foreign_binaries ${VELMAR_WINDOWS_PLUGINS})
+foreach(dll ${VELMAR_WINDOWS_DLLS})
+  get_filename_component(name ${dll} NAME)
+  list(APPEND velmar_foreign_binaries ${name})
+endforeach()
+if(velmar_foreign_binaries)
+  if(NOT CMAKE_STRIP)
+    message(FATAL_ERROR "Kein strip für die DLLs des Zip-Archivs (x86_64-w64-mingw32-strip)")
+  endif()
+  install(CODE "
+    foreach(binary ${velmar_foreign_binaries})
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${binary}\"
+                      RESULT_VARIABLE failed)
+      if(failed)
+        message(FATAL_ERROR \"strip \${binary}: \${failed}\")
+      endif()
+    endforeach()")
+endif()
 file(GLOB velmar_examples ${PROJECT_SOURCE_DIR}/examples/*.AWL ${PROJECT_SOURCE_DIR}/examples/*.txt)
 install(FILES ${velmar_examples} DESTINATION examples)
 

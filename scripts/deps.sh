@@ -36,7 +36,7 @@ VELMAR_BUILD_PACKAGES=(
 VELMAR_TEST_PACKAGES=(
     g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine zip unzip
     qt6-base-dev-tools libz-mingw-w64-dev dpkg-dev librsvg2-bin icoutils
-    libgtest-dev libgmock-dev python3-openpyxl libreoffice-calc-nogui
+    libgtest-dev libgmock-dev python3-openpyxl libreoffice-calc-nogui python3-uno
     xvfb xauth xdotool x11-apps imagemagick groff-base libxml2-utils
     lintian desktop-file-utils strace
     clang libclang-rt-14-dev

@@ -205,8 +205,10 @@ void SourceChecker::Feed(const WalkLine& line)
     case LineKind::Message:
         CheckMessageLine(line);
         break;
-    case LineKind::BeforeDeclaration:
     case LineKind::Plain:
+        layout_.Feed(line.line, line.lineNo);
+        break;
+    case LineKind::BeforeDeclaration:
         break;
     }
 }
@@ -256,6 +258,7 @@ void SourceChecker::CheckMessageLine(const WalkLine& line)
 {
     const MessageLine& message = line.message;
     messages_ = line.k + 1;
+    bool faulty = false;  // the number has a finding already
     if (!message.hasNumberMark) {
         if (anyNumberMark_) {
             ReportPositional(line.lineNo, line.k);
@@ -275,7 +278,7 @@ void SourceChecker::CheckMessageLine(const WalkLine& line)
             text += " wird aus dem Meldetext genommen"sv;
             Report();
         } else {
-            CheckNumberField(line);
+            faulty = CheckNumberField(line);
         }
     }
     // A positional number of five digits or more cannot meet any other.
@@ -289,12 +292,18 @@ void SourceChecker::CheckMessageLine(const WalkLine& line)
             text += " und Zeile "sv;
             AppendInt(text, line.lineNo);
             Report();
+            faulty = true;
         }
+    }
+    const auto address = layout_.Feed(line.line, line.lineNo);
+    if (address && !faulty && message.hasNumberMark && message.numberMarkPos < message.commentPos) {
+        CheckPosition(line, *address);
     }
     CheckText(line);
 }
 
-void SourceChecker::CheckNumberField(const WalkLine& line)
+// True when the field is faulty (a finding of its own).
+bool SourceChecker::CheckNumberField(const WalkLine& line)
 {
     const std::string_view field = line.number;
     const std::string_view rest =
@@ -302,12 +311,14 @@ void SourceChecker::CheckNumberField(const WalkLine& line)
     if (field.empty()) {
         Begin(line.lineNo, "number-format") += "Meldungsnummer fehlt: \"Stoer_\" steht am Zeilenende"sv;
         Report();
+        return true;
     } else if (field.size() < kFieldLength || !AllDigits(field)) {
         std::string& text = Begin(line.lineNo, "number-format");
         text += "Meldungsnummer "sv;
         AppendQuoted(text, field);
         text += " ist keine vierstellige Zahl"sv;
         Report();
+        return true;
     } else if (rest.size() > kFieldLength && IsDigit(rest[kFieldLength])) {
         std::size_t end = kFieldLength;
         while (end < rest.size() && IsDigit(rest[end])) {
@@ -320,7 +331,35 @@ void SourceChecker::CheckNumberField(const WalkLine& line)
         AppendQuoted(text, field);
         text += " gekürzt"sv;
         Report();
+        return true;
     }
+    return false;
+}
+
+void SourceChecker::CheckPosition(const WalkLine& line, const BoolAddress& address)
+{
+    const std::string_view field = line.number;
+    if (field.size() != kFieldLength || !AllDigits(field)) {
+        return;  // a finding of its own
+    }
+    const std::int32_t number = (field[0] - '0') * 1000 + (field[1] - '0') * 100 + (field[2] - '0') * 10 +
+                                (field[3] - '0');
+    const std::int32_t expected = NumberOfTriggerBit(TriggerBitAt(address.byte, address.bit));
+    if (number == expected) {
+        return;
+    }
+    std::string& text = Begin(line.lineNo, "number-position");
+    text += "Meldungsnummer "sv;
+    AppendQuoted(text, field);
+    text += " passt nicht zur Adresse DBX"sv;
+    AppendInt(text, address.byte);
+    text += '.';
+    AppendInt(text, address.bit);
+    text += ", deren Bit die Nummer "sv;
+    text += FormatNumber4(expected);
+    text += " trägt: im alten Panel zeigt dieses Feld den Text der Meldung "sv;
+    text += FormatNumber4(expected);
+    Report();
 }
 
 void SourceChecker::CheckText(const WalkLine& line)

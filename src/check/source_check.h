@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/db_layout.h"
 #include "engine/declaration_walk.h"
 
 namespace velmar {
@@ -76,7 +77,8 @@ public:
 
 private:
     void CheckMessageLine(const WalkLine& line);
-    void CheckNumberField(const WalkLine& line);
+    bool CheckNumberField(const WalkLine& line);
+    void CheckPosition(const WalkLine& line, const BoolAddress& address);
     void CheckText(const WalkLine& line);
     void ReportPositional(std::int64_t line, std::int64_t k);
     void ScanEncoding(const WalkLine& line);
@@ -91,6 +93,7 @@ private:
     bool ended_ = false;
     std::int64_t messages_ = 0;
     NumberRegistry numbers_;
+    DbLayout layout_;  // the BOOLs' addresses, for their numbers
 
     // Lines without "Stoer_" are a fault only when some line carries it;
     // until one does, their lines wait here (their k are 0, 1, ...).

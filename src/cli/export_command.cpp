@@ -200,7 +200,7 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
         sub->add_option("--language", options->language, "hmi-alarms: Sprache der Alarmtexte (Vorgabe: de-DE)")
             ->type_name("CODE"),
         sub->add_option("--first-id", options->alarms.firstId,
-                        "hmi-alarms: ID der Meldung 1 (Vorgabe: 1); ID = erste ID + Triggerbit")
+                        "hmi-alarms: ID der Meldung 1 (Vorgabe: 1); ID = erste ID - 1 + Nummer")
             ->check(CLI::Range(std::int64_t{1}, std::int64_t{2147483647}))
             ->type_name("ZAHL"),
         sub->add_option("--connection", options->connection,
@@ -227,6 +227,11 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
         for (const CLI::Option* option : alarmOptions) {
             if (option->count() > 0 && !options->Alarms())
                 throw CLI::ValidationError(option->get_name(), "gilt nur mit --format hmi-alarms");
+        }
+        // An empty name would be a column, class or tag without a name.
+        for (const CLI::Option* option : {alarmOptions[0], alarmOptions[1], alarmOptions[2], alarmOptions[4]}) {
+            if (option->count() > 0 && option->as<std::string>().find_first_not_of(' ') == std::string::npos)
+                throw CLI::ValidationError(option->get_name(), "darf nicht leer sein");
         }
         // One tag name or DB number cannot serve several blocks.
         if (options->sources.size() > 1) {

@@ -8,7 +8,8 @@
 namespace velmar {
 
 // velmar-cli generate --name NAME --length TEXT FILE [--force]
-// velmar-cli generate --texts TABLE [--sheet NAME] [--name NAME] [--length TEXT] FILE [--force]
+// velmar-cli generate --texts TABLE [--sheet NAME] [--language CODE] [--tag NAME] [--name NAME] [--length TEXT]
+//                    FILE [--force]
 void RegisterGenerateCommand(CLI::App& app, CommandList& commands);
 
 struct GenerateOptions {
@@ -16,6 +17,8 @@ struct GenerateOptions {
     std::string lengthText;
     std::string textsTable;  // empty: every field keeps its placeholder
     std::string sheet;       // of a workbook; empty: the first
+    std::string language = "de-DE";  // the text column of an alarm workbook with several
+    std::string tag;                 // the block or trigger tag whose rows count; empty: the only one
     bool nameGiven = true;
     bool lengthGiven = true;
     std::string fileName;

@@ -8,6 +8,7 @@
 #include "base/cp1252.h"
 #include "base/file_names.h"
 #include "base/numbers.h"
+#include "engine/declaration_walk.h"
 #include "engine/message_list.h"
 #include "export/message_table.h"
 
@@ -39,28 +40,52 @@ AlarmSource ReadAlarms(const std::string& path)
     AlarmSource result;
     result.source = path;
     std::map<std::int32_t, Alarm> byNumber;
-    const MessageListInfo info = ReadMessageList(path, [&](const ListedMessage& m) {
-        const std::string at = "Zeile " + IntToStr(m.line) + ": ";
-        if (!m.numbered) {
-            result.refusals.push_back(at + "Meldung ohne Stoer_-Nummer; ihre Nummer " + std::string(m.number) +
-                                              " gibt nur die Position, der Alarm säße womöglich auf dem "
-                                              "falschen Bit");
-            return;
+    DbLayout layout;
+    bool named = false;
+    // The conversion's own walk, for the same messages and texts, and the
+    // PLC's layout over every declaration line, messages or not.
+    WalkSource(path, [&](const WalkLine& w) {
+        if (w.kind == LineKind::BeforeDeclaration) {
+            if (!named)
+                named = BlockNameOf(w.line, result.block);
+            return true;
         }
-        const auto number = NumberOf(m.number);
+        if (w.kind != LineKind::Plain && w.kind != LineKind::Message)
+            return true;
+        const bool message = w.kind == LineKind::Message;
+        const auto address = layout.Feed(w.line, w.lineNo);
+        if (!message || !layout.Fault().empty())
+            return true;
+        const std::string at = "Zeile " + IntToStr(w.lineNo) + ": ";
+        if (!address) {
+            result.refusals.push_back(at + "Meldung ohne BOOL in ihrer Zeile, der Alarm hätte kein Bit");
+            return true;
+        }
+        if (!w.message.hasNumberMark) {
+            result.refusals.push_back(at + "Meldung ohne Stoer_-Nummer; ihre Nummer " + std::string(w.number) +
+                                      " gibt nur die Reihenfolge, ID und Name des Alarms hingen an ihr");
+            return true;
+        }
+        const auto number = NumberOf(w.number);
         if (!number) {
-            result.refusals.push_back(at + "Nummer „" + Cp1252ToUtf8(m.number) +
-                                              "“ ist keine Zahl von 1 bis 9999, der Alarm hätte kein Bit");
-            return;
+            result.refusals.push_back(at + "Nummer „" + Cp1252ToUtf8(w.number) +
+                                      "“ ist keine Zahl von 1 bis 9999, der Alarm hätte keine ID");
+            return true;
         }
-        const auto [it, fresh] = byNumber.try_emplace(*number, Alarm{*number, m.line, std::string(m.text)});
+        const Alarm alarm{*number, TriggerBitAt(address->byte, address->bit), w.lineNo, std::string(w.text)};
+        const auto [it, fresh] = byNumber.try_emplace(*number, alarm);
         if (!fresh) {
             result.refusals.push_back(at + "Nummer " + FormatNumber4(*number) + " steht schon in Zeile " +
-                                              IntToStr(it->second.line) + ", beide Alarme säßen auf Bit " +
-                                              IntToStr(TriggerBit(*number)));
+                                      IntToStr(it->second.line) + ", beide Alarme hätten dieselbe ID");
         }
+        return true;
     });
-    result.block = info.block;
+    if (!layout.Fault().empty()) {
+        // Every address behind the fault would be a guess.
+        result.refusals = {layout.Fault() + "; die Adressen der BOOLs sind nicht zu bestimmen"};
+        return result;
+    }
+    result.length = layout.Length();
     for (auto& [number, alarm] : byNumber)
         result.alarms.push_back(std::move(alarm));
     return result;

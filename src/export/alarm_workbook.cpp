@@ -16,6 +16,7 @@ namespace {
 constexpr std::string_view kAlarmSheet = "DiscreteAlarms";
 constexpr std::string_view kTagSheet = "Hmi Tags";
 constexpr std::string_view kNoValue = "<No value>";
+constexpr std::int64_t kHighestId = 2147483647;
 
 // Headers compared without regard to case ("Plc acknowledgement tag") or
 // surrounding blanks.
@@ -77,7 +78,7 @@ AlarmColumn AlarmColumnOf(const std::string& header, const std::string& language
     return AlarmColumn::Kept;
 }
 
-enum class TagColumn { Kept, Name, Path, Connection, DataType, Coding, Access, Address };
+enum class TagColumn { Kept, Name, Path, Connection, PlcTag, DataType, Coding, Access, Address };
 
 TagColumn TagColumnOf(const std::string& header)
 {
@@ -88,7 +89,9 @@ TagColumn TagColumnOf(const std::string& header)
         return TagColumn::Path;
     if (h == "connection")
         return TagColumn::Connection;
-    if (h == "datatype" || h == "data type")
+    if (h == "plc tag")
+        return TagColumn::PlcTag;
+    if (h == "datatype" || h == "data type" || h == "hmi datatype" || h == "hmi data type")
         return TagColumn::DataType;
     if (h == "coding")
         return TagColumn::Coding;
@@ -195,7 +198,7 @@ WorkbookRow AlarmRow(const SheetLayout& layout, const std::string& language, con
             row.push_back(WorkbookCell::Text(tag));
             break;
         case AlarmColumn::TriggerBit:
-            row.push_back(WorkbookCell::Number(TriggerBit(alarm.number)));
+            row.push_back(WorkbookCell::Number(alarm.trigger));
             break;
         case AlarmColumn::AckTag:
         case AlarmColumn::Group:
@@ -230,6 +233,9 @@ WorkbookRow TagRow(const SheetLayout& layout, const AlarmWorkbookOptions& option
         case TagColumn::Connection:
             row.push_back(Setting(options.connection, layout, c, WorkbookCell::Text("HMI_Verbindung_1")));
             break;
+        case TagColumn::PlcTag:
+            row.emplace_back();  // the tag is reached by its address alone
+            break;
         case TagColumn::DataType:
             row.push_back(WorkbookCell::Text("Array [0.." + IntToStr(words - 1) + "] of Word"));
             break;
@@ -237,7 +243,7 @@ WorkbookRow TagRow(const SheetLayout& layout, const AlarmWorkbookOptions& option
             row.push_back(Setting({}, layout, c, WorkbookCell::Text("Binary")));
             break;
         case TagColumn::Access:
-            row.push_back(Setting({}, layout, c, WorkbookCell::Text("Absolute access")));
+            row.push_back(WorkbookCell::Text("Absolute access"));
             break;
         case TagColumn::Address:
             row.push_back(WorkbookCell::Text("%DB" + IntToStr(db) + ".DBX0.0"));
@@ -256,6 +262,35 @@ WorkbookRow HeaderRow(const SheetLayout& layout)
     for (const std::string& h : layout.header)
         row.push_back(WorkbookCell::Text(h));
     return row;
+}
+
+// The DB the source's tag addresses: --db, else the number in its name.
+std::optional<std::int32_t> DbOf(const AlarmSource& source, const AlarmWorkbookOptions& options)
+{
+    return options.db ? options.db : DbNumberOf(BlockName(source));
+}
+
+// Two sources on one trigger tag or one DB would put their alarms on the
+// same bits.
+void RefuseSharedTags(const std::vector<AlarmSource>& sources, const AlarmWorkbookOptions& options)
+{
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        if (sources[i].alarms.empty())
+            continue;
+        const std::string tag = TagNameOf(sources[i], options);
+        const auto db = DbOf(sources[i], options);
+        for (std::size_t j = 0; j < i; ++j) {
+            if (sources[j].alarms.empty())
+                continue;
+            const bool sameTag = CaselessKey(TagNameOf(sources[j], options)) == CaselessKey(tag);
+            if (!sameTag && !(db && db == DbOf(sources[j], options)))
+                continue;
+            throw ExportError(sources[j].source + " und " + sources[i].source + ": " +
+                              (sameTag ? "dieselbe Triggervariable „" + tag + "“"
+                                       : "derselbe DB " + IntToStr(*db)) +
+                              ", ihre Alarme lägen auf denselben Bits; die Quellen einzeln exportieren");
+        }
+    }
 }
 
 }  // namespace
@@ -330,18 +365,26 @@ std::vector<WorkbookSheet> AlarmSheets(const std::vector<AlarmSource>& sources, 
     WorkbookSheet alarms{layout.alarms.name, {HeaderRow(layout.alarms)}};
     WorkbookSheet tags;
     std::vector<std::string> missingTags;
-    std::int64_t base = options.firstId;
+    RefuseSharedTags(sources, options);
+    // ID = first ID - 1 + number; a further source continues behind the
+    // previous one's highest ID.
+    std::int64_t base = options.firstId - 1;
     for (const AlarmSource& source : sources) {
         if (source.alarms.empty())
             continue;
         const std::string tag = TagNameOf(source, options);
+        const std::int64_t highest = base + source.alarms.back().number;
+        if (highest > kHighestId) {
+            throw ExportError("Die ID der Meldung " + FormatNumber4(source.alarms.back().number) + " von " +
+                              source.source + " wäre " + IntToStr(highest) + ", höher als " + IntToStr(kHighestId) +
+                              "; eine kleinere erste ID wählen");
+        }
         for (const Alarm& alarm : source.alarms)
-            alarms.rows.push_back(AlarmRow(layout.alarms, language, options, tag, base + TriggerBit(alarm.number), alarm));
-        const std::int32_t highestBit = TriggerBit(source.alarms.back().number);
-        base += highestBit + 1;
+            alarms.rows.push_back(AlarmRow(layout.alarms, language, options, tag, base + alarm.number, alarm));
+        base = highest;
         if (!layout.tags)
             continue;
-        const auto db = options.db ? options.db : DbNumberOf(BlockName(source));
+        const auto db = DbOf(source, options);
         if (!db) {
             missingTags.push_back(source.block.empty()
                                       ? source.source + " nennt keinen Baustein und keine DB-Nummer"
@@ -351,7 +394,7 @@ std::vector<WorkbookSheet> AlarmSheets(const std::vector<AlarmSource>& sources, 
         }
         if (tags.rows.empty())
             tags = WorkbookSheet{layout.tags->name, {HeaderRow(*layout.tags)}};
-        tags.rows.push_back(TagRow(*layout.tags, options, tag, *db, highestBit / 16 + 1));
+        tags.rows.push_back(TagRow(*layout.tags, options, tag, *db, static_cast<std::int32_t>(source.length / 2)));
     }
     std::vector<WorkbookSheet> sheets{std::move(alarms)};
     if (!layout.tags) {

@@ -43,14 +43,17 @@ AlarmLayout BuiltInAlarmLayout(const std::string& language);
 // kept values in row 2. Throws IoError, ExportError.
 AlarmLayout ReadAlarmTemplate(const std::string& path);
 
-// The workbook's sheets. Per alarm: ID (first ID + trigger bit; a further
+// The workbook's sheets. Per alarm: ID (first ID - 1 + number; a further
 // source continues behind the previous one's IDs), name (tag_number), the
-// text in the language's column, class, trigger tag and bit; settings
+// text in the language's column, class, trigger tag and the bit of its
+// BOOL's address; settings
 // columns (class, group, report, acknowledgement) keep the template's
 // value, else their default; unknown columns keep the template's value.
-// The tag sheet gets one array of words per source whose DB number is known;
-// `notes` says which are left out and why. Throws ExportError for a layout
-// without the columns an alarm needs.
+// The tag sheet gets one array of words over the DB's length per source
+// whose DB number is known, at its absolute address; `notes` says which are
+// left out and why. Throws ExportError for a layout without the columns an
+// alarm needs, for sources on the same tag or DB and for IDs beyond
+// 2147483647.
 std::vector<WorkbookSheet> AlarmSheets(const std::vector<AlarmSource>& sources, const AlarmWorkbookOptions& options,
                                        const AlarmLayout& layout, std::vector<std::string>& notes);
 

@@ -189,8 +189,8 @@ AlarmExport ExportAlarms(const std::vector<std::string>& sources, const AlarmWor
     if (refused > 0) {
         if (refused > kShown)
             refusals += "... und " + IntToStr(static_cast<std::int64_t>(refused - kShown)) + " weitere\n";
-        throw ExportError(refusals + "Keine Alarme geschrieben: jede Meldung braucht ihre eigene Stoer_-Nummer, "
-                                     "die ihr Bit angibt.");
+        throw ExportError(refusals + "Keine Alarme geschrieben: jede Meldung braucht ihren BOOL und ihre eigene "
+                                     "Stoer_-Nummer.");
     }
     const AlarmLayout layout =
         options.templatePath.empty() ? BuiltInAlarmLayout(options.language.value_or("de-DE"))

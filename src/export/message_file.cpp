@@ -19,7 +19,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 MessageFileKind KindOfMessageFile(const std::string& path)
 {
-    if (!FileExists(path) || IsWorkbook(path) || IsImportFile(path))
+    if (!FileExists(path) || IsSpreadsheetFile(path) || IsImportFile(path))
         return MessageFileKind::Table;
     std::optional<bool> tableStart;
     bool dataBlock = false;

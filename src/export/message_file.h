@@ -14,7 +14,7 @@ enum class MessageFileKind {
     Empty,   // nothing but blanks and line ends: a table without rows
 };
 
-// A workbook, an import file and a file whose first line
+// A spreadsheet's own file (a workbook), an import file and a file whose first line
 // that holds anything begins a table (IsTableStart) are tables; otherwise a
 // file that has a line holding "STRUCT", where the conversion begins, is a
 // source. A file beginning with a DATA_BLOCK line but without such a line is

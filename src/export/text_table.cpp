@@ -5,14 +5,18 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <set>
 
+#include "base/blanks.h"
 #include "base/cp1252.h"
 #include "base/file_names.h"
 #include "base/io_error.h"
 #include "base/numbers.h"
 #include "base/platform.h"
 #include "base/utf8.h"
+#include "engine/db_layout.h"
 #include "engine/import_file.h"
+#include "export/alarm_list.h"
 #include "export/message_table.h"
 #include "export/text_protection.h"
 #include "export/xlsx_reader.h"
@@ -51,12 +55,13 @@ void ForEachChunk(const std::string& path, const std::function<void(std::string_
 struct Record {
     std::int64_t line = 0;
     std::vector<std::string> fields;
+    std::vector<XlsxCellType> types;  // a workbook's, parallel to fields; none in CSV
 };
 
 using RecordSink = std::function<void(Record&&)>;
 
-// libcsv, fed piece by piece and split at line ends so that each record
-// knows the line it begins on.
+// libcsv, fed piece by piece and split at line ends (CR LF, LF or CR alone)
+// so that each record knows the line it begins on.
 class CsvRecords {
 public:
     CsvRecords(char separator, RecordSink sink) : sink_(std::move(sink))
@@ -74,12 +79,16 @@ public:
     {
         std::size_t start = 0;
         while (start < text.size()) {
-            std::size_t end = text.find('\n', start);
-            const bool lineEnd = end != std::string_view::npos;
-            end = lineEnd ? end + 1 : text.size();
+            const std::size_t at = text.find_first_of("\r\n", start);
+            const std::size_t end = at == std::string_view::npos ? text.size() : at + 1;
             csv_parse(&parser_, text.data() + start, end - start, Field, RecordEnd, this);
-            if (lineEnd)
+            if (at == std::string_view::npos) {
+                afterCr_ = false;
+                break;
+            }
+            if (!(text[at] == '\n' && afterCr_ && at == start))
                 ++line_;
+            afterCr_ = text[at] == '\r';
             start = end;
         }
     }
@@ -104,6 +113,7 @@ private:
 
     csv_parser parser_{};
     std::int64_t line_ = 1;
+    bool afterCr_ = false;
     Record current_;
     RecordSink sink_;
 };
@@ -125,8 +135,11 @@ enum class Encoding { Utf8, Cp1252, Utf16Le, Utf16Be };
 // byte-order mark, UTF-8 when every byte fits it, else code page 1252.
 // What fits none of them for sure is refused: UTF-8 beside bytes that are
 // no UTF-8 (a file edited in two encodings), bytes that code page 1252
-// does not have, and code page 1252 punctuation between two letters, where
-// code page 850 ("CSV (MS-DOS)") has its umlauts.
+// does not have, and code page 1252 characters where code page 850 ("CSV
+// (MS-DOS)") has its umlauts: punctuation between two letters, "Ž", "™"
+// and "š" (850: Ä, Ö, Ü) at a word start before a letter, "á" (850: ß)
+// behind a letter. A NUL byte, which no text holds, is UTF-16 without its
+// byte-order mark.
 class EncodingScan {
 public:
     void Feed(std::string_view piece)
@@ -177,6 +190,11 @@ public:
             NonAscii(static_cast<unsigned char>(c));
         }
         Ascii(' ');
+        if (nulLine_) {
+            throw ExportError(path + ": Zeile " + IntToStr(nulLine_) +
+                              ": Nullbyte, die Datei ist wohl UTF-16 ohne Byte-Order-Mark; "
+                              "bitte als „CSV UTF-8“ oder als „Unicode-Text“ mit Byte-Order-Mark speichern");
+        }
         if (!otherLine_)
             return Encoding::Utf8;
         if (marked_ || sawUtf8_) {
@@ -190,8 +208,8 @@ public:
                               "(Codepage 850, „CSV (MS-DOS)“?). Bitte als „CSV UTF-8“ speichern");
         }
         if (betweenLine_) {
-            throw ExportError(path + ": Zeile " + IntToStr(betweenLine_) + ": Byte " + Hex(betweenByte_) +
-                              " zwischen zwei Buchstaben: Codepage 1252 oder 850 („CSV (MS-DOS)“) "
+            throw ExportError(path + ": Zeile " + IntToStr(betweenLine_) + ": Byte " + Hex(betweenByte_) + " " +
+                              betweenWhere_ + ": Codepage 1252 oder 850 („CSV (MS-DOS)“) "
                               "ist nicht zu unterscheiden. Bitte als „CSV UTF-8“ speichern");
         }
         return Encoding::Cp1252;
@@ -200,20 +218,33 @@ public:
 private:
     void Ascii(unsigned char b)
     {
-        if (pending_ && IsAsciiLetter(b) && !betweenLine_)
-            betweenLine_ = line_, betweenByte_ = pendingByte_;
+        if (pending_ && IsAsciiLetter(b))
+            Between(pendingByte_, pendingWhere_);
         pending_ = false;
         previousLetter_ = IsAsciiLetter(b);
-        if (b == '\n')
+        if (b == 0 && !nulLine_)
+            nulLine_ = line_;
+        if (b == '\r' || (b == '\n' && !afterCr_))
             ++line_;
+        afterCr_ = b == '\r';
     }
     void NonAscii(unsigned char b)
     {
         if ((b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) && !undefinedLine_)
             undefinedLine_ = line_, undefinedByte_ = b;
-        pending_ = b >= 0x80 && b <= 0x9F && previousLetter_;
+        if (b == 0xE1 && previousLetter_)
+            Between(b, "hinter einem Buchstaben");
+        const bool capital = b == 0x8E || b == 0x99 || b == 0x9A;
+        pending_ = (b >= 0x80 && b <= 0x9F && previousLetter_) || (capital && !previousLetter_);
         pendingByte_ = b;
+        pendingWhere_ = previousLetter_ ? "zwischen zwei Buchstaben" : "am Wortanfang vor einem Buchstaben";
         previousLetter_ = false;
+        afterCr_ = false;
+    }
+    void Between(unsigned char b, const char* where)
+    {
+        if (!betweenLine_)
+            betweenLine_ = line_, betweenByte_ = b, betweenWhere_ = where;
     }
 
     bool first_ = true;
@@ -228,9 +259,13 @@ private:
     unsigned char undefinedByte_ = 0;
     std::int64_t betweenLine_ = 0;
     unsigned char betweenByte_ = 0;
+    const char* betweenWhere_ = "";
+    std::int64_t nulLine_ = 0;
+    bool afterCr_ = false;
     bool previousLetter_ = false;
-    bool pending_ = false;  // 0x80...0x9F right behind a letter
+    bool pending_ = false;  // 0x80...0x9F right behind a letter, or a capital at a word start
     unsigned char pendingByte_ = 0;
+    const char* pendingWhere_ = "";
 };
 
 // The table's pieces as UTF-8, in the encoding the scan found.
@@ -278,8 +313,9 @@ public:
             } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
                 Fail();
             }
-            if (cp == '\n')
+            if (cp == '\r' || (cp == '\n' && !afterCr_))
                 ++line_;
+            afterCr_ = cp == '\r';
             AppendUtf8(out, cp);
         }
         carry_.erase(0, i);
@@ -303,6 +339,7 @@ private:
     bool first_ = true;
     std::string carry_;
     std::int64_t line_ = 1;
+    bool afterCr_ = false;
 };
 
 std::string Folded(std::string s)
@@ -317,10 +354,10 @@ std::string Folded(std::string s)
     return s;
 }
 
-enum class Column { None, Number, Text, Block };
+enum class Column { None, Number, Text, Block, Bit };
 
 // Header words, compared without case. An alarm workbook (export --format
-// hmi-alarms) reads back too: its ID is the number, its first
+// hmi-alarms) reads back too: its trigger bit gives the number, an
 // "Alarm text [xx-XX]" the text, its trigger tag the block.
 Column ColumnNamed(const std::string& header)
 {
@@ -332,6 +369,8 @@ Column ColumnNamed(const std::string& header)
         return Column::Text;
     if (name == "baustein" || name == "trigger tag")
         return Column::Block;
+    if (name == "trigger bit")
+        return Column::Bit;
     return Column::None;
 }
 
@@ -387,6 +426,114 @@ char Separator(std::string_view text)
     return ';';
 }
 
+// An alarm workbook's number: its trigger bit's.
+std::string NumberOfBit(const std::string& bit)
+{
+    if (!IsDigits(bit) || TrimBlanks(bit).size() > 9)
+        return bit;  // refused as a number by the checker
+    return FormatNumber4(NumberOfTriggerBit(std::stoi(std::string(TrimBlanks(bit)))));
+}
+
+// A trigger tag as the block's name: "DB 13" as it is, a symbolic name in
+// the quotes the export took off.
+std::string SymbolicTag(const std::string& tag)
+{
+    if (tag.empty() || tag.front() == '"' || DbNumberOf(tag))
+        return tag;
+    return '"' + tag + '"';
+}
+
+std::string_view Unquoted(std::string_view name)
+{
+    name = TrimBlanks(name);
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+        name = name.substr(1, name.size() - 2);
+    return name;
+}
+
+// The blocks of a table's rows: one, or the one chosen.
+class BlockChoice {
+public:
+    BlockChoice(const std::string& path, const TextChoice& choice) : path_(path), choice_(choice) {}
+
+    // Notes the row's block; false when the row belongs to another than the
+    // one chosen.
+    bool Take(const std::string& name)
+    {
+        if (name.empty())
+            return choice_.block.empty();
+        if (seen_.insert(name).second)
+            names_.push_back(name);
+        if (choice_.block.empty())
+            return true;
+        if (Unquoted(name) != Unquoted(choice_.block))
+            return false;
+        chosen_ = name;
+        return true;
+    }
+
+    // The block; throws ExportError for several without a choice, or for a
+    // choice the table does not hold.
+    std::string Block(bool tags) const
+    {
+        const std::string what = tags ? "Triggervariable" : "Baustein";
+        if (!choice_.block.empty() && chosen_.empty())
+            throw ExportError(path_ + ": kein" + (tags ? "e " : " ") + what + " „" + choice_.block + "“ in der Tabelle" +
+                              (names_.empty() ? std::string() : ", nur " + Listed()));
+        if (choice_.block.empty() && names_.size() > 1)
+            throw ExportError(path_ + ": " + IntToStr(static_cast<std::int64_t>(names_.size())) + " " +
+                              (tags ? "Triggervariablen" : "Bausteine") + " in der Tabelle: " + Listed() +
+                              "; einen davon mit --tag wählen");
+        if (!choice_.block.empty())
+            return chosen_;
+        return names_.empty() ? std::string() : names_.front();
+    }
+
+    const TextChoice& Choice() const noexcept { return choice_; }
+
+private:
+    std::string Listed() const
+    {
+        constexpr std::size_t kShown = 10;
+        std::string out;
+        for (std::size_t i = 0; i < names_.size() && i < kShown; ++i)
+            out += (i == 0 ? "„" : ", „") + names_[i] + "“";
+        if (names_.size() > kShown)
+            out += " und " + IntToStr(static_cast<std::int64_t>(names_.size() - kShown)) + " weitere";
+        return out;
+    }
+
+    const std::string& path_;
+    const TextChoice& choice_;
+    std::set<std::string> seen_;
+    std::vector<std::string> names_;  // in the order of the rows
+    std::string chosen_;
+};
+
+// The header row exactly as export writes it, in CSV and workbook alike: a
+// table that carries it carries the text marks of text_protection.h. It is
+// plain text, and spreadsheets keep it when they save the table again.
+constexpr std::string_view kMarkedHeader[] = {"Nummer", "Text", "Zeile", "Baustein"};
+
+bool IsMarkedHeader(const Record& record)
+{
+    const auto& f = record.fields;
+    return f.size() >= std::size(kMarkedHeader) && std::equal(std::begin(kMarkedHeader), std::end(kMarkedHeader), f.begin()) &&
+           std::all_of(f.begin() + std::size(kMarkedHeader), f.end(), [](const std::string& x) { return x.empty(); });
+}
+
+// Without a header row the block stands in the fourth column, as export
+// writes it ("DB 13", "\"Name\""); anything else there is a remark.
+bool LooksLikeBlockName(std::string_view name)
+{
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+        return true;
+    if (name.size() < 3 || (name[0] != 'D' && name[0] != 'd') || (name[1] != 'B' && name[1] != 'b'))
+        return false;
+    name.remove_prefix(name[2] == ' ' ? 3 : 2);
+    return IsDigits(name) && name.front() != ' ';
+}
+
 }  // namespace
 
 bool IsTableStart(std::string_view line)
@@ -406,8 +553,8 @@ namespace {
 // naming the columns; without one they stand as export writes them.
 class RowAssembler {
 public:
-    RowAssembler(const std::string& path, bool marked, const RowSink& sink)
-        : path_(path), marked_(marked), sink_(sink)
+    RowAssembler(const std::string& path, const RowSink& sink, const TextChoice& choice)
+        : path_(path), sink_(sink), blocks_(path, choice)
     {
     }
 
@@ -422,33 +569,91 @@ public:
         }
         if (record.fields.size() <= std::max(textColumn_, numberColumn_))
             throw ExportError(path_ + ": Zeile " + IntToStr(record.line) + ": keine Spalte Text; " + kExpected);
-        std::string text = std::move(record.fields[textColumn_]);
-        if (marked_ && text.starts_with(kTextMark))
-            text.erase(0, 1);
-        if (blockColumn_ && block.empty() && record.fields.size() > *blockColumn_)
-            block = marked_ ? std::string(WithoutTextMark(record.fields[*blockColumn_])) : record.fields[*blockColumn_];
-        sink_(TextRow{record.line, std::move(record.fields[numberColumn_]), std::move(text)});
+        std::string text = Field(record, textColumn_);
+        if (blockColumn_ && record.fields.size() > *blockColumn_) {
+            std::string name = Field(record, *blockColumn_);
+            if (!header_ && !LooksLikeBlockName(name))
+                name.clear();  // a remark, not a name: --name must give it
+            if (!blocks_.Take(alarms_ ? SymbolicTag(name) : name))
+                return;
+        }
+        std::string& number = record.fields[numberColumn_];
+        sink_(TextRow{record.line, alarms_ ? NumberOfBit(number) : std::move(number), std::move(text)});
     }
 
-    std::string block;
+    std::string Block() const { return blocks_.Block(alarms_); }
 
 private:
+    // A text field: a workbook cell of another kind is refused; the mark is
+    // taken off in a marked table, and refused as unclear in another.
+    std::string Field(Record& record, std::size_t column) const
+    {
+        if (column < record.types.size())
+            CheckCellType(record.types[column], record.line);
+        std::string field = std::move(record.fields[column]);
+        if (!HasTextMark(field))
+            return field;
+        if (!marked_) {
+            throw ExportError(path_ + ": Zeile " + IntToStr(record.line) + ": „" + field +
+                              "“ beginnt mit einem Apostroph; ob er ein Schutzzeichen oder Teil des Texts ist, "
+                              "sagt nur die Kopfzeile Nummer;Text;Zeile;Baustein, wie export sie schreibt. "
+                              "Bitte diese Kopfzeile einsetzen (Schutzzeichen) oder den Apostroph verdoppeln "
+                              "oder entfernen");
+        }
+        field.erase(0, 1);
+        return field;
+    }
+
+    void CheckCellType(XlsxCellType type, std::int64_t line) const
+    {
+        const char* what = nullptr;
+        switch (type) {
+        case XlsxCellType::Empty:
+        case XlsxCellType::Text:
+            return;
+        case XlsxCellType::Number: what = "eine Zahl"; break;
+        case XlsxCellType::Date: what = "ein Datum"; break;
+        case XlsxCellType::Boolean: what = "ein Wahrheitswert"; break;
+        case XlsxCellType::Error: what = "ein Fehlerwert"; break;
+        case XlsxCellType::Formula: what = "eine Formel ohne gespeicherten Wert"; break;
+        }
+        throw ExportError(path_ + ": Zeile " + IntToStr(line) + ": Zelle ist " + what +
+                          ", kein Text; bitte die Spalte als Text formatieren und den Text neu eingeben");
+    }
+
     bool Header(const Record& record)
     {
+        // "1;Meldung" is message 1, not a header naming its text column.
+        if (!record.fields.empty() && IsDigits(record.fields[0]))
+            return false;
         if (std::none_of(record.fields.begin(), record.fields.end(),
                          [](const std::string& f) { return ColumnNamed(f) != Column::None; }))
             return false;
         std::optional<std::size_t> number;
         std::optional<std::size_t> text;
+        std::optional<std::size_t> bit;
+        std::vector<std::size_t> alarmTexts;
         blockColumn_.reset();
         for (std::size_t c = 0; c < record.fields.size(); ++c) {
             const Column kind = ColumnNamed(record.fields[c]);
-            if (kind == Column::Number && !number)
+            if (kind == Column::Text && Folded(record.fields[c]).starts_with("alarm text ["))
+                alarmTexts.push_back(c);
+            else if (kind == Column::Number && !number)
                 number = c;
             else if (kind == Column::Text && !text)
                 text = c;
             else if (kind == Column::Block && !blockColumn_)
                 blockColumn_ = c;
+            else if (kind == Column::Bit && !bit)
+                bit = c;
+        }
+        if (!alarmTexts.empty()) {
+            alarms_ = true;
+            text = AlarmTextColumn(record, alarmTexts);
+            if (!bit)
+                throw ExportError(path_ + ": Zeile " + IntToStr(record.line) +
+                                  ": Alarm-Arbeitsmappe ohne Spalte Trigger bit, die die Nummer gibt");
+            number = bit;
         }
         if (!number || !text) {
             throw ExportError(path_ + ": Zeile " + IntToStr(record.line) + ": Kopfzeile ohne Spalte " +
@@ -456,26 +661,50 @@ private:
         }
         numberColumn_ = *number;
         textColumn_ = *text;
+        header_ = true;
+        marked_ = IsMarkedHeader(record);
         return true;
     }
 
+    // The language's column among several; a single one whatever its language.
+    std::size_t AlarmTextColumn(const Record& header, const std::vector<std::size_t>& columns) const
+    {
+        if (columns.size() == 1)
+            return columns.front();
+        std::string found;
+        for (std::size_t c : columns) {
+            const std::string& h = header.fields[c];
+            const std::size_t open = h.find('[');
+            const std::size_t close = h.find(']', open);
+            const std::string code = close == std::string::npos ? "" : h.substr(open + 1, close - open - 1);
+            if (CaselessKey(code) == CaselessKey(blocks_.Choice().language))
+                return c;
+            found += (found.empty() ? "[" : ", [") + code + "]";
+        }
+        throw ExportError(path_ + ": Zeile " + IntToStr(header.line) + ": keine Spalte Alarm text [" +
+                          blocks_.Choice().language + "], nur " + found + "; die Sprache mit --language wählen");
+    }
+
     const std::string& path_;
-    bool marked_;
     const RowSink& sink_;
+    BlockChoice blocks_;
+    bool alarms_ = false;  // an alarm workbook
     bool first_ = true;
+    bool header_ = false;
+    bool marked_ = false;
     std::size_t numberColumn_ = 0;
     std::size_t textColumn_ = 1;
     std::optional<std::size_t> blockColumn_ = 3;
 };
 
 // Two passes: the encoding over the whole file, then the rows.
-std::string FromCsv(const std::string& path, const RowSink& sink)
+std::string FromCsv(const std::string& path, const RowSink& sink, const TextChoice& choice)
 {
     EncodingScan scan;
     ForEachChunk(path, [&](std::string_view piece) { scan.Feed(piece); });
     const Encoding encoding = scan.Result(path);
 
-    RowAssembler rows(path, true, sink);
+    RowAssembler rows(path, sink, choice);
     Decoder decoder(encoding, path);
     std::optional<CsvRecords> parser;
     std::string start;  // the first piece, until the separator is known
@@ -499,16 +728,19 @@ std::string FromCsv(const std::string& path, const RowSink& sink)
         parser->Feed(start);
     }
     parser->Finish();
-    return rows.block;
+    return rows.Block();
 }
 
-std::string FromXlsx(const std::string& path, const std::string& sheet, const RowSink& sink)
+std::string FromXlsx(const std::string& path, const std::string& sheet, const RowSink& sink,
+                     const TextChoice& choice)
 {
     const XlsxWorkbook book(path);
     const std::size_t index = sheet.empty() ? 0 : book.SheetIndex(sheet);
-    RowAssembler rows(path, false, sink);
-    book.ReadRows(index, [&](XlsxRow&& row) { rows.Add(Record{row.number, std::move(row.cells)}); });
-    return rows.block;
+    RowAssembler rows(path, sink, choice);
+    book.ReadRows(index, [&](XlsxRow&& row) {
+        rows.Add(Record{row.number, std::move(row.cells), std::move(row.types)});
+    });
+    return rows.Block();
 }
 
 // Written by Velmar in code page 1252, by an editor perhaps in UTF-8: one
@@ -539,31 +771,84 @@ std::string FromImportFile(const std::string& path, const RowSink& sink)
     return {};
 }
 
-}  // namespace
+enum class FileKind { Other, Workbook, OpenDocument, Compound };
 
-bool IsWorkbook(const std::string& path)
+// The kind from the first bytes: a ZIP archive is an .xlsx workbook, or an
+// OpenDocument table, whose first entry names its type; an OLE compound file
+// is an Excel 97-2003 workbook or an encrypted one.
+FileKind KindOf(const std::string& path)
 {
     platform::Handle file = platform::kNoHandle;
     if (platform::OpenForReading(path, file) != 0)
-        return false;
-    char head[4] = {};
+        return FileKind::Other;
+    char head[128] = {};
     std::size_t got = 0;
     const bool read = platform::Read(file, head, sizeof head, got) == 0;
     platform::CloseQuietly(file);
-    return read && got == 4 && std::string_view(head, 4) == "PK\x03\x04";
+    const std::string_view bytes(head, read ? got : 0);
+    if (bytes.starts_with("PK\x03\x04"))
+        return bytes.find("application/vnd.oasis.opendocument") != std::string_view::npos ? FileKind::OpenDocument
+                                                                                          : FileKind::Workbook;
+    if (bytes.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        return FileKind::Compound;
+    return FileKind::Other;
 }
 
-std::string ReadTextTable(const std::string& path, const std::string& sheet, const RowSink& row)
+// An encrypted workbook is a compound file with the stream
+// "EncryptedPackage", its name in UTF-16.
+bool IsEncrypted(const std::string& path)
+{
+    static const std::string kName = [] {
+        std::string name;
+        for (char c : std::string_view("EncryptedPackage"))
+            name += std::string{c, '\0'};
+        return name;
+    }();
+    std::string carry;
+    bool found = false;
+    ForEachChunk(path, [&](std::string_view piece) {
+        if (found)
+            return;
+        carry.append(piece);
+        found = carry.find(kName) != std::string::npos;
+        carry.erase(0, carry.size() - std::min(carry.size(), kName.size()));
+    });
+    return found;
+}
+
+}  // namespace
+
+bool IsSpreadsheetFile(const std::string& path)
+{
+    return KindOf(path) != FileKind::Other;
+}
+
+std::string ReadTextTable(const std::string& path, const std::string& sheet, const RowSink& row,
+                          const TextChoice& choice)
 {
     if (!FileExists(path))
         throw ExportError("Tabelle " + path + " existiert nicht!");
-    if (IsWorkbook(path))
-        return FromXlsx(path, sheet, row);
+    switch (KindOf(path)) {
+    case FileKind::Workbook:
+        return FromXlsx(path, sheet, row, choice);
+    case FileKind::OpenDocument:
+        throw ExportError(path + ": eine OpenDocument-Tabelle (.ods) kann Velmar nicht lesen; bitte als "
+                          "„Excel 2007-365 (.xlsx)“ oder als „Text CSV (.csv)“ in UTF-8 speichern");
+    case FileKind::Compound:
+        if (IsEncrypted(path)) {
+            throw ExportError(path + ": die Arbeitsmappe ist mit einem Kennwort verschlüsselt; bitte ohne "
+                              "Kennwort als „Excel-Arbeitsmappe (.xlsx)“ speichern");
+        }
+        throw ExportError(path + ": eine Arbeitsmappe im alten Format .xls (Excel 97-2003) kann Velmar nicht "
+                          "lesen; bitte als „Excel-Arbeitsmappe (.xlsx)“ oder „CSV UTF-8“ speichern");
+    case FileKind::Other:
+        break;
+    }
     if (!sheet.empty())
         throw ExportError(path + ": --sheet gilt nur für Excel-Arbeitsmappen (.xlsx)");
     if (IsImportFile(path))
         return FromImportFile(path, row);
-    return FromCsv(path, row);
+    return FromCsv(path, row, choice);
 }
 
 TextTable ReadTextTable(const std::string& path, const std::string& sheet)

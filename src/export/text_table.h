@@ -12,28 +12,44 @@ namespace velmar {
 // A table of message texts as read from a file.
 struct TextTable {
     std::vector<TextRow> rows;
-    std::string block;  // the first name in a "Baustein" column, UTF-8; may be empty
+    std::string block;  // the one name in a "Baustein" column, UTF-8; may be empty
 };
 
 // Reads a table of texts: a CSV file (";", "," or tab between fields, told
 // from the first row; UTF-8 with or without byte-order mark, UTF-16 with
-// one, or code page 1252; texts with the text mark of text_protection.h
-// taken off), an .xlsx workbook's first sheet or the sheet `sheet`, or an
-// import file (code page 1252 or UTF-8). A header row names its columns
-// ("Nummer" or "Nr", "Text", "Meldung" or "Meldetext", "Baustein"); without
-// one, number and text stand in the first two columns and the block in the
-// fourth, as export writes them. Throws IoError, ExportError (a missing
-// file, an encoding that cannot be told, a table without a text column),
+// one, or code page 1252), an .xlsx workbook's first sheet or the sheet
+// `sheet` (text cells only in the text column), or an import file (code
+// page 1252 or UTF-8). A header row names its columns ("Nummer" or "Nr",
+// "Text", "Meldung" or "Meldetext", "Baustein"); without one, number and
+// text stand in the first two columns and the block ("DB 13", "\"Name\"")
+// in the fourth, as export writes them. Under export's own header the text
+// marks of text_protection.h are taken off; elsewhere a text that begins
+// with one is refused as unclear. Throws IoError, ExportError (a missing
+// file, an encoding that cannot be told, a table without a text column, a
+// cell that is no text, .xls, .ods or an encrypted workbook),
 // XlsxReadError and ImportFormatError.
 TextTable ReadTextTable(const std::string& path, const std::string& sheet = {});
 
-// The same row by row, for tables of any size: memory holds one piece of the
-// file (256 KiB) and one record, not the table. Gives the block name.
-using RowSink = std::function<void(TextRow&&)>;
-std::string ReadTextTable(const std::string& path, const std::string& sheet, const RowSink& row);
+// What to take from a table that holds more than one block's texts.
+struct TextChoice {
+    // The "Alarm text [xx-XX]" column of an alarm workbook with several.
+    std::string language = "de-DE";
+    // Only the rows of this block ("Baustein", or an alarm workbook's
+    // "Trigger tag"); empty: a table of several blocks is refused.
+    std::string block;
+};
 
-// True when the file begins as a zip container does, as an .xlsx workbook.
-bool IsWorkbook(const std::string& path);
+// The same row by row, for tables of any size: memory holds one piece of the
+// file (256 KiB), one record and the distinct block names, not the table.
+// Gives the block name. An alarm workbook's number is its trigger bit + 1;
+// its trigger tag, unless "DB n", becomes a symbolic name in quotes.
+using RowSink = std::function<void(TextRow&&)>;
+std::string ReadTextTable(const std::string& path, const std::string& sheet, const RowSink& row,
+                          const TextChoice& choice = {});
+
+// True when the file's first bytes are those of a spreadsheet's own format
+// (.xlsx, and .ods, .xls or an encrypted workbook, which are refused).
+bool IsSpreadsheetFile(const std::string& path);
 
 // True when `line` (a file's first line that holds anything) begins a
 // table as the CSV reading takes it: a header naming a column, or a number

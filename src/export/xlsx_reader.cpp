@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <map>
+#include <optional>
 
 #include "base/io_error.h"
 #include "base/numbers.h"
@@ -19,9 +21,35 @@ namespace velmar {
 
 namespace {
 
-// Columns A...XFD, as many as a sheet has.
+// Columns A...XFD and rows 1...1048576, as many as a sheet has.
 constexpr std::size_t kMaxColumns = 16384;
+constexpr std::int64_t kMaxRows = 1048576;
 constexpr std::size_t kChunk = 64 * 1024;
+
+// Bounds that keep the reader's memory small whatever the file holds (a
+// few MB of zipped XML can unpack to gigabytes):
+// a workbook file, held in memory while it is open;
+constexpr std::int64_t kMaxWorkbookBytes = 32 * 1024 * 1024;
+// a cell text, as a spreadsheet counts it, and its XML (each character may
+// come as "_xHHHH_");
+constexpr std::size_t kMaxCellCharacters = 32767;
+constexpr std::size_t kMaxRawCellBytes = 7 * kMaxCellCharacters;
+// the distinct shared strings a sheet uses and their bytes together (the
+// workbook's other shared strings are skipped);
+constexpr std::size_t kMaxSharedStrings = 262144;
+constexpr std::size_t kMaxSharedBytes = 16 * 1024 * 1024;
+// what expat holds between two events (a start tag with its attributes),
+// and the nesting of elements;
+constexpr std::size_t kMaxPending = 1024 * 1024;
+constexpr int kMaxDepth = 100;
+// relationships of a part, and sheets; a sheet name (Excel allows 31
+// characters); a number format's code (255 characters).
+constexpr std::size_t kMaxRelationships = 65536;
+constexpr std::size_t kMaxSheetNameBytes = 4 * 31;
+constexpr std::size_t kMaxFormatCode = 4 * 255;
+// Cell formats (styles) read, as many as Excel allows; further ones count
+// as showing no date.
+constexpr std::size_t kMaxCellFormats = 65536;
 
 std::string ReadFileBytes(const std::string& path)
 {
@@ -43,6 +71,11 @@ std::string ReadFileBytes(const std::string& path)
         }
         if (got == 0)
             break;
+        if (bytes.size() + got > static_cast<std::size_t>(kMaxWorkbookBytes)) {
+            platform::CloseQuietly(file);
+            throw XlsxReadError(path + ": Arbeitsmappe größer als " + IntToStr(kMaxWorkbookBytes / (1024 * 1024)) +
+                                " MiB, so große liest Velmar nicht");
+        }
         bytes.append(block.data(), got);
     }
     platform::CloseQuietly(file);
@@ -211,11 +244,107 @@ bool ToIndex(std::string_view text, std::int64_t& n)
     return ec == std::errc() && end == text.data() + text.size();
 }
 
+// A number format shows a date or a time: the built-in ones 14-22 and
+// 45-47, or a format code with a date or time letter outside quotes and
+// brackets ("dd.mm.yyyy", "[h]:mm", not "0.00 \"m\"" or "[Red]0").
+bool IsDateFormat(int id, const std::string* code)
+{
+    if (!code)
+        return (id >= 14 && id <= 22) || (id >= 45 && id <= 47);
+    for (std::size_t i = 0; i < code->size(); ++i) {
+        const char c = (*code)[i];
+        if (c == '"') {
+            i = code->find('"', i + 1);
+        } else if (c == '[') {
+            i = code->find(']', i + 1);
+        } else if (c == '\\' || c == '_' || c == '*') {
+            ++i;  // the next character is shown as it is
+        } else if (std::strchr("yYmMdDhHsS", c) && c != '\0') {
+            return true;
+        }
+        if (i == std::string::npos)
+            break;
+    }
+    return false;
+}
+
 struct Relationship {
     std::string id;
     std::string type;
     std::string target;
 };
+
+// What every part's handlers share: the reason to stop, and the bounds on
+// nesting and on what expat holds between two events (a start tag with its
+// attributes, a comment), so that no part makes the reader's memory grow.
+struct PartState {
+    XML_Parser parser = nullptr;
+    std::string failed;
+    int depth = 0;
+    XML_Index lastEvent = 0;
+
+    // False when the handler should do nothing more.
+    bool Enter()
+    {
+        lastEvent = XML_GetCurrentByteIndex(parser);
+        if (++depth > kMaxDepth)
+            Stop("Arbeitsmappe beschädigt, Elemente mehr als " + IntToStr(kMaxDepth) + " Ebenen tief");
+        return failed.empty();
+    }
+    bool Leave()
+    {
+        lastEvent = XML_GetCurrentByteIndex(parser);
+        --depth;
+        return failed.empty();
+    }
+    bool Text()
+    {
+        lastEvent = XML_GetCurrentByteIndex(parser);
+        return failed.empty();
+    }
+    void Stop(const std::string& why)
+    {
+        if (failed.empty())
+            failed = why;
+        XML_StopParser(parser, XML_FALSE);
+    }
+    // Appends character data to a cell text, refusing one longer than a
+    // cell holds before it is all in memory.
+    void AppendCellText(std::string& to, const XML_Char* text, int len)
+    {
+        if (to.size() + static_cast<std::size_t>(len) > kMaxRawCellBytes)
+            Stop(TooLong());
+        else
+            to.append(text, static_cast<std::size_t>(len));
+    }
+    static std::string TooLong()
+    {
+        return "Zelltext länger als " + IntToStr(kMaxCellCharacters) + " Zeichen, mehr fasst eine Zelle nicht";
+    }
+};
+
+// A text from the file for a message, cut short.
+std::string Quoted(std::string_view text)
+{
+    if (text.size() <= 24)
+        return std::string(text);
+    std::size_t end = 20;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return std::string(text.substr(0, end)) + "…";
+}
+
+// A cell text as Excel counts it (in UTF-16 units), for the limit.
+std::size_t CellLength(std::string_view utf8)
+{
+    std::size_t n = 0;
+    for (const char c : utf8) {
+        const auto b = static_cast<unsigned char>(c);
+        n += (b & 0xC0) != 0x80;
+        n += b >= 0xF0;
+    }
+    return n;
+}
 
 }  // namespace
 
@@ -226,7 +355,8 @@ public:
     unzFile zip = nullptr;
     std::vector<std::string> sheetNames;
     std::vector<std::string> sheetParts;
-    std::vector<std::string> sharedStrings;
+    std::string sharedStringsPart;  // empty without shared strings
+    std::vector<bool> dateStyles;   // by cell format (the cells' s="")
 
     ~MinizipWorkbook() override
     {
@@ -244,35 +374,76 @@ public:
 
     bool Has(const std::string& part) const { return unzLocateFile(zip, part.c_str(), 2) == UNZ_OK; }
 
-    // Parses one part of the archive with `parser`; `between` runs after
-    // every chunk, outside the parser, and `failed` is the handlers' own
-    // reason to stop.
-    void Parse(const std::string& part, XML_Parser parser, const std::string* failed,
+    struct ParserDeleter {
+        void operator()(XML_Parser p) const { XML_ParserFree(p); }
+    };
+    // A namespace-aware parser for `state`, which refuses a document type
+    // (no part has one; its entities could make much of little).
+    struct Parser : std::unique_ptr<XML_ParserStruct, ParserDeleter> {
+        explicit Parser(PartState& state) : unique_ptr(XML_ParserCreateNS(nullptr, kNsSeparator))
+        {
+            if (!get())
+                throw std::bad_alloc();
+            state.parser = get();
+            XML_SetUserData(get(), &state);
+            XML_SetStartDoctypeDeclHandler(get(), [](void* data, const XML_Char*, const XML_Char*,
+                                                     const XML_Char*, int) {
+                static_cast<PartState*>(data)->Stop("Arbeitsmappe beschädigt, Dokumenttyp im XML");
+            });
+            XML_SetCharacterDataHandler(get(), [](void* data, const XML_Char*, int) {
+                static_cast<PartState*>(data)->Text();
+            });
+        }
+    };
+
+    // Parses one part of the archive with `parser`, whose user data is
+    // `state`; `between` runs outside the parser whenever a handler has
+    // suspended it (XML_StopParser(parser, XML_TRUE)) and after every chunk.
+    void Parse(const std::string& part, XML_Parser parser, PartState& state,
                const std::function<void()>& between = {}) const
     {
         if (unzLocateFile(zip, part.c_str(), 2) != UNZ_OK)
             Fail("Arbeitsmappe unvollständig, " + part + " fehlt");
         if (unzOpenCurrentFile(zip) != UNZ_OK)
             Fail("Arbeitsmappe beschädigt oder verschlüsselt (" + part + ")");
+        auto fail = [&](const std::string& what) {
+            unzCloseCurrentFile(zip);
+            Fail(what);
+        };
+        auto handOut = [&] {
+            if (!between)
+                return;
+            try {
+                between();
+            } catch (...) {
+                unzCloseCurrentFile(zip);
+                throw;
+            }
+        };
         std::vector<char> chunk(kChunk);
+        XML_Index fed = 0;
         for (;;) {
             const int got = unzReadCurrentFile(zip, chunk.data(), static_cast<unsigned>(chunk.size()));
-            if (got < 0) {
-                unzCloseCurrentFile(zip);
-                Fail("Arbeitsmappe beschädigt (" + part + " lässt sich nicht entpacken)");
+            if (got < 0)
+                fail("Arbeitsmappe beschädigt (" + part + " lässt sich nicht entpacken)");
+            fed += got;
+            XML_Status status = XML_Parse(parser, chunk.data(), got, got == 0);
+            for (;;) {
+                if (!state.failed.empty())
+                    fail(state.failed + " (" + part + ")");
+                if (status == XML_STATUS_ERROR) {
+                    const auto line = static_cast<std::int64_t>(XML_GetCurrentLineNumber(parser));
+                    fail("Arbeitsmappe beschädigt, fehlerhaftes XML in " + part + " (Zeile " + IntToStr(line) + ")");
+                }
+                if (status != XML_STATUS_SUSPENDED)
+                    break;
+                handOut();
+                status = XML_ResumeParser(parser);
             }
-            const XML_Status status = XML_Parse(parser, chunk.data(), got, got == 0);
-            if (!failed->empty()) {
-                unzCloseCurrentFile(zip);
-                Fail(*failed + " (" + part + ")");
-            }
-            if (status != XML_STATUS_OK) {
-                const auto line = static_cast<std::int64_t>(XML_GetCurrentLineNumber(parser));
-                unzCloseCurrentFile(zip);
-                Fail("Arbeitsmappe beschädigt, fehlerhaftes XML in " + part + " (Zeile " + IntToStr(line) + ")");
-            }
-            if (between)
-                between();
+            if (fed - state.lastEvent > static_cast<XML_Index>(kMaxPending))
+                fail("Arbeitsmappe beschädigt, ein Element in " + part + " ist länger als " +
+                     IntToStr(kMaxPending / (1024 * 1024)) + " MiB");
+            handOut();
             if (got == 0)
                 break;
         }
@@ -280,42 +451,39 @@ public:
             Fail("Arbeitsmappe beschädigt (Prüfsumme von " + part + " falsch)");
     }
 
+    // The relationships of `part`; "" for those of the package.
     std::vector<Relationship> Relationships(const std::string& part) const
     {
-        const std::string rels = FolderOf(part) + "_rels/" + part.substr(FolderOf(part).size()) + ".rels";
+        const std::string folder = FolderOf(part);
+        const std::string rels = folder + "_rels/" + part.substr(folder.size()) + ".rels";
         std::vector<Relationship> list;
         if (!Has(rels))
             return list;
-        struct State {
+        struct State : PartState {
             std::vector<Relationship>* list;
-            std::string failed;
-        } state{&list, {}};
-        Parser parser;
-        XML_SetUserData(parser.get(), &state);
-        XML_SetStartElementHandler(parser.get(), [](void* data, const XML_Char* name, const XML_Char** attrs) {
-            auto* s = static_cast<State*>(data);
-            if (Local(name) != "Relationship")
-                return;
-            const XML_Char* id = Attribute(attrs, "Id");
-            const XML_Char* type = Attribute(attrs, "Type");
-            const XML_Char* target = Attribute(attrs, "Target");
-            if (id && type && target)
-                s->list->push_back({id, type, target});
-        });
-        Parse(rels, parser.get(), &state.failed);
+        } state;
+        state.list = &list;
+        Parser parser(state);
+        XML_SetElementHandler(
+            parser.get(),
+            [](void* data, const XML_Char* name, const XML_Char** attrs) {
+                auto* s = static_cast<State*>(data);
+                if (!s->Enter() || Local(name) != "Relationship")
+                    return;
+                if (s->list->size() >= kMaxRelationships) {
+                    s->Stop("Arbeitsmappe beschädigt, mehr als " + IntToStr(kMaxRelationships) + " Verweise");
+                    return;
+                }
+                const XML_Char* id = Attribute(attrs, "Id");
+                const XML_Char* type = Attribute(attrs, "Type");
+                const XML_Char* target = Attribute(attrs, "Target");
+                if (id && type && target)
+                    s->list->push_back({id, type, target});
+            },
+            [](void* data, const XML_Char*) { static_cast<State*>(data)->Leave(); });
+        Parse(rels, parser.get(), state);
         return list;
     }
-
-    struct ParserDeleter {
-        void operator()(XML_Parser p) const { XML_ParserFree(p); }
-    };
-    struct Parser : std::unique_ptr<XML_ParserStruct, ParserDeleter> {
-        Parser() : unique_ptr(XML_ParserCreateNS(nullptr, kNsSeparator))
-        {
-            if (!get())
-                throw std::bad_alloc();
-        }
-    };
 
     void Open()
     {
@@ -333,9 +501,11 @@ public:
             Fail("keine Excel-Arbeitsmappe (.xlsx), die Datei ist kein ZIP-Archiv");
 
         std::string workbook = "xl/workbook.xml";
-        for (const Relationship& r : Relationships(".rels")) {
-            if (r.type.ends_with("/officeDocument"))
+        for (const Relationship& r : Relationships("")) {
+            if (r.type.ends_with("/officeDocument")) {
                 workbook = Resolve("", r.target);
+                break;
+            }
         }
         if (!Has(workbook))
             Fail("keine Excel-Arbeitsmappe (.xlsx), " + workbook + " fehlt");
@@ -349,76 +519,240 @@ public:
                 Fail("Arbeitsmappe beschädigt, Tabellenblatt „" + sheetNames[i] + "“ ohne Verweis");
             sheetParts.push_back(Resolve(FolderOf(workbook), r->target));
         }
+        // The first of each; a workbook has one.
+        bool styles = false;
         for (const Relationship& r : rels) {
-            if (r.type.ends_with("/sharedStrings"))
-                ReadSharedStrings(Resolve(FolderOf(workbook), r.target));
+            if (r.type.ends_with("/sharedStrings") && sharedStringsPart.empty()) {
+                sharedStringsPart = Resolve(FolderOf(workbook), r.target);
+            } else if (r.type.ends_with("/styles") && !styles) {
+                styles = true;
+                ReadStyles(Resolve(FolderOf(workbook), r.target));
+            }
         }
     }
 
     void ReadSheetList(const std::string& workbook, std::vector<std::string>& ids)
     {
-        struct State {
+        struct State : PartState {
             std::vector<std::string>* names;
             std::vector<std::string>* ids;
-            std::string failed;
-        } state{&sheetNames, &ids, {}};
-        Parser parser;
-        XML_SetUserData(parser.get(), &state);
-        XML_SetStartElementHandler(parser.get(), [](void* data, const XML_Char* name, const XML_Char** attrs) {
-            auto* s = static_cast<State*>(data);
-            if (Local(name) != "sheet")
-                return;
-            const XML_Char* sheetName = Attribute(attrs, "name");
-            const XML_Char* id = Attribute(attrs, "id");
-            if (!sheetName || !id) {
-                s->failed = "Arbeitsmappe beschädigt, Tabellenblatt ohne Namen oder Verweis";
-                return;
-            }
-            s->names->push_back(sheetName);
-            s->ids->push_back(id);
-        });
-        Parse(workbook, parser.get(), &state.failed);
+        } state;
+        state.names = &sheetNames;
+        state.ids = &ids;
+        Parser parser(state);
+        XML_SetElementHandler(
+            parser.get(),
+            [](void* data, const XML_Char* name, const XML_Char** attrs) {
+                auto* s = static_cast<State*>(data);
+                if (!s->Enter() || Local(name) != "sheet")
+                    return;
+                const XML_Char* sheetName = Attribute(attrs, "name");
+                const XML_Char* id = Attribute(attrs, "id");
+                if (!sheetName || !id) {
+                    s->Stop("Arbeitsmappe beschädigt, Tabellenblatt ohne Namen oder Verweis");
+                    return;
+                }
+                if (s->names->size() >= kMaxRelationships || std::strlen(sheetName) > kMaxSheetNameBytes) {
+                    s->Stop("Arbeitsmappe beschädigt, zu viele Tabellenblätter oder ein zu langer Name");
+                    return;
+                }
+                s->names->push_back(sheetName);
+                s->ids->push_back(id);
+            },
+            [](void* data, const XML_Char*) { static_cast<State*>(data)->Leave(); });
+        Parse(workbook, parser.get(), state);
     }
 
-    void ReadSharedStrings(const std::string& part)
+    // Which cell formats show dates: <numFmts> names the custom number
+    // formats, <cellXfs> lists the cell formats that cells refer to.
+    void ReadStyles(const std::string& part)
     {
-        struct State {
-            std::vector<std::string>* strings;
+        struct State : PartState {
+            std::map<int, std::string> codes;
+            std::vector<int> formats;  // number format of each cell format
+            bool inCellXfs = false;
+        } state;
+        Parser parser(state);
+        XML_SetElementHandler(
+            parser.get(),
+            [](void* data, const XML_Char* name, const XML_Char** attrs) {
+                auto* s = static_cast<State*>(data);
+                if (!s->Enter())
+                    return;
+                const std::string_view n = Local(name);
+                std::int64_t id = 0;
+                const XML_Char* idText = Attribute(attrs, "numFmtId");
+                if (!idText || !ToIndex(idText, id) || id < 0 || id > 0xFFFF)
+                    id = 0;
+                if (n == "cellXfs") {
+                    s->inCellXfs = true;
+                } else if (n == "xf" && s->inCellXfs && s->formats.size() < kMaxCellFormats) {
+                    s->formats.push_back(static_cast<int>(id));
+                } else if (n == "numFmt" && s->codes.size() < kMaxCellFormats) {
+                    const XML_Char* code = Attribute(attrs, "formatCode");
+                    s->codes[static_cast<int>(id)] = std::string(code ? code : "").substr(0, kMaxFormatCode);
+                }
+            },
+            [](void* data, const XML_Char* name) {
+                auto* s = static_cast<State*>(data);
+                if (s->Leave() && Local(name) == "cellXfs")
+                    s->inCellXfs = false;
+            });
+        Parse(part, parser.get(), state);
+        for (const int id : state.formats) {
+            const auto code = state.codes.find(id);
+            dateStyles.push_back(IsDateFormat(id, code == state.codes.end() ? nullptr : &code->second));
+        }
+    }
+
+    // The shared strings that `sheet` refers to, only those: the indices in
+    // order (`used`) and their texts beside them, as many as the list has
+    // (`texts`; a used index past it has none). `count` is the list's length.
+    struct SharedStrings {
+        std::vector<std::uint32_t> used;
+        std::vector<std::string> texts;
+        std::uint64_t count = 0;
+    };
+
+    void ReadSharedStrings(const std::string& sheet, SharedStrings& strings) const
+    {
+        // The sheet's shared-string indices, sorted and unique now and then
+        // so that the list grows with the distinct ones only.
+        struct Used : PartState {
+            std::vector<std::uint32_t>* used;
+            std::size_t unique = 0;
+            bool shared = false;  // inside a t="s" cell
+            bool inValue = false;
+            std::string value;
+            void Add()
+            {
+                std::int64_t i = 0;
+                if (!ToIndex(value, i) || i < 0 || i > 0xFFFFFFFF)
+                    return;  // refused with its row when the rows are read
+                used->push_back(static_cast<std::uint32_t>(i));
+                if (used->size() >= 2 * unique + 4096) {
+                    std::sort(used->begin(), used->end());
+                    used->erase(std::unique(used->begin(), used->end()), used->end());
+                    unique = used->size();
+                    if (unique > kMaxSharedStrings)
+                        Stop("Tabellenblatt mit mehr als " + IntToStr(kMaxSharedStrings) + " verschiedenen Texten");
+                }
+            }
+        } usedState;
+        usedState.used = &strings.used;
+        {
+            Parser parser(usedState);
+            XML_SetElementHandler(
+                parser.get(),
+                [](void* data, const XML_Char* name, const XML_Char** attrs) {
+                    auto* s = static_cast<Used*>(data);
+                    if (!s->Enter())
+                        return;
+                    const std::string_view n = Local(name);
+                    if (n == "c") {
+                        const XML_Char* t = Attribute(attrs, "t");
+                        s->shared = t && std::string_view(t) == "s";
+                    } else if (n == "v" && s->shared) {
+                        s->inValue = true;
+                        s->value.clear();
+                    }
+                },
+                [](void* data, const XML_Char* name) {
+                    auto* s = static_cast<Used*>(data);
+                    if (s->Leave() && s->inValue && Local(name) == "v") {
+                        s->inValue = false;
+                        s->Add();
+                    }
+                });
+            XML_SetCharacterDataHandler(parser.get(), [](void* data, const XML_Char* text, int len) {
+                auto* s = static_cast<Used*>(data);
+                if (s->Text() && s->inValue && s->value.size() < 32)
+                    s->value.append(text, static_cast<std::size_t>(len));
+            });
+            Parse(sheet, parser.get(), usedState);
+        }
+        std::sort(strings.used.begin(), strings.used.end());
+        strings.used.erase(std::unique(strings.used.begin(), strings.used.end()), strings.used.end());
+        if (strings.used.size() > kMaxSharedStrings)
+            Fail("Tabellenblatt mit mehr als " + IntToStr(kMaxSharedStrings) + " verschiedenen Texten");
+        if (strings.used.empty())
+            return;
+
+        struct State : PartState {
+            SharedStrings* strings;
+            std::size_t total = 0;  // bytes kept
             std::string current;
             int phonetic = 0;  // inside <rPh>, whose text is a reading aid, not content
+            bool wanted = false;
             bool text = false;
-            std::string failed;
-        } state{&sharedStrings, {}, 0, false, {}};
-        Parser parser;
-        XML_SetUserData(parser.get(), &state);
+        } state;
+        state.strings = &strings;
+        Parser parser(state);
         XML_SetElementHandler(
             parser.get(),
             [](void* data, const XML_Char* name, const XML_Char**) {
                 auto* s = static_cast<State*>(data);
+                if (!s->Enter())
+                    return;
                 const std::string_view n = Local(name);
-                if (n == "si")
+                if (n == "si") {
+                    const auto& used = s->strings->used;
+                    s->wanted = s->strings->count <= 0xFFFFFFFF &&
+                                std::binary_search(used.begin(), used.end(),
+                                                   static_cast<std::uint32_t>(s->strings->count));
                     s->current.clear();
-                else if (n == "rPh")
+                } else if (n == "rPh") {
                     ++s->phonetic;
-                else if (n == "t" && s->phonetic == 0)
+                } else if (n == "t" && s->phonetic == 0) {
                     s->text = true;
+                }
             },
             [](void* data, const XML_Char* name) {
                 auto* s = static_cast<State*>(data);
+                if (!s->Leave())
+                    return;
                 const std::string_view n = Local(name);
-                if (n == "si")
-                    s->strings->push_back(Unescaped(s->current));
-                else if (n == "rPh")
+                if (n == "si") {
+                    ++s->strings->count;
+                    if (!s->wanted)
+                        return;
+                    std::string text = Unescaped(s->current);
+                    if (CellLength(text) > kMaxCellCharacters) {
+                        s->Stop(PartState::TooLong() + ", Text " + IntToStr(static_cast<std::int64_t>(s->strings->count - 1)));
+                        return;
+                    }
+                    s->total += text.size();
+                    if (s->total > kMaxSharedBytes) {
+                        s->Stop("die Texte des Tabellenblatts sind zusammen länger als " +
+                                IntToStr(kMaxSharedBytes / (1024 * 1024)) + " MiB");
+                        return;
+                    }
+                    // In order, but a nested <si> must not shift the rest.
+                    const auto& used = s->strings->used;
+                    const auto at = static_cast<std::size_t>(
+                        std::lower_bound(used.begin(), used.end(), static_cast<std::uint32_t>(s->strings->count - 1)) -
+                        used.begin());
+                    if (s->strings->texts.size() <= at)
+                        s->strings->texts.resize(at + 1);
+                    s->strings->texts[at] = std::move(text);
+                    s->wanted = false;
+                } else if (n == "rPh") {
                     --s->phonetic;
-                else if (n == "t")
+                } else if (n == "t") {
                     s->text = false;
+                }
             });
         XML_SetCharacterDataHandler(parser.get(), [](void* data, const XML_Char* text, int len) {
             auto* s = static_cast<State*>(data);
-            if (s->text)
-                s->current.append(text, static_cast<std::size_t>(len));
+            if (s->Text() && s->text && s->wanted)
+                s->AppendCellText(s->current, text, len);
         });
-        Parse(part, parser.get(), &state.failed);
+        Parse(sharedStringsPart, parser.get(), state);
+        // A text for every used index below the count, an empty one where
+        // no <si> closed at it (nested ones).
+        const auto known = std::lower_bound(strings.used.begin(), strings.used.end(), strings.count,
+                                            [](std::uint32_t a, std::uint64_t b) { return a < b; });
+        strings.texts.resize(static_cast<std::size_t>(known - strings.used.begin()));
     }
 };
 
@@ -426,9 +760,14 @@ void MinizipWorkbook::ReadRows(std::size_t index, const std::function<void(XlsxR
 {
     if (index >= sheetParts.size())
         Fail("die Arbeitsmappe hat kein Tabellenblatt");
-    struct State {
-        const std::vector<std::string>* shared;
-        std::vector<XlsxRow> ready;  // handed out between chunks, outside the parser
+    SharedStrings shared;
+    if (!sharedStringsPart.empty())
+        ReadSharedStrings(sheetParts[index], shared);
+
+    struct State : PartState {
+        const SharedStrings* shared;
+        const std::vector<bool>* dateStyles;
+        std::optional<XlsxRow> ready;  // handed out outside the parser, which waits for that
         XlsxRow row;
         std::int64_t lastRow = 0;
         std::size_t column = 0;     // of the current cell
@@ -436,47 +775,123 @@ void MinizipWorkbook::ReadRows(std::size_t index, const std::function<void(XlsxR
         std::string type;
         std::string value;
         std::string inlineText;
+        bool date = false;  // the cell's format shows a date
+        bool hasValue = false;
+        bool hasFormula = false;
         bool inValue = false;
         bool inInline = false;
         bool inText = false;
         int phonetic = 0;
-        std::string failed;
-    } state{&sharedStrings, {}, {}, 0, 0, 0, {}, {}, {}, false, false, false, 0, {}};
-    Parser parser;
-    XML_SetUserData(parser.get(), &state);
+
+        void StartRow(const XML_Char** attrs)
+        {
+            row = XlsxRow{};
+            std::int64_t number = lastRow + 1;
+            const XML_Char* r = Attribute(attrs, "r");
+            if (r && (!ToIndex(r, number) || number < 1 || number > kMaxRows)) {
+                Stop("Arbeitsmappe beschädigt, Zeilennummer „" + Quoted(r) + "“ ungültig (1 bis " +
+                     IntToStr(kMaxRows) + ")");
+                return;
+            }
+            if (number > kMaxRows) {
+                Stop("Arbeitsmappe beschädigt, mehr als " + IntToStr(kMaxRows) + " Zeilen");
+                return;
+            }
+            row.number = lastRow = number;
+            nextColumn = 0;
+        }
+
+        void StartCell(const XML_Char** attrs)
+        {
+            const XML_Char* r = Attribute(attrs, "r");
+            column = nextColumn;
+            if (r && !ColumnOf(r, column)) {
+                Stop(std::string("Arbeitsmappe beschädigt, Zellbezug „") + Quoted(r) +
+                     "“ in Zeile " + IntToStr(row.number) + " ungültig");
+                return;
+            }
+            if (column >= kMaxColumns) {
+                Stop("Arbeitsmappe beschädigt, mehr als " + IntToStr(kMaxColumns) + " Spalten in Zeile " +
+                     IntToStr(row.number));
+                return;
+            }
+            nextColumn = column + 1;
+            const XML_Char* t = Attribute(attrs, "t");
+            type = t ? std::string(t).substr(0, 16) : "n";
+            std::int64_t style = 0;
+            const XML_Char* styleText = Attribute(attrs, "s");
+            date = styleText && ToIndex(styleText, style) && style >= 0 &&
+                   static_cast<std::uint64_t>(style) < dateStyles->size() &&
+                   (*dateStyles)[static_cast<std::size_t>(style)];
+            value.clear();
+            inlineText.clear();
+            hasValue = hasFormula = false;
+        }
+
+        void EndCell()
+        {
+            std::string text;
+            XlsxCellType kind = XlsxCellType::Text;
+            if (type == "s") {
+                std::int64_t i = -1;
+                if (!ToIndex(value, i) || i < 0 || i > 0xFFFFFFFF || static_cast<std::uint64_t>(i) >= shared->count) {
+                    Stop("Arbeitsmappe beschädigt, Zeile " + IntToStr(row.number) +
+                         " verweist auf einen Text, den es nicht gibt");
+                    return;
+                }
+                const auto at = std::lower_bound(shared->used.begin(), shared->used.end(), static_cast<std::uint32_t>(i));
+                text = shared->texts[static_cast<std::size_t>(at - shared->used.begin())];
+            } else if (type == "inlineStr") {
+                text = Unescaped(inlineText);
+            } else if (type == "str") {
+                text = Unescaped(value);
+            } else {
+                text = value;
+                if (type == "b")
+                    kind = XlsxCellType::Boolean;
+                else if (type == "e")
+                    kind = XlsxCellType::Error;
+                else if (type == "d" || date)
+                    kind = XlsxCellType::Date;
+                else
+                    kind = XlsxCellType::Number;
+            }
+            if (CellLength(text) > kMaxCellCharacters) {
+                Stop(TooLong() + " (Zeile " + IntToStr(row.number) + ")");
+                return;
+            }
+            if (hasFormula && !hasValue && type != "inlineStr")
+                kind = XlsxCellType::Formula;
+            else if (text.empty())
+                kind = XlsxCellType::Empty;
+            if (kind == XlsxCellType::Empty)
+                return;
+            if (row.cells.size() <= column) {
+                row.cells.resize(column + 1);
+                row.types.resize(column + 1, XlsxCellType::Empty);
+            }
+            row.cells[column] = std::move(text);
+            row.types[column] = kind;
+        }
+    } state;
+    state.shared = &shared;
+    state.dateStyles = &dateStyles;
+    Parser parser(state);
     XML_SetElementHandler(
         parser.get(),
         [](void* data, const XML_Char* name, const XML_Char** attrs) {
             auto* s = static_cast<State*>(data);
+            if (!s->Enter())
+                return;
             const std::string_view n = Local(name);
             if (n == "row") {
-                s->row = XlsxRow{};
-                const XML_Char* r = Attribute(attrs, "r");
-                std::int64_t number = s->lastRow + 1;
-                if (r && !ToIndex(r, number))
-                    number = s->lastRow + 1;
-                s->row.number = s->lastRow = number;
-                s->nextColumn = 0;
+                s->StartRow(attrs);
             } else if (n == "c") {
-                const XML_Char* r = Attribute(attrs, "r");
-                s->column = s->nextColumn;
-                if (r && !ColumnOf(r, s->column)) {
-                    s->failed = std::string("Arbeitsmappe beschädigt, Zellbezug „") + r + "“ in Zeile " +
-                                IntToStr(s->row.number) + " ungültig";
-                    return;
-                }
-                if (s->column >= kMaxColumns) {
-                    s->failed = "Arbeitsmappe beschädigt, mehr als " + IntToStr(kMaxColumns) +
-                                " Spalten in Zeile " + IntToStr(s->row.number);
-                    return;
-                }
-                s->nextColumn = s->column + 1;
-                const XML_Char* t = Attribute(attrs, "t");
-                s->type = t ? t : "n";
-                s->value.clear();
-                s->inlineText.clear();
+                s->StartCell(attrs);
             } else if (n == "v") {
-                s->inValue = true;
+                s->inValue = s->hasValue = true;
+            } else if (n == "f") {
+                s->hasFormula = true;
             } else if (n == "is") {
                 s->inInline = true;
             } else if (n == "rPh") {
@@ -487,6 +902,8 @@ void MinizipWorkbook::ReadRows(std::size_t index, const std::function<void(XlsxR
         },
         [](void* data, const XML_Char* name) {
             auto* s = static_cast<State*>(data);
+            if (!s->Leave())
+                return;
             const std::string_view n = Local(name);
             if (n == "v") {
                 s->inValue = false;
@@ -497,45 +914,31 @@ void MinizipWorkbook::ReadRows(std::size_t index, const std::function<void(XlsxR
             } else if (n == "t") {
                 s->inText = false;
             } else if (n == "c") {
-                std::string text;
-                if (s->type == "s") {
-                    std::int64_t i = -1;
-                    if (!ToIndex(s->value, i) || i < 0 ||
-                        static_cast<std::uint64_t>(i) >= s->shared->size()) {
-                        s->failed = "Arbeitsmappe beschädigt, Zeile " + IntToStr(s->row.number) +
-                                    " verweist auf einen Text, den es nicht gibt";
-                        return;
-                    }
-                    text = (*s->shared)[static_cast<std::size_t>(i)];
-                } else if (s->type == "inlineStr") {
-                    text = Unescaped(s->inlineText);
-                } else if (s->type == "str") {
-                    text = Unescaped(s->value);
-                } else {
-                    text = s->value;
-                }
-                if (!text.empty()) {
-                    if (s->row.cells.size() <= s->column)
-                        s->row.cells.resize(s->column + 1);
-                    s->row.cells[s->column] = std::move(text);
-                }
+                s->EndCell();
             } else if (n == "row") {
-                if (!s->row.cells.empty())
-                    s->ready.push_back(std::move(s->row));
+                if (!s->row.cells.empty()) {
+                    // One row at a time: the parser waits until it is handed out.
+                    s->ready = std::move(s->row);
+                    XML_StopParser(s->parser, XML_TRUE);
+                }
                 s->row = XlsxRow{};
             }
         });
     XML_SetCharacterDataHandler(parser.get(), [](void* data, const XML_Char* text, int len) {
         auto* s = static_cast<State*>(data);
+        if (!s->Text())
+            return;
         if (s->inValue)
-            s->value.append(text, static_cast<std::size_t>(len));
+            s->AppendCellText(s->value, text, len);
         else if (s->inText)
-            s->inlineText.append(text, static_cast<std::size_t>(len));
+            s->AppendCellText(s->inlineText, text, len);
     });
-    Parse(sheetParts[index], parser.get(), &state.failed, [&] {
-        for (XlsxRow& r : state.ready)
+    Parse(sheetParts[index], parser.get(), state, [&] {
+        if (state.ready) {
+            XlsxRow r = std::move(*state.ready);
+            state.ready.reset();
             row(std::move(r));
-        state.ready.clear();
+        }
     });
 }
 

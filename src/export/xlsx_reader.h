@@ -17,6 +17,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What a cell holds. Date is a number shown as a date or a time (its
+// style's number format); Formula a formula without a stored result.
+enum class XlsxCellType { Empty, Text, Number, Date, Boolean, Error, Formula };
+
 // One row of a sheet as it stands in the workbook.
 struct XlsxRow {
     std::int64_t number = 0;  // 1-based row number in the sheet
@@ -24,7 +28,10 @@ struct XlsxRow {
     // empty strings, so columns stay aligned; nothing behind the last cell.
     // Shared and inline strings are resolved, numbers are their stored
     // text ("12", "1.5"), error values their code ("#N/A"), booleans "0"/"1".
+    // Dates and times are their stored serial number ("45292.5").
     std::vector<std::string> cells;
+    // Each cell's kind, parallel to `cells` (Empty in the gaps).
+    std::vector<XlsxCellType> types;
 };
 
 // An .xlsx workbook (Office Open XML), read through minizip and expat in the

@@ -1,7 +1,7 @@
 // The message list as an Excel workbook through libxlsxwriter, built as the
 // module velmar_xlsx that the programs load on first use; also the alarm
 // workbook, given whole (WriteSheets). The message list: one sheet per
-// source, the header row frozen and filtered, the number column as text,
+// source, the header row frozen and filtered, number and text columns formatted as text,
 // column widths fitted to the longest entry. Rows stream to disk
 // (constant_memory), so memory does not grow with the list.
 
@@ -20,6 +20,7 @@
 #include "base/numbers.h"
 #include "base/utf8.h"
 #include "export/message_table.h"
+#include "export/text_protection.h"
 #include "export/workbook.h"
 #include "export/xlsx_module.h"
 
@@ -185,10 +186,10 @@ public:
         }
         ++row_;
         WriteText(0, m.number, text_, m.line);
-        WriteText(1, m.text, nullptr, m.line);
+        WriteText(1, m.text, text_, m.line, true);
         Check(worksheet_write_number(sheet_, row_, 2, static_cast<double>(m.line), nullptr), m.line);
         Fit(2, std::to_string(m.line).size());
-        WriteText(3, m.block, nullptr, m.line);
+        WriteText(3, m.block, nullptr, m.line, true);
     }
 
     void EndSource(const MessageListInfo&) override
@@ -198,7 +199,7 @@ public:
         for (std::size_t c = 0; c < kHeader.size(); ++c) {
             const double width = static_cast<double>(std::min(widths_[c], kMaxWidth) + 2);
             worksheet_set_column(sheet_, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), width,
-                                 c == 0 ? text_ : nullptr);
+                                 c <= 1 ? text_ : nullptr);
         }
     }
 
@@ -218,9 +219,15 @@ public:
     }
 
 private:
-    void WriteText(lxw_col_t col, std::string_view bytes, lxw_format* format, std::int64_t line)
+    // Text cells need no mark but on a text that begins with an apostrophe
+    // (`marked`): the header row tells that marks are taken off, in this
+    // workbook as in the CSV export and whatever a spreadsheet saves of them.
+    void WriteText(lxw_col_t col, std::string_view bytes, lxw_format* format, std::int64_t line,
+                   bool marked = false)
     {
         cell_.clear();
+        if (marked && bytes.starts_with(kTextMark))
+            cell_.push_back(kTextMark);
         AppendCp1252AsUtf8(cell_, bytes);
         Fit(col, Characters(cell_));
         if (cell_.empty())

@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QSettings>
 
+#include "ui/file_open_dialog.h"
 #include "ui/message_boxes.h"
 #include "ui_alarm_options.h"
 
@@ -65,11 +67,19 @@ velmar::AlarmWorkbookOptions TForm5::Options() const
 // The template: an alarm export of the user's engineering software.
 void TForm5::Button1Click()
 {
-    const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Vorlage wählen"), ui->Edit6->text(),
-                                                        QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"), nullptr,
-                                                        QFileDialog::DontUseNativeDialog);
-    if (!chosen.isEmpty())
-        ui->Edit6->setText(QDir::toNativeSeparators(chosen));
+    QFileDialog dialog(this, QString::fromUtf8("Vorlage wählen"));
+    dialog.setObjectName(QStringLiteral("OpenDialog3"));
+    SetUpFileDialog(&dialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"));
+    const QFileInfo given(ui->Edit6->text().trimmed());
+    if (!ui->Edit6->text().trimmed().isEmpty()) {
+        dialog.setDirectory(given.absolutePath());
+        dialog.selectFile(given.fileName());
+    }
+    if (dialog.exec() == QDialog::Accepted)
+        ui->Edit6->setText(QDir::toNativeSeparators(dialog.selectedFiles().value(0)));
 }
 
 void TForm5::Button2Click()

@@ -14,6 +14,7 @@
 #include "ui/about.h"
 #include "ui/application.h"
 #include "ui/design_fonts.h"
+#include "ui/file_drop.h"
 #include "ui/file_open_dialog.h"
 #include "ui/genawl.h"
 #include "ui/globals.h"
@@ -63,6 +64,11 @@ TForm1::TForm1(const QStringList& commandLine, QWidget* parent)
     ui->Label2->adjustSize();  // sized to its text in whatever font stands in
     resize(minimumSizeHint());
     ConnectHandlers();
+    // A file dropped on the window becomes the source, as if chosen.
+    new FileDropTarget(this, [this](const QString& fileName) {
+        TakeSource(fileName);
+        ShowNames();
+    });
     FormCreate(commandLine);
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setInterval(kTimerInterval);
@@ -112,8 +118,11 @@ void TForm1::FormCreate(const QStringList& commandLine)
 {
     AwlFileName.clear();
     OpFileName.clear();
-    AwlFileName = ParamStr(commandLine, 1);
     OpFileName = ParamStr(commandLine, 2);
+    // A source named alone (an "open with", the desktop entry's %f) gets
+    // its import name as from the dialog, so that it converts at once.
+    if (!ParamStr(commandLine, 1).isEmpty())
+        TakeSource(ParamStr(commandLine, 1));
     ShowNames();
 }
 
@@ -133,9 +142,13 @@ void TForm1::Timer1Timer()
 
 void TForm1::Oeffnen1Click()
 {
-    if (!openDialog1_->Execute())
-        return;
-    AwlFileName = openDialog1_->FileName();
+    if (openDialog1_->Execute())
+        TakeSource(openDialog1_->FileName());
+}
+
+void TForm1::TakeSource(const QString& fileName)
+{
+    AwlFileName = fileName;
     if (OpFileName.isEmpty())
         OpFileName = QString::fromStdString(velmar::WithTxtExtension(NativeName(AwlFileName)));
 }

@@ -67,6 +67,8 @@ private:
     void BitBtn1Click();
 
     void ConnectHandlers();
+    // AwlFileName := fileName; OpFileName, when empty, := its ".txt" name.
+    void TakeSource(const QString& fileName);
     // The button that Enter clicks now: the focused one, Button1 when the
     // focus is on no button, none while Memo1 keeps Enter to itself.
     QPushButton* EnterButton() const;

@@ -31,6 +31,7 @@ constexpr CodeName kCodeNames[] = {
     {"duplicate-number", "Nummer doppelt"},
     {"number-format", "Nummer ungültig"},
     {"positional-number", "Nummer aus Position"},
+    {"number-position", "Nummer passt nicht zur Adresse"},
     {"empty-text", "Text leer"},
     {"placeholder-text", "Text Platzhalter"},
     {"quote-in-text", "Anführungszeichen"},

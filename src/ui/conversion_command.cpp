@@ -72,6 +72,11 @@ void TForm1::OBFileerzeugen1Click()
     if (n < 0) {
         // Painted when the window next handles its events.
         ShowStatus(QStringLiteral("Konvertierung beendet mit code=") + QString::number(n));
+        // The code alone does not say what to mend; the reason, as the
+        // command line gives it, does.
+        const std::string reason = velmar::RefusalText(velmar::LastRefusal());
+        if (!reason.empty())
+            ShowErrorBox(QString::fromStdString(reason));
         return;
     }
     ShowStatus(QStringLiteral("Bereite Dateien zur Bearbeitung vor ..."));

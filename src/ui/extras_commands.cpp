@@ -94,8 +94,11 @@ void TForm1::Meldungslisteexportieren1Click()
     connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
         dialog.setDefaultSuffix(filter == kCsvFilter ? QStringLiteral("csv") : QStringLiteral("xlsx"));
     });
-    dialog.selectFile(
-        QDir::fromNativeSeparators(QString::fromStdString(velmar::WithExtension(NativeName(AwlFileName), ".xlsx"))));
+    // Beside the source, by its absolute folder: Qt would take a relative
+    // name from the folder the last file dialog showed.
+    const QFileInfo offered(QString::fromStdString(velmar::WithExtension(NativeName(AwlFileName), ".xlsx")));
+    dialog.setDirectory(offered.absolutePath());
+    dialog.selectFile(offered.fileName());
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString fileName = QDir::toNativeSeparators(dialog.selectedFiles().value(0));

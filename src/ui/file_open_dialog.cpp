@@ -1,5 +1,8 @@
 #include "ui/file_open_dialog.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
@@ -7,6 +10,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QIdentityProxyModel>
 #include <QListView>
 #include <QScrollBar>
@@ -191,13 +195,33 @@ bool FileOpenDialog::Execute()
 {
     QFileDialog* dialog = Dialog();
     Preset();
-    if (dialog->exec() != QDialog::Accepted)
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    const int result = dialog->exec();
+    GiveBackFocus(focus);
+    if (result != QDialog::Accepted)
         return false;
     // Qt hands names with "/"; the program shows and splits them as the
     // system writes them.
     fileName_ = QDir::toNativeSeparators(dialog->selectedFiles().value(0));
     filter_ = dialog->selectedNameFilter();
     return true;
+}
+
+// A dialog kept after its run, closed by Enter in its name field, leaves
+// the completer's list open and its window still taking the keys (seen
+// under X11 and wine): the window that ran it got no key and lost its
+// first click. The list goes, and the focus goes back where it was.
+void FileOpenDialog::GiveBackFocus(QWidget* focus)
+{
+    if (auto* nameField = dialog_->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        if (QCompleter* completer = nameField->completer())
+            completer->popup()->hide();
+    QWidget* back = focus ? focus : window_;
+    if (!back)
+        return;
+    back->window()->activateWindow();
+    if (focus)
+        focus->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void FileOpenDialog::Preset()

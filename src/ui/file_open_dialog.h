@@ -46,6 +46,7 @@ public:
 
 private:
     void Preset();
+    void GiveBackFocus(QWidget* focus);
     void ListEveryFileForStarDotStar();
 
     QWidget* window_;

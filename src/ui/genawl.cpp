@@ -20,6 +20,7 @@
 #include "ui/application.h"
 #include "ui/awl2op_main.h"
 #include "ui/design_fonts.h"
+#include "ui/file_drop.h"
 #include "ui/file_open_dialog.h"
 #include "ui/globals.h"
 #include "ui/message_boxes.h"
@@ -193,6 +194,8 @@ void TForm2::ConnectHandlers()
 {
     connect(&Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
     connect(ui->Edit2, &QLineEdit::textChanged, this, &TForm2::Edit2Change);
+    // A file dropped on the name field becomes its name, as if typed.
+    new FileDropTarget(ui->Edit2, [this](const QString& fileName) { ui->Edit2->setText(fileName); });
     connect(ui->Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
     connect(ui->BitBtn2, &QPushButton::clicked, this, [this] { ReportingErrors([this] { BitBtn2Click(); }); });
     // BitBtn1 has no handler: it ends the modal showing with result 1.

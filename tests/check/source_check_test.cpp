@@ -86,7 +86,7 @@ std::vector<Case> Cases()
          {{7, "number-format"}}},
         {"cut number meets its four-digit twin",
          Block({"   Stoer_1000 : BOOL ; //a", "   Stoer_10000 : BOOL ; //b"}), 2,
-         {{8, "number-format"}, {8, "duplicate-number"}}},
+         {{7, "number-position"}, {8, "number-format"}, {8, "duplicate-number"}}},
         {"tab right behind the number", Block({"   Stoer_0009\t: BOOL ; //Motor"}), 1, {}},
         {"Stoer_ only in the comment",
          Block({kMotor9, "   Motor : BOOL ; //Stoer_0012 Motor"}), 2,
@@ -102,7 +102,19 @@ std::vector<Case> Cases()
          3, {{7, "positional-number"}, {8, "positional-number"}}},
         {"positional number taken by a Stoer_ line",
          Block({"   Stoer_0010 : BOOL ; //a", "   Motor : BOOL ; //b"}), 2,
-         {{8, "positional-number"}, {8, "duplicate-number"}}},
+         {{7, "number-position"}, {8, "positional-number"}, {8, "duplicate-number"}}},
+        // Message n on trigger bit n - 1, the BOOL at DBX b.k on bit (b xor 1) * 8 + k.
+        {"numbered in name order by hand",
+         Block({"   Stoer_0001 : BOOL ; //a", "   Stoer_0002 : BOOL ; //b"}), 2,
+         {{7, "number-position"}, {8, "number-position"}}},
+        {"a BOOL without comment takes its bit",
+         Block({"   Stoer_0009 : BOOL ; //a", "   Reserve : BOOL ;", "   Stoer_0011 : BOOL ; //c"}), 2, {}},
+        {"BOOLs behind other types, each on its address",
+         Block({"   Stoer_0009 : BOOL ; //a", "   Wert : INT := 5;", "   Stoer_0041 : BOOL ; //b",
+                "   Zeichen : CHAR ;", "   Stoer_0057 : BOOL ; //c", "   Stoer_0042 : BOOL ; //d"}),
+         4, {{12, "number-position"}}},
+        {"a type of unknown length ends the addresses, not the check",
+         Block({"   Stoer_0009 : BOOL ; //a", "   Motor : UDT 5 ;", "   Stoer_0001 : BOOL ; //b"}), 2, {}},
         {"lower-case stoer_ is no mark",
          Block({kMotor9, "   stoer_0010 : BOOL ; //b"}), 2, {{8, "positional-number"}}},
         {"no line carries Stoer_: numbering by position is meant",
@@ -225,6 +237,9 @@ TEST(SourceCheck, TextsNameWhatIsWrong)
     EXPECT_EQ(OnlyText(Block({kMotor9, "   Motor : BOOL ; //Stoer_12"})),
               "\"Stoer_\" steht nur im Kommentar: die Meldungsnummer \"12\" wird aus dem "
               "Meldetext genommen");
+    EXPECT_EQ(OnlyText(Block({"   Stoer_0065 : BOOL ; //a"})),
+              "Meldungsnummer \"0065\" passt nicht zur Adresse DBX0.0, deren Bit die Nummer 0009 trägt: im "
+              "alten Panel zeigt dieses Feld den Text der Meldung 0009");
     EXPECT_EQ(OnlyText(Block({kMotor9, "   Motor : BOOL ; //b"})),
               "Zeile ohne \"Stoer_\": die Meldungsnummer 0010 ergibt sich nur aus der Position "
               "der Zeile");
@@ -308,6 +323,7 @@ TEST(SourceCheck, PositionalLinesBeforeTheFirstNumberedLine)
         expected.emplace_back(static_cast<std::int64_t>(lines.size()) + 6, "positional-number");
     }
     lines.push_back("   Stoer_2000 : BOOL ; //b");
+    expected.emplace_back(static_cast<std::int64_t>(lines.size()) + 6, "number-position");
     lines.push_back("   Pumpe : BOOL ; //c");
     expected.emplace_back(static_cast<std::int64_t>(lines.size()) + 6, "positional-number");
 
@@ -323,7 +339,7 @@ TEST(SourceCheck, PositionalLinesBeforeTheFirstNumberedLine)
     // The number each would get by its position: finding, number.
     const std::pair<std::size_t, const char*> numbers[] = {
         {0, "0009"}, {7, "0016"}, {8, "0001"}, {15, "0008"}, {16, "0025"},
-        {150, "0159"}, {299, "0292"}, {300, "0294"},
+        {150, "0159"}, {299, "0292"}, {301, "0294"},
     };
     for (const auto& [i, number] : numbers) {
         EXPECT_NE(check.findings[i].text.find(std::string(" ") + number + " "), std::string::npos)

@@ -198,12 +198,9 @@ TEST_F(DiffCommandTest, TablesReadAsGenerateReadsThem)
     EXPECT_TRUE(Lines(changed.out)[1].starts_with("~ 0009 \"")) << changed.out;
     EXPECT_NE(Lines(changed.out)[1].find("-> \"Öl "), std::string::npos) << changed.out;
     EXPECT_EQ(Lines(changed.out)[2], "0 hinzugefügt, 1 entfernt, 1 geändert, 62 gleich");
-    // The alarm workbook's IDs are numbers without leading zeros: a removed
-    // message keeps the old list's spelling.
-    std::string expected = changed.out;
-    expected.replace(0, 7, "- 1 ");
+    // The alarm workbook's numbers come from its trigger bits.
     const Result against = Run({"diff", Path("alarme.xlsx"), Path("neu.csv")});
-    EXPECT_EQ(against.out, expected);
+    EXPECT_EQ(against.out, changed.out);
 }
 
 // An import file in UTF-8 reads as generate --texts reads it, the same

@@ -42,6 +42,36 @@ TEST_F(ExportCommandTest, CsvBesideTheSourceForAGermanSpreadsheet)
     EXPECT_EQ(ReadBytes(Path("DB13.csv")), kCsv);
 }
 
+// The mark in front of what a spreadsheet would turn into a formula,
+// number, date, time or truth value; plain texts stay as they are.
+TEST_F(ExportCommandTest, CsvMarksWhatASpreadsheetWouldChange)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"@Leitstand Alarm", "'@Leitstand Alarm"}, {"=A1", "'=A1"}, {"-Q1", "'-Q1"}, {"+49 170", "'+49 170"},
+        {"0009", "'0009"}, {"(5)", "'(5)"}, {"5 \x80", "'5 €"}, {"\x80" "5", "'€5"}, {"12,50 \x80", "'12,50 €"},
+        {"$5", "'$5"}, {"Jan 2024", "'Jan 2024"}, {"5. Mai", "'5. Mai"}, {"M\xE4rz 2024", "'März 2024"},
+        {"Jan-24", "'Jan-24"}, {"10:30 PM", "'10:30 PM"}, {"wahr", "'wahr"}, {"TRUE ", "'TRUE "},
+        {"Falsch", "'Falsch"}, {"'Zitat", "''Zitat"},
+        {"Motor 5 l\xE4uft", "Motor 5 läuft"}, {"Preis 5 \x80", "Preis 5 €"}, {"Wahrheit", "Wahrheit"},
+        {"Mai-Baum", "Mai-Baum"}, {"P1 Pumpe", "P1 Pumpe"}, {"", ""},
+    };
+    std::string source = "DATA_BLOCK DB13\r\n  STRUCT\r\n";
+    std::string csv = "\xEF\xBB\xBFNummer;Text;Zeile;Baustein\r\n";
+    int n = 0;
+    for (const auto& [text, field] : cases) {
+        ++n;
+        source += "   Stoer_" + std::string(n < 10 ? "000" : "00") + std::to_string(n) + " : BOOL ; //" + text + "\r\n";
+        csv += std::string(n < 10 ? "000" : "00") + std::to_string(n) + ";" + field + ";" + std::to_string(n + 2) +
+               ";DB13\r\n";
+    }
+    WriteBytes(Path("DB13.AWL"), source + "  END_STRUCT ;\r\n");
+
+    const Result r = Run({"export", Path("DB13.AWL"), "-o", Path("t.csv")});
+
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(ReadBytes(Path("t.csv")), csv);
+}
+
 TEST_F(ExportCommandTest, JsonDocumentToStandardOutput)
 {
     const std::string source = Path("db.awl");
@@ -207,12 +237,13 @@ TEST_F(ExportCommandTest, AlarmWorkbookRefusedWhenAMessageHasNoBitOfItsOwn)
     const auto lines = Lines(db14.err);
     ASSERT_EQ(lines.size(), 22u) << db14.err;
     EXPECT_EQ(lines[0], VELMAR_EXAMPLES_DIR "/DB14.AWL: Zeile 11: Meldung ohne Stoer_-Nummer; ihre Nummer 0009 gibt "
-                        "nur die Position, der Alarm säße womöglich auf dem falschen Bit");
+                        "nur die Reihenfolge, ID und Name des Alarms hingen an ihr");
     EXPECT_EQ(lines[20], "... und 4 weitere");
-    EXPECT_EQ(lines[21], "Keine Alarme geschrieben: jede Meldung braucht ihre eigene Stoer_-Nummer, die ihr Bit angibt.");
+    EXPECT_EQ(lines[21], "Keine Alarme geschrieben: jede Meldung braucht ihren BOOL und ihre eigene Stoer_-Nummer.");
     EXPECT_EQ(twice.code, 1);
-    EXPECT_EQ(twice.err, Path("twice.awl") + ": Zeile 4: Nummer 0009 steht schon in Zeile 3, beide Alarme säßen auf Bit 8\n"
-                         "Keine Alarme geschrieben: jede Meldung braucht ihre eigene Stoer_-Nummer, die ihr Bit angibt.\n");
+    EXPECT_EQ(twice.err, Path("twice.awl") + ": Zeile 4: Nummer 0009 steht schon in Zeile 3, beide Alarme hätten "
+                                             "dieselbe ID\n"
+                         "Keine Alarme geschrieben: jede Meldung braucht ihren BOOL und ihre eigene Stoer_-Nummer.\n");
     EXPECT_FALSE(Exists(Path("a.xlsx")));
     EXPECT_FALSE(Exists(Path("b.xlsx")));
 }
@@ -232,6 +263,10 @@ TEST_F(ExportCommandTest, AlarmOptionsOnlyWhereTheyMeanSomething)
         {{"export", "--format", "hmi-alarms", "--db", "13", Path("m.awl"), Path("n.awl")}, "nur mit einer Quelle"},
         {{"export", "--format", "hmi-alarms", "--db", "0", Path("m.awl")}, "--db"},
         {{"export", "--format", "hmi-alarms", Path("m.awl"), "-o", "-"}, "nicht auf die Standardausgabe"},
+        {{"export", "--format", "hmi-alarms", "--class", "", Path("m.awl")}, "--class: darf nicht leer sein"},
+        {{"export", "--format", "hmi-alarms", "--language", " ", Path("m.awl")}, "--language: darf nicht leer sein"},
+        {{"export", "--format", "hmi-alarms", "--first-id", "0", Path("m.awl")}, "--first-id"},
+        {{"export", "--format", "hmi-alarms", "--first-id", "2147483648", Path("m.awl")}, "--first-id"},
     };
     for (const auto& c : cases) {
         const Result r = Run(c.args);
@@ -240,6 +275,52 @@ TEST_F(ExportCommandTest, AlarmOptionsOnlyWhereTheyMeanSomething)
     }
     EXPECT_FALSE(Exists(Path("m.xlsx")));
     EXPECT_FALSE(Exists(Path("x.xlsx")));
+}
+
+// What would put two alarms on one ID or bit, or the workbook over its own
+// source, writes nothing.
+TEST_F(ExportCommandTest, AlarmWorkbookRefusals)
+{
+    WriteBytes(Path("m.awl"), kSource);
+    WriteBytes(Path("n.awl"), kSource);  // the same block, DB13
+    WriteBytes(Path("o.awl"), "DATA_BLOCK DB 13\r\n  STRUCT\r\n   Stoer_0009 : BOOL ; //x\r\n  END_STRUCT ;\r\n");
+    WriteBytes(Path("struct.awl"), "DATA_BLOCK DB 9\r\n  STRUCT\r\n   Stoer_0009 : BOOL ; //x\r\n"
+                                   "   Motor : STRUCT\r\n    An : BOOL ;\r\n   END_STRUCT ;\r\n  END_STRUCT ;\r\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{Path("m.awl"), Path("n.awl"), "-o", Path("x.xlsx")},
+         Path("m.awl") + " und " + Path("n.awl") + ": dieselbe Triggervariable „DB13“, ihre Alarme lägen auf denselben "
+                                                   "Bits; die Quellen einzeln exportieren\n"},
+        {{Path("m.awl"), Path("o.awl"), "-o", Path("x.xlsx")},
+         Path("m.awl") + " und " + Path("o.awl") + ": derselbe DB 13, ihre Alarme lägen auf denselben Bits; die "
+                                                   "Quellen einzeln exportieren\n"},
+        // 2147483647 - 1 + 9 is past the highest ID; 2147483639 - 1 + 11 is it.
+        {{"--first-id", "2147483647", Path("m.awl"), "-o", Path("x.xlsx")},
+         "Die ID der Meldung 0011 von " + Path("m.awl") + " wäre 2147483657, höher als 2147483647; eine kleinere "
+                                                          "erste ID wählen\n"},
+        {{"--first-id", "2147483638", Path("m.awl"), "-o", Path("x.xlsx")},
+         "Die ID der Meldung 0011 von " + Path("m.awl") + " wäre 2147483648, höher als 2147483647; eine kleinere "
+                                                          "erste ID wählen\n"},
+        {{Path("m.awl"), "-o", Path("m.awl")}, Path("m.awl") + " ist eine Quelle und wird nicht überschrieben\n"},
+        {{Path("struct.awl"), "-o", Path("x.xlsx")},
+         Path("struct.awl") + ": Zeile 4: STRUCT in der Deklaration; die Konvertierung endet an dessen END_STRUCT; "
+                              "die Adressen der BOOLs sind nicht zu bestimmen\n"
+                              "Keine Alarme geschrieben: jede Meldung braucht ihren BOOL und ihre eigene Stoer_-Nummer.\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"export", "--format", "hmi-alarms"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = Run(args);
+        EXPECT_EQ(r.code, 1) << c.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_FALSE(Exists(Path("x.xlsx")));
+    }
+    EXPECT_EQ(ReadBytes(Path("m.awl")), kSource);
+    const Result fits = Run({"export", "--format", "hmi-alarms", "--first-id", "2147483637", Path("m.awl"), "-o",
+                             Path("x.xlsx")});
+    EXPECT_EQ(fits.code, 0) << fits.err;
 }
 
 TEST_F(ExportCommandTest, AnImportFileGivesItsMessagesWithTheirRecordLines)

@@ -12,6 +12,7 @@
 #include "engine/conversion.h"
 #include "engine/import_file.h"
 #include "engine/message_list.h"
+#include "export/text_protection.h"
 
 namespace velmar::testing {
 namespace {
@@ -141,6 +142,43 @@ TEST_F(GenerateTextsTest, RefusalsWriteNothing)
     EXPECT_NE(noLength.err.find("--length"), std::string::npos) << noLength.err;
 }
 
+// A table of several blocks gives none of them unless one is chosen; the
+// choices want a table and a name.
+TEST_F(GenerateTextsTest, SeveralBlocksOnlyByChoice)
+{
+    EnterFolder();
+    WriteBytes("t.csv", "Nummer;Text;Baustein\r\n9;a;DB 13\r\n10;b;\"\"\"P3\"\"\"\r\n11;c;DB 13\r\n");
+    const Result both = Run({"generate", "--texts", "t.csv", "neu.awl"});
+    EXPECT_EQ(both.code, 1);
+    EXPECT_EQ(both.err, "t.csv: 2 Bausteine in der Tabelle: „DB 13“, „\"P3\"“; einen davon mit --tag wählen\n");
+    EXPECT_FALSE(Exists("neu.awl"));
+
+    // A symbolic name chosen with or without its quotes keeps them.
+    for (const std::string tag : {"P3", "\"P3\""}) {
+        const Result one = Run({"generate", "--texts", "t.csv", "--tag", tag, "--force", "neu.awl"});
+        EXPECT_EQ(one.code, 0) << one.err;
+        const std::string block = ReadBytes("neu.awl");
+        EXPECT_TRUE(block.starts_with("DATA_BLOCK \"P3\"\r\n")) << block;
+        EXPECT_NE(block.find("   Stoer_0010 : BOOL ; //b\r\n"), std::string::npos);
+        EXPECT_NE(block.find("   Stoer_0009 : BOOL ; //res 0009\r\n"), std::string::npos);
+    }
+
+    const struct {
+        std::vector<std::string> args;
+        std::string says;
+    } usage[] = {
+        {{"generate", "--texts", "t.csv", "--tag", "", "x.awl"}, "--tag: darf nicht leer sein"},
+        {{"generate", "--texts", "t.csv", "--language", "", "x.awl"}, "--language: darf nicht leer sein"},
+        {{"generate", "--name", "DB1", "--length", "16", "--tag", "DB 13", "x.awl"}, "--tag: gilt nur mit --texts"},
+    };
+    for (const auto& c : usage) {
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.code, 2) << c.says;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(Exists("x.awl"));
+}
+
 // Random tables of texts from characters the block can carry: code page
 // 1252 letters, blanks at either end, "//", ";" and "," that the CSV must
 // quote, leading "=", "+", "-", "@" that a spreadsheet would make
@@ -168,16 +206,23 @@ TEST_F(GenerateTextsTest, RoundTripOverRandomTables)
 {
     std::mt19937 random(20261215);
     for (int round = 0; round < 60; ++round) {
-        const std::map<int, std::string> table = RandomTable(random);
+        std::map<int, std::string> table = RandomTable(random);
         // Rows in a shuffled order, numbers with and without leading zeros.
         std::vector<std::pair<int, std::string>> rows(table.begin(), table.end());
         std::shuffle(rows.begin(), rows.end(), random);
-        std::string csv = round % 2 ? "\xEF\xBB\xBFNummer;Text;Zeile;Baustein\r\n" : "";
+        // Export's header carries the marks (with or without byte-order
+        // mark); a header of one's own carries none, and a text there that
+        // begins with what could be a mark is refused (tested below).
+        const bool marks = round % 3 != 2;
+        std::string csv = !marks ? "Nr;Meldetext\r\n" : round % 2 ? "\xEF\xBB\xBFNummer;Text;Zeile;Baustein\r\n"
+                                                               : "Nummer;Text;Zeile;Baustein\r\n";
+        if (!marks)
+            std::erase_if(table, [](const auto& row) { return HasTextMark(Utf8ToCp1252(row.second)); });
+        std::erase_if(rows, [&](const auto& row) { return !table.contains(row.first); });
         for (const auto& [n, text] : rows) {
             // A table as a user keeps it: what the spreadsheet would change
             // carries the apostrophe that it shows and keeps.
-            const bool mark = !text.empty() && (std::string_view("=+-@\t'").find(text[0]) != std::string_view::npos ||
-                                                text.find_first_not_of("0123456789+-.,eE%/: ") == std::string::npos);
+            const bool mark = marks && NeedsTextMark(text);
             std::string quoted = "\"" + std::string(mark ? "'" : "") + text + "\"";
             csv += (round % 3 ? std::to_string(n) : "000" + std::to_string(n)) + ";" + quoted + "\r\n";
         }
@@ -261,6 +306,14 @@ TEST_F(GenerateTextsTest, ReadsTheTablesUsersHave)
     const std::string expected =
         "erwartet wird die Kopfzeile Nummer;Text (auch Nr, Meldung, Meldetext; Baustein wahlweise) oder ohne "
         "Kopfzeile Nummer und Text in den ersten beiden Spalten, getrennt durch ; , oder Tabulator";
+    auto cp850 = [](const std::string& where) {
+        return where + ": Codepage 1252 oder 850 („CSV (MS-DOS)“) ist nicht zu unterscheiden. Bitte als „CSV "
+                       "UTF-8“ speichern\n";
+    };
+    auto undefined = [](const std::string& where) {
+        return where + ": Byte 0x81 gibt es in Codepage 1252 nicht; die Kodierung ist nicht zu erkennen "
+                       "(Codepage 850, „CSV (MS-DOS)“?). Bitte als „CSV UTF-8“ speichern\n";
+    };
     const struct Case {
         std::string name;
         std::string bytes;  // empty: the file is there already
@@ -272,23 +325,58 @@ TEST_F(GenerateTextsTest, ReadsTheTablesUsersHave)
         {"komma.csv", "1,\"T\xFCr, Halle 2\"\r\n2,-Q1\r\n", {}, {{1, "Tür, Halle 2"}, {2, "-Q1"}}, ""},
         {"tab.txt", "Nr\tMeldetext\n1\tHydraulik\xC3\xB6l; hei\xC3\x9F\n", {}, {{1, "Hydrauliköl; heiß"}}, ""},
         {"bom.csv", "\xEF\xBB\xBFNummer;Meldung\r\n0002;\xC3\x84rger, gro\xC3\x9F\r\n", {}, {{2, "Ärger, groß"}}, ""},
-        {"unicode.txt", utf16(u"Nummer\tText\r\n1\tÖl \u20AC 5\r\n2\t'-Q1\r\n", false), {},
+        {"unicode.txt", utf16(u"Nummer\tText\tZeile\tBaustein\r\n1\tÖl \u20AC 5\r\n2\t'-Q1\r\n", false), {},
          {{1, "Öl € 5"}, {2, "-Q1"}}, ""},
         {"unicode-be.txt", utf16(u"Nr\tText\r\n3\tT\u00FCr\r\n", true), {}, {{3, "Tür"}}, ""},
+        {"unicode-cr.txt", utf16(u"Nr\tText\r1\ta\r2\t\xDC00" u"b\r", false), {}, {},
+         "unicode-cr.txt: Zeile 3: kein gültiges UTF-16\n"},
         {"alt.txt", ":N: 0001\r\n:T: \"Hydraulik\xF6l\"\r\n", {}, {{1, "Hydrauliköl"}}, ""},
         {"alt-utf8.txt", ":N: 0001\r\n:T: \"Hydraulik\xC3\xB6l\"\r\n", {}, {{1, "Hydrauliköl"}}, ""},
         {"eins.xlsx", "", {}, {{1, motor}, {2, "Öl 80 °C"}}, ""},
         {"zwei.xlsx", "", {"--sheet", "halle"}, {{1, "Tor offen"}}, ""},
+        // Export's header: marks come off where the rule sets them, an
+        // apostrophe typed in front of a plain text stays.
+        {"marken.csv", "Nummer;Text;Zeile;Baustein\r\n1;'5 €;;\r\n2;'Apostroph vorne;;\r\n3;''Zitat;;\r\n"
+                       "4;'wahr;;\r\n5;'Jan 2024;;\r\n",
+         {}, {{1, "5 €"}, {2, "'Apostroph vorne"}, {3, "'Zitat"}, {4, "wahr"}, {5, "Jan 2024"}}, ""},
+        {"eigene.csv", "Nr;Text\r\n1;'Apostroph vorne\r\n2;=A1\r\n", {}, {{1, "'Apostroph vorne"}, {2, "=A1"}}, ""},
+        {"meldung.csv", "1;Meldung\r\n2;Text\r\n", {}, {{1, "Meldung"}, {2, "Text"}}, ""},
         // Refusals: the reason, nothing written.
         {"gemischt.csv", "1;hei\xC3\x9F\r\n2;Stra\xDF" "e\r\n", {}, {},
          "gemischt.csv: Zeile 2: Byte 0xDF ist kein UTF-8, die Datei mischt UTF-8 mit einer anderen Kodierung; "
          "bitte ganz als UTF-8 speichern\n"},
-        {"dos.csv", "1;Hydraulik\x94l\r\n", {}, {},
-         "dos.csv: Zeile 1: Byte 0x94 zwischen zwei Buchstaben: Codepage 1252 oder 850 („CSV (MS-DOS)“) ist "
-         "nicht zu unterscheiden. Bitte als „CSV UTF-8“ speichern\n"},
-        {"dos2.csv", "1;\x81" "ber\r\n", {}, {},
-         "dos2.csv: Zeile 1: Byte 0x81 gibt es in Codepage 1252 nicht; die Kodierung ist nicht zu erkennen "
-         "(Codepage 850, „CSV (MS-DOS)“?). Bitte als „CSV UTF-8“ speichern\n"},
+        {"dos.csv", "1;Hydraulik\x94l\r\n", {}, {}, cp850("dos.csv: Zeile 1: Byte 0x94 zwischen zwei Buchstaben")},
+        {"dos2.csv", "1;\x81" "ber\r\n", {}, {}, undefined("dos2.csv: Zeile 1")},
+        {"dos-gross.csv", "1;\x99ldruck\r\n", {}, {},
+         cp850("dos-gross.csv: Zeile 1: Byte 0x99 am Wortanfang vor einem Buchstaben")},
+        {"dos-ue.csv", "1;Motor\r\n2;\x9A" "bertemperatur\r\n", {}, {},
+         cp850("dos-ue.csv: Zeile 2: Byte 0x9A am Wortanfang vor einem Buchstaben")},
+        {"dos-sz.csv", "1;Fu\xE1\r\n", {}, {}, cp850("dos-sz.csv: Zeile 1: Byte 0xE1 hinter einem Buchstaben")},
+        {"dos-cr.csv", "1;a\r2;b\r\r\n3;\x81" "ber\r", {}, {}, undefined("dos-cr.csv: Zeile 4")},
+        {"cr.csv", "Nummer;Text\r1;Motor\r\r2;Err:509\r", {}, {},
+         "cr.csv: Zeile 4: Text „Err:509“ ist ein Fehlerwert einer Tabellenkalkulation, die ihn als Formel "
+         "gelesen hat, nicht der Meldetext\nNichts geschrieben.\n"},
+        {"utf16.txt", std::string("N\0r\0\t\0T\0e\0x\0t\0\r\0\n\0", 18), {}, {},
+         "utf16.txt: Zeile 1: Nullbyte, die Datei ist wohl UTF-16 ohne Byte-Order-Mark; bitte als „CSV UTF-8“ "
+         "oder als „Unicode-Text“ mit Byte-Order-Mark speichern\n"},
+        {"eigen.csv", "Nr;Text\r\n1;Motor\r\n2;'5 €\r\n", {}, {},
+         "eigen.csv: Zeile 3: „'5 €“ beginnt mit einem Apostroph; ob er ein Schutzzeichen oder Teil des Texts "
+         "ist, sagt nur die Kopfzeile Nummer;Text;Zeile;Baustein, wie export sie schreibt. Bitte diese Kopfzeile "
+         "einsetzen (Schutzzeichen) oder den Apostroph verdoppeln oder entfernen\n"},
+        {"blatt.csv", "1;a\r\n", {"--sheet", "DB13"}, {}, "blatt.csv: --sheet gilt nur für Excel-Arbeitsmappen (.xlsx)\n"},
+        {"alt.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0", 12), {}, {},
+         "alt.xls: eine Arbeitsmappe im alten Format .xls (Excel 97-2003) kann Velmar nicht lesen; bitte als "
+         "„Excel-Arbeitsmappe (.xlsx)“ oder „CSV UTF-8“ speichern\n"},
+        {"geheim.xlsx", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10) +
+                            std::string("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32),
+         {}, {},
+         "geheim.xlsx: die Arbeitsmappe ist mit einem Kennwort verschlüsselt; bitte ohne Kennwort als "
+         "„Excel-Arbeitsmappe (.xlsx)“ speichern\n"},
+        {"tabelle.ods", std::string("PK\x03\x04", 4) + std::string(26, '\0') +
+                            "mimetypeapplication/vnd.oasis.opendocument.spreadsheet",
+         {}, {},
+         "tabelle.ods: eine OpenDocument-Tabelle (.ods) kann Velmar nicht lesen; bitte als „Excel 2007-365 "
+         "(.xlsx)“ oder als „Text CSV (.csv)“ in UTF-8 speichern\n"},
         {"kopf.csv", "Nr;Beschreibung\r\n1;a\r\n", {}, {}, "kopf.csv: Zeile 1: Kopfzeile ohne Spalte Text; " + expected + "\n"},
         {"leer.csv", "Motor\r\n", {}, {}, "leer.csv: Zeile 1: keine Spalte Text; " + expected + "\n"},
         {"err.csv", "Nummer;Text\r\n1;Motor\r\n2;Err:509\r\n3; #WERT!\r\n", {}, {},
@@ -321,6 +409,35 @@ TEST_F(GenerateTextsTest, ReadsTheTablesUsersHave)
         const std::map<int, std::string> messages = Messages("neu.awl");
         for (const auto& [n, text] : c.texts)
             EXPECT_EQ(messages.at(n), text) << n;
+    }
+}
+
+// Without a header the block stands in the fourth column as export writes
+// it; a remark there is no block name.
+TEST_F(GenerateTextsTest, TheFourthColumnWithoutHeaderIsTheBlockOrARemark)
+{
+    EnterFolder();
+    const struct {
+        std::string table;
+        std::string err;  // empty: written with `first` as its first line
+        std::string first;
+    } cases[] = {
+        {"1;Motor;12;DB 13\r\n", "", "DATA_BLOCK DB 13\r\n"},
+        {"1;Motor;;\"\"\"Stoermeldungen_P3\"\"\"\r\n", "", "DATA_BLOCK \"Stoermeldungen_P3\"\r\n"},
+        {"1;Motor;DB 13;\r\n", "t.csv: --name fehlt, und die Tabelle nennt keinen Baustein\nNichts geschrieben.\n", ""},
+        {"1;Motor;;Pumpe prüfen\r\n", "t.csv: --name fehlt, und die Tabelle nennt keinen Baustein\nNichts geschrieben.\n",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        WriteBytes("t.csv", c.table);
+        std::filesystem::remove("neu.awl");
+        const Result r = Run({"generate", "--texts", "t.csv", "neu.awl"});
+        EXPECT_EQ(r.err, c.err);
+        if (c.err.empty())
+            EXPECT_TRUE(ReadBytes("neu.awl").starts_with(c.first)) << ReadBytes("neu.awl");
+        else
+            EXPECT_FALSE(Exists("neu.awl"));
     }
 }
 

@@ -2,8 +2,9 @@
 
 Usage: hmi_alarms_read_back.py VELMAR_CLI EXAMPLES
 The built-in layout, two templates of different column sets written here,
-the tag array covering the highest bit, and generate --texts reading the
-workbook back into a block.
+trigger bits from the BOOLs' addresses, the tag array over the DB's length,
+several sources in one workbook, and generate --texts reading the workbook
+back into a block.
 """
 import os
 import subprocess
@@ -57,12 +58,12 @@ with tempfile.TemporaryDirectory() as folder:
          "PLC acknowledgement bit", "Group", "Report", "Info text [de-DE], Info text"),
         (9, "DB 13_0009", "\xd6ldruck zu niedrig", None, "Errors", "DB 13", 8, NV, 0, NV, 0, NV, "False", None),
         (10, "DB 13_0010", "T\xfcr offen", None, "Errors", "DB 13", 9, NV, 0, NV, 0, NV, "False", None),
-        (17, "DB 13_0017", "Not-Halt", None, "Errors", "DB 13", 16, NV, 0, NV, 0, NV, "False", None),
+        (17, "DB 13_0017", "Not-Halt", None, "Errors", "DB 13", 11, NV, 0, NV, 0, NV, "False", None),
     ])
-    # Bit 16 is in the second word.
+    # Stoer_0017 sits at DBX0.3, bit 11; the DB is one word long.
     expect("default: tags", rows(wb["Hmi Tags"]), [
         ("Name", "Path", "Connection", "DataType", "Coding", "Access Method", "Address"),
-        ("DB 13", "Default tag table", "HMI_Verbindung_1", "Array [0..1] of Word", "Binary", "Absolute access",
+        ("DB 13", "Default tag table", "HMI_Verbindung_1", "Array [0..0] of Word", "Binary", "Absolute access",
          "%DB13.DBX0.0"),
     ])
 
@@ -77,9 +78,17 @@ with tempfile.TemporaryDirectory() as folder:
                "Report", "Alarm annunciation", "Info text [de-DE], Info text"])
     ws.append([1, "Alt", "Old", "Alt", "Warnings", "Alt_Tag", 0, "Quitt", 3, "Gruppe 1", "True", "True",
                "alte Info"])
+    # Further alarms of the template: its first one gives the values.
+    ws.append([2, "Alt2", "Old", "Alt", "Errors", "Alt_Tag", 1, "Andere", 4, "Gruppe 2", "False", "False", ""])
+    ws.append([3, "Alt3", "Old", "Alt", "Errors", "Alt_Tag", 2, "Andere", 5, "Gruppe 3", "False", "False", ""])
     tags = t.create_sheet("Hmi Tags")
-    tags.append(["Name", "Path", "Connection", "PLC tag", "DataType", "Address", "Acquisition cycle"])
-    tags.append(["Alt_Tag", "Meine Tabelle", "PLC_1", "", "Array [0..0] of Word", "%DB1.DBX0.0", "1 s"])
+    tags.append(["Name", "Path", "Connection", "PLC tag", "DataType", "HMI DataType", "Access Method", "Address",
+                 "Acquisition cycle"])
+    # A symbolic tag of the template: its PLC tag and access method would
+    # contradict the absolute address written.
+    tags.append(["Alt_Tag", "Meine Tabelle", "PLC_1", "Meldungen.Stoer", "Array [0..0] of Bool", "Array [0..0] of Bool",
+                 "Symbolic access", "", "1 s"])
+    tags.append(["Alt_Tag2", "Andere Tabelle", "PLC_2", "", "Int", "Int", "Absolute access", "%MW2", "100 ms"])
     t.save(tmpl_a)
     book_a = os.path.join(folder, "a.xlsx")
     r = run("export", "--format", "hmi-alarms", "--template", tmpl_a, "--language", "de-DE", "--tag", "Stoer_P3",
@@ -94,12 +103,14 @@ with tempfile.TemporaryDirectory() as folder:
          "True", "True", None),
         (110, "Stoer_P3_0010", None, "T\xfcr offen", "Warnings", "Stoer_P3", 9, "Quitt", 3, "Gruppe 1", "True",
          "True", None),
-        (117, "Stoer_P3_0017", None, "Not-Halt", "Warnings", "Stoer_P3", 16, "Quitt", 3, "Gruppe 1", "True",
+        (117, "Stoer_P3_0017", None, "Not-Halt", "Warnings", "Stoer_P3", 11, "Quitt", 3, "Gruppe 1", "True",
          "True", None),
     ])
     expect("template a: tags", rows(wb["Hmi Tags"]), [
-        ("Name", "Path", "Connection", "PLC tag", "DataType", "Address", "Acquisition cycle"),
-        ("Stoer_P3", "Meine Tabelle", "PLC_1", None, "Array [0..1] of Word", "%DB13.DBX0.0", "1 s"),
+        ("Name", "Path", "Connection", "PLC tag", "DataType", "HMI DataType", "Access Method", "Address",
+         "Acquisition cycle"),
+        ("Stoer_P3", "Meine Tabelle", "PLC_1", None, "Array [0..0] of Word", "Array [0..0] of Word",
+         "Absolute access", "%DB13.DBX0.0", "1 s"),
     ])
 
     # A smaller column set in another order, in English, without a tag
@@ -121,7 +132,7 @@ with tempfile.TemporaryDirectory() as folder:
         ("Trigger bit", "ID", "Alarm text [en-US], Alarm text", "Trigger tag", "Class", "Name"),
         (8, 9, "\xd6ldruck zu niedrig", "DB 13", "Warnings", "DB 13_0009"),
         (9, 10, "T\xfcr offen", "DB 13", "Warnings", "DB 13_0010"),
-        (16, 17, "Not-Halt", "DB 13", "Warnings", "DB 13_0017"),
+        (11, 17, "Not-Halt", "DB 13", "Warnings", "DB 13_0017"),
     ])
     # A language the template has no column for.
     r = run("export", "--format", "hmi-alarms", "--template", tmpl_b, "--language", "fr-FR", src, "-o",
@@ -145,24 +156,115 @@ with tempfile.TemporaryDirectory() as folder:
     expect("DB13 tag", rows(wb["Hmi Tags"])[1][3:], ("Array [0..3] of Word", "Binary", "Absolute access",
                                                      "%DB13.DBX0.0"))
 
-    # The alarm workbook back into a block: ID the number, the de-DE text the
-    # comment, the trigger tag the block's name.
-    block = os.path.join(folder, "neu.awl")
-    r = run("generate", "--texts", book, block)
+    # Numbered 65 to 80 in two bytes: the bits of those two bytes, the array
+    # over the DB's one word, not reaching past it to bit 79.
+    src65 = os.path.join(folder, "DB65.AWL")
+    with open(src65, "wb") as f:
+        f.write(("DATA_BLOCK DB 65\r\n  STRUCT\r\n" +
+                 "".join(f"   Stoer_{n:04d} : BOOL ; //T{n}\r\n" for n in range(65, 81)) +
+                 "  END_STRUCT ;\r\n").encode("cp1252"))
+    r = run("export", "--format", "hmi-alarms", src65, "-o", os.path.join(folder, "65.xlsx"))
+    wb = openpyxl.load_workbook(os.path.join(folder, "65.xlsx"))
+    expect("65..80: bits", [(row[0], row[6]) for row in rows(wb["DiscreteAlarms"])[1:]],
+           [(n, (n - 65) ^ 8) for n in range(65, 81)])
+    expect("65..80: tag", rows(wb["Hmi Tags"])[1][3], "Array [0..0] of Word")
+
+    # The alarm workbook back into a block: trigger bit + 1 the number, the
+    # de-DE text the comment, the trigger tag the block's name. Not-Halt was
+    # on bit 11 and goes to Stoer_0012, the field a generated block has there.
+    def generated(book, *options, name="neu.awl"):
+        block = os.path.join(folder, name)
+        r = run("generate", "--texts", book, *options, "--force", block)
+        if r.returncode != 0:
+            return r, None, []
+        with open(block, "rb") as f:
+            lines = f.read().decode("cp1252").split("\r\n")
+        return r, lines[0], [l for l in lines if ": BOOL ;" in l]
+
+    r, head, declared = generated(book)
     expect("generate --texts: exit", (r.returncode, r.stderr), (0, ""))
-    with open(block, "rb") as f:
-        lines = f.read().decode("cp1252").split("\r\n")
-    expect("generate --texts: name", lines[0], "DATA_BLOCK DB 13")
-    declared = [l for l in lines if ": BOOL ;" in l]
-    expect("generate --texts: length", len(declared), 32)
+    expect("generate --texts: name", head, "DATA_BLOCK DB 13")
+    expect("generate --texts: length", len(declared), 16)
     for wanted in ["   Stoer_0009 : BOOL ; //\xd6ldruck zu niedrig", "   Stoer_0010 : BOOL ; //T\xfcr offen",
-                   "   Stoer_0017 : BOOL ; //Not-Halt", "   Stoer_0011 : BOOL ; //res 0011"]:
+                   "   Stoer_0012 : BOOL ; //Not-Halt", "   Stoer_0011 : BOOL ; //res 0011"]:
         if wanted not in declared:
             failures.append(f"generate --texts: missing {wanted!r}")
-    r = run("export", "--format", "hmi-alarms", block, "-o", os.path.join(folder, "rund.xlsx"))
+    r = run("export", "--format", "hmi-alarms", os.path.join(folder, "neu.awl"), "-o", os.path.join(folder, "rund.xlsx"))
     again = rows(openpyxl.load_workbook(os.path.join(folder, "rund.xlsx"))["DiscreteAlarms"])
-    expect("round trip", [row for row in again if row[2] in ("\xd6ldruck zu niedrig", "T\xfcr offen", "Not-Halt")],
-           rows(openpyxl.load_workbook(book)["DiscreteAlarms"])[1:])
+    expect("round trip: text on the same bit", [(row[2], row[6]) for row in again[1:] if not row[2].startswith("res ")],
+           [(row[2], row[6]) for row in rows(openpyxl.load_workbook(book)["DiscreteAlarms"])[1:]])
+
+    def texts(declared):
+        return [l.split("//", 1)[1] for l in declared if "//res " not in l]
+
+    # en-US before de-DE: the language asked, de-DE unless told; a symbolic
+    # tag keeps its quotes.
+    r, head, declared = generated(book_a)
+    expect("template a back: exit", (r.returncode, r.stderr), (0, ""))
+    expect("template a back: name", head, 'DATA_BLOCK "Stoer_P3"')
+    expect("template a back: texts", texts(declared), ["\xd6ldruck zu niedrig", "T\xfcr offen", "Not-Halt"])
+    r, head, declared = generated(book_a, "--language", "en-US")
+    expect("template a back, en-US", (r.returncode, texts(declared)), (0, ["", "", ""]))
+    r = run("generate", "--texts", book_a, "--language", "fr-FR", os.path.join(folder, "fr.awl"))
+    expect("template a back, fr-FR", (r.returncode, r.stderr, os.path.exists(os.path.join(folder, "fr.awl"))),
+           (1, book_a + ": Zeile 1: keine Spalte Alarm text [fr-FR], nur [en-US], [de-DE]; die Sprache mit "
+                        "--language w\xe4hlen\n", False))
+    # A single text column, whatever its language.
+    r, head, declared = generated(book_b, "--language", "fr-FR")
+    expect("template b back", (r.returncode, r.stderr, texts(declared)),
+           (0, "", ["\xd6ldruck zu niedrig", "T\xfcr offen", "Not-Halt"]))
+
+    # IDs from 1000 on: the numbers still come from the bits.
+    book_k = os.path.join(folder, "k.xlsx")
+    run("export", "--format", "hmi-alarms", "--first-id", "1000", src, "-o", book_k)
+    expect("first id 1000: IDs", [row[0] for row in rows(openpyxl.load_workbook(book_k)["DiscreteAlarms"])[1:]],
+           [1008, 1009, 1016])
+    r, head, declared = generated(book_k)
+    expect("first id 1000 back", (r.returncode, len(declared), texts(declared)),
+           (0, 16, ["\xd6ldruck zu niedrig", "T\xfcr offen", "Not-Halt"]))
+
+    # The example's symbolic name comes back with its quotes.
+    r, head, declared = generated(os.path.join(folder, "p3.xlsx"))
+    expect("DB13 back", (r.returncode, head, len(declared)), (0, 'DATA_BLOCK "Stoermeldungen_P3"', 64))
+
+    # Two sources, two tags: the second's IDs follow the first's highest.
+    src14 = os.path.join(folder, "DB14.AWL")
+    with open(src14, "wb") as f:
+        f.write(b"DATA_BLOCK DB 14\r\n  STRUCT\r\n   Stoer_0009 : BOOL ; //Vierzehn\r\n"
+                b"   Stoer_0010 : BOOL ; //Zweite\r\n  END_STRUCT ;\r\n")
+    book_2 = os.path.join(folder, "zwei.xlsx")
+    r = run("export", "--format", "hmi-alarms", src, src14, "-o", book_2)
+    expect("two sources: exit", (r.returncode, r.stderr), (0, ""))
+    wb = openpyxl.load_workbook(book_2)
+    expect("two sources: alarms", [(row[0], row[1], row[5], row[6]) for row in rows(wb["DiscreteAlarms"])[1:]], [
+        (9, "DB 13_0009", "DB 13", 8), (10, "DB 13_0010", "DB 13", 9), (17, "DB 13_0017", "DB 13", 11),
+        (26, "DB 14_0009", "DB 14", 8), (27, "DB 14_0010", "DB 14", 9)])
+    expect("two sources: tags", [(row[0], row[6]) for row in rows(wb["Hmi Tags"])[1:]],
+           [("DB 13", "%DB13.DBX0.0"), ("DB 14", "%DB14.DBX0.0")])
+    # Back: one tag must be chosen.
+    r = run("generate", "--texts", book_2, os.path.join(folder, "beide.awl"))
+    expect("two tags back", (r.returncode, r.stderr, os.path.exists(os.path.join(folder, "beide.awl"))),
+           (1, book_2 + ": 2 Triggervariablen in der Tabelle: \u201eDB 13\u201c, \u201eDB 14\u201c; einen davon mit "
+                        "--tag w\xe4hlen\n", False))
+    r, head, declared = generated(book_2, "--tag", "DB 14")
+    expect("two tags back, DB 14", (r.returncode, head, texts(declared)),
+           (0, "DATA_BLOCK DB 14", ["Vierzehn", "Zweite"]))
+    r = run("generate", "--texts", book_2, "--tag", "DB 15", os.path.join(folder, "d15.awl"))
+    expect("two tags back, DB 15", (r.returncode, r.stderr),
+           (1, book_2 + ": keine Triggervariable \u201eDB 15\u201c in der Tabelle, nur \u201eDB 13\u201c, "
+                        "\u201eDB 14\u201c\n"))
+    # A table of many blocks names the first 10 and counts the rest.
+    many = os.path.join(folder, "viele.csv")
+    with open(many, "w", encoding="utf-8") as f:
+        f.write("Nummer;Text;Baustein\n")
+        for i in range(12):
+            f.write(f"{i + 1:04d};Text {i};DB {i + 1}\n")
+    r = run("generate", "--texts", many, os.path.join(folder, "viele.awl"))
+    expect("twelve blocks", (r.returncode, r.stderr),
+           (1, many + ": 12 Bausteine in der Tabelle: " + ", ".join(f"\u201eDB {i}\u201c" for i in range(1, 11)) +
+            " und 2 weitere; einen davon mit --tag w\xe4hlen\n"))
+    r, head, declared = generated(many, "--tag", "DB 12")
+    expect("twelve blocks, DB 12", (r.returncode, head, texts(declared)), (0, "DATA_BLOCK DB 12", ["Text 11"]))
 
 for f in failures:
     print("FAIL:", f)

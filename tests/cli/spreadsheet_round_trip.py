@@ -1,61 +1,96 @@
-"""The message list through real spreadsheets and back.
+"""The message list through a real spreadsheet and back, path by path.
 
 Usage: spreadsheet_round_trip.py VELMAR_CLI
 
-CSV: export, LibreOffice Calc opens the file as a double-click does with
-German settings (";" fields, '"' quotes, UTF-8, language de-DE, with and
-without "detect special numbers") and saves it again as CSV, generate
---texts reads the saved file, diff against the original source: no
-difference. A CSV without the text marks through the same spreadsheet is
-refused with the reason, not written. xlsx: export, saved again by openpyxl
-and by LibreOffice, read back the same way.
+A block of texts hostile to spreadsheets is exported as CSV and as xlsx.
+LibreOffice Calc (one process per language, driven through UNO) opens the
+tables as a user does and saves them again; every path of the table PATHS:
+German and English settings, "detect special numbers" off and on, CSV and
+xlsx in and out. generate --texts reads each saved table; a text it refuses
+must be refused with its line (that row is then taken out and the table read
+again), every other text must come back unchanged. The figures per path are
+printed; no text may come back changed.
 
-Exit 77 (skipped) without LibreOffice, 1 with VELMAR_REQUIRE_TOOLS=1.
+The same texts written without marks through the same settings show which
+texts Calc changes: the export must mark each of them.
+
+Exit 77 (skipped) without LibreOffice and its Python bridge, 1 with
+VELMAR_REQUIRE_TOOLS=1.
 """
+import csv
+import datetime
+import io
 import os
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
+import zipfile
 
 import openpyxl
 
 cli = sys.argv[1]
 
 TEXTS = [
-    "=A1+B2-Q1 Motorschutz ausgelöst",
-    "-Q1 ausgelöst",
-    "+S3 Not-Halt betätigt",
-    "@Leitstand Alarm",
-    "=SUMME(A1:A3)",
-    "=HYPERLINK(A1)",
-    "-5",
-    "+49 170",
-    "'Zitat' am Anfang",
-    "''",
-    "\tEingerückt mit Tab",
-    "0009",
-    "1.000",
-    "12.03.",
-    "1,5",
-    "5%",
-    "1E3",
-    "Hydrauliköl Temperatur > 80 °C",
-    "Preis 5 €",
-    "Tür offen; Halle 2, Tor 3",
-    "Motor M1 // Überlast",
-    "ÄÖÜ äöü ß",
-    "",
+    # formulas
+    "=A1+B2-Q1 Motorschutz ausgelöst", "-Q1 ausgelöst", "+S3 Not-Halt betätigt", "@Leitstand Alarm",
+    "=SUMME(A1:A3)", "=HYPERLINK(A1)", "=", "-", "@", "-Q1-K2 Schütz klebt", "+49 170",
+    # numbers, fractions, percentages
+    "-5", "0009", "1.000", "1,5", "5%", "1E3", "100", "1/2", "1 1/2", "1.5", "1,000", "1.000,5", "1e5",
+    "1E-3", "0,5%", "50 %", "\u20135", "12 345", "007", ".5", "5.", "1,5e3", "12345678901234567890",
+    "1234567890123456", "  5", "5 ", "5'000", "1.2.3.4",
+    # dates
+    "12.03.", "3/4/2024", "2024-01-05", "05.01.2024", "5.1.", "12.3.24", "5-1", "2024/01/05", "1:2",
+    "Jan 2024", "5. Mai", "März 2024", "Jan-24", "1. Januar 2024", "January 5, 2024", "5 Dec", "Dez 24",
+    "12-Okt", "Okt. 2023", "3.März", "Sep 2025", "MÄRZ 2024", "5 mar", "Mo 5.1.", "Montag, 5. Januar 2024",
+    "Fri 5 Jan", "Mai 2024", "June 2024", "Oct-24", "1-Feb",
+    # currency, brackets
+    "5 €", "€5", "12,50 €", "$5", "-$5", "£3", "5 EUR", "€ 1.234,56", "$1,234.50", "(5)", "(1.000)",
+    "(5 €)", "5 USD", "¥100",
+    # times
+    "10:30 AM", "10:30 PM", "1:05 pm", "12:00", "8:15:30", "7 AM", "23:59:59", "10:30 a", "5:00 p",
+    "12:30:45,5",
+    # truth values
+    "wahr", "true", "Wahr", "TRUE ", "falsch", "FALSE", "Falsch", " True", "WAHR", "False",
+    # apostrophes, blanks, tabs
+    "'Zitat' am Anfang", "''", "'", "'5", "'=A1", "'Apostroph vorne", "\tEingerückt mit Tab",
     " Leerzeichen vorn und hinten ",
-    "Err:509 steht hier als Text",
-    "#NV im Text",
-    "=",
-    "-",
-    "100",
-    "-Q1-K2 Schütz klebt",
-    "@",
-    "Störung 32",
-]  # 32 fields, a whole number of groups of 16 as generate writes them
+    # error values written as text, and texts that must stay unmarked
+    "Err:509 steht hier als Text", "#NV im Text", "Hydrauliköl Temperatur > 80 °C", "Preis 5 €",
+    "Tür offen; Halle 2, Tor 3", "Motor M1 // Überlast", "ÄÖÜ äöü ß", "", "Motor 5 läuft", "P1 Pumpe",
+    "Tor 3 offen", "5 Sekunden", "Achse 2 Störung", "Störung 32", "Wahrheit 1", "Mai-Baum",
+]
+TEXTS += [f"Meldung {n}" for n in range(len(TEXTS) + 1, (len(TEXTS) + 15) // 16 * 16 + 1)]
+COUNT = len(TEXTS)  # a whole number of groups of 16, as generate writes them
+
+LANGUAGES = {"de-DE": 1031, "en-US": 1033}
+CSV_FILTER = "Text - txt - csv (StarCalc)"
+XLSX_FILTER = "Calc MS Excel 2007 XML"
+
+
+def csv_in(lang, special):
+    """Field ";", quote '"', UTF-8, from line 1, standard columns, the
+    language, quoted fields not forced to text, "detect special numbers"
+    (token 8) off or on: the import dialog as a user leaves it."""
+    return f"59,34,76,1,,{LANGUAGES[lang]},false,{'true' if special else 'false'}"
+
+
+def csv_out(lang):
+    """Saved with the same settings, contents as shown, no formulas."""
+    return f"59,34,76,1,,{LANGUAGES[lang]},false,true,true,false,false"
+
+
+# (name, source table, detect special numbers, saved as)
+PATHS = []
+for lang in LANGUAGES:
+    for special in (False, True):
+        for target in ("csv", "xlsx"):
+            PATHS.append((f"{lang} CSV→Calc→{target.upper()}, Erkennung {'an' if special else 'aus'}",
+                          lang, "csv", special, target))
+    for target in ("csv", "xlsx"):
+        PATHS.append((f"{lang} XLSX→Calc→{target.upper()}", lang, "xlsx", False, target))
 
 failures = []
 
@@ -93,119 +128,272 @@ def converted_texts(awl, folder):
     return texts
 
 
-soffice = shutil.which("soffice") or shutil.which("libreoffice")
-if not soffice:
+def skip(why):
     if os.environ.get("VELMAR_REQUIRE_TOOLS") == "1":
-        print("FAIL: soffice (libreoffice-calc-nogui) fehlt")
+        print("FAIL: " + why)
         sys.exit(1)
-    print("SKIP: soffice (libreoffice-calc-nogui) fehlt")
+    print("SKIP: " + why)
     sys.exit(77)
 
-with tempfile.TemporaryDirectory() as folder:
-    # A profile of its own with German settings, as a German user's.
-    profile = os.path.join(folder, "profile")
-    os.makedirs(os.path.join(profile, "user"))
+
+soffice = shutil.which("soffice") or shutil.which("libreoffice")
+if not soffice:
+    skip("soffice (libreoffice-calc-nogui) fehlt")
+try:
+    import uno
+    from com.sun.star.beans import PropertyValue
+except ImportError:
+    skip("Pythons UNO-Brücke (python3-uno) fehlt")
+
+
+def props(**values):
+    out = []
+    for k, v in values.items():
+        p = PropertyValue()
+        p.Name, p.Value = k, v
+        out.append(p)
+    return tuple(out)
+
+
+def calc_session(folder, lang, jobs):
+    """One LibreOffice process with `lang` settings converts every job
+    (infile, import filter, options, outfile, export filter, options)."""
+    profile = os.path.join(folder, "profile-" + lang)
+    os.makedirs(os.path.join(profile, "user"), exist_ok=True)
     with open(os.path.join(profile, "user", "registrymodifications.xcu"), "w") as f:
         f.write(
             '<?xml version="1.0" encoding="UTF-8"?>\n'
             '<oor:items xmlns:oor="http://openoffice.org/2001/registry" '
             'xmlns:xs="http://www.w3.org/2001/XMLSchema" '
             'xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">\n'
-            '<item oor:path="/org.openoffice.Setup/L10N"><prop oor:name="ooSetupSystemLocale" '
-            'oor:op="fuse"><value>de-DE</value></prop></item>\n'
-            '<item oor:path="/org.openoffice.Setup/L10N"><prop oor:name="ooLocale" '
-            'oor:op="fuse"><value>de-DE</value></prop></item>\n'
+            f'<item oor:path="/org.openoffice.Setup/L10N"><prop oor:name="ooSetupSystemLocale" '
+            f'oor:op="fuse"><value>{lang}</value></prop></item>\n'
+            f'<item oor:path="/org.openoffice.Setup/L10N"><prop oor:name="ooLocale" '
+            f'oor:op="fuse"><value>{lang}</value></prop></item>\n'
             "</oor:items>\n"
         )
+    pipe = f"velmar_{os.getpid()}_{lang}"
+    office = subprocess.Popen(
+        [soffice, f"-env:UserInstallation=file://{profile}", "--headless", "--norestore", "--nologo",
+         "--nodefault", f"--accept=pipe,name={pipe};urp;"],
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env={**os.environ, "HOME": folder})
+    try:
+        local = uno.getComponentContext()
+        resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
+        context = None
+        for _ in range(600):
+            try:
+                context = resolver.resolve(f"uno:pipe,name={pipe};urp;StarOffice.ComponentContext")
+                break
+            except Exception:
+                if office.poll() is not None:
+                    break
+                time.sleep(0.1)
+        if context is None:
+            failures.append(f"LibreOffice ({lang}) nicht erreichbar")
+            return
+        desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
+        for infile, in_filter, in_options, outfile, out_filter, out_options in jobs:
+            doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(infile), "_blank", 0,
+                                               props(Hidden=True, FilterName=in_filter, FilterOptions=in_options))
+            doc.storeToURL(uno.systemPathToFileUrl(outfile),
+                           props(FilterName=out_filter, FilterOptions=out_options))
+            doc.close(True)
+        try:
+            desktop.terminate()
+        except Exception:
+            pass  # the bridge goes down with the process
+    finally:
+        try:
+            office.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            office.kill()
+            office.wait()
 
-    def calc(infile, filter_in, convert_to, outdir):
-        """Opens `infile` in LibreOffice Calc and saves it as `convert_to`."""
-        os.makedirs(outdir, exist_ok=True)
-        args = [soffice, f"-env:UserInstallation=file://{profile}", "--headless", "--norestore"]
-        if filter_in:
-            args.append(f"--infilter={filter_in}")
-        args += ["--convert-to", convert_to, "--outdir", outdir, infile]
-        r = subprocess.run(args, capture_output=True, text=True, timeout=300,
-                           env={**os.environ, "HOME": folder})
-        out = os.path.join(outdir, os.path.splitext(os.path.basename(infile))[0] + "." +
-                           convert_to.split(":")[0])
-        if r.returncode != 0 or not os.path.exists(out):
-            failures.append(f"soffice {infile}: {r.returncode} {r.stdout} {r.stderr}")
-            return None
-        return out
 
+def table_rows(path):
+    """(line, number) of the rows of a saved table, and a function that
+    takes the row of one line out."""
+    if path.endswith(".xlsx"):
+        wb = openpyxl.load_workbook(path)
+        ws = wb.worksheets[0]
+        return {r: str(ws.cell(r, 1).value) for r in range(2, ws.max_row + 1)}
+    lines = open(path, "rb").read().decode("utf-8-sig").splitlines()
+    return {n: line.split(";")[0] for n, line in enumerate(lines, start=1)}
+
+
+def take_out(path, line):
+    if path.endswith(".xlsx"):
+        wb = openpyxl.load_workbook(path)
+        wb.worksheets[0].delete_rows(line)
+        wb.save(path)
+        return
+    data = open(path, "rb").read()
+    bom = data.startswith(b"\xef\xbb\xbf")
+    lines = data.decode("utf-8-sig").splitlines(keepends=True)
+    del lines[line - 1]
+    open(path, "wb").write((b"\xef\xbb\xbf" if bom else b"") + "".join(lines).encode("utf-8"))
+
+
+def read_back(table, name, folder, wanted):
+    """generate --texts until it writes; (kept, refused, changed, details)."""
+    refused = {}
+    for _ in range(COUNT + 1):
+        new = os.path.join(folder, name + ".AWL")
+        r = run("generate", "--texts", table, "--force", "--length", str(COUNT), new)
+        if r.returncode == 0:
+            break
+        lines = sorted({int(m) for m in re.findall(r"Zeile (\d+)", r.stderr)}, reverse=True)
+        rows = table_rows(table)
+        if not lines or any(line not in rows for line in lines):
+            failures.append(f"{name}: abgelehnt ohne Zeile: {r.stderr!r}")
+            return 0, len(refused), COUNT - len(refused), []
+        for line in lines:
+            refused[int(rows[line])] = r.stderr.strip().splitlines()[0]
+            take_out(table, line)
+    got = converted_texts(new, folder)
+    changed = [(n, wanted[n], got.get(n)) for n in wanted if n not in refused and got.get(n) != wanted[n]]
+    return COUNT - len(refused) - len(changed), len(refused), len(changed), changed
+
+
+with tempfile.TemporaryDirectory() as folder:
     awl = os.path.join(folder, "DB13.AWL")
     with open(awl, "wb") as f:
         f.write(source(TEXTS))
     wanted = {n: t for n, t in enumerate(TEXTS, start=1)}
     expect("source as converted", converted_texts(awl, folder), wanted)
 
-    def back(table, name, *extra):
-        """generate --texts from a saved table, then diff against the source."""
-        new = os.path.join(folder, name + ".AWL")
-        r = run("generate", "--texts", table, "--force", *extra, new)
-        if r.returncode != 0:
-            failures.append(f"generate --texts {name}: {r.returncode} {r.stderr}")
-            return 0
-        d = run("diff", awl, new)
-        expect(f"diff {name} exit", d.returncode, 0)
-        expect(f"diff {name} output", d.stdout, f"Keine Unterschiede, {len(wanted)} Meldungen gleich\n")
-        got = converted_texts(new, folder)
-        kept = sum(1 for n, t in wanted.items() if got.get(n) == t)
-        expect(f"{name} texts kept", kept, len(wanted))
-        first = open(new, "rb").read().split(b"\r\n")[0]
-        expect(f"{name} block name", first, b'DATA_BLOCK "Stoermeldungen_P3"')
-        return kept
+    exported = {"csv": os.path.join(folder, "DB13.csv"), "xlsx": os.path.join(folder, "DB13.xlsx")}
+    expect("export csv", run("export", awl, "-o", exported["csv"]).returncode, 0)
+    expect("export xlsx", run("export", "--format", "xlsx", awl, "-o", exported["xlsx"]).returncode, 0)
 
+    # The texts without marks, to see which ones Calc changes.
+    bare = os.path.join(folder, "bare.csv")
+    with open(bare, "w", encoding="utf-8-sig", newline="") as f:
+        w = csv.writer(f, delimiter=";", lineterminator="\r\n")
+        w.writerow(["Nr", "Text"])
+        for n, t in wanted.items():
+            w.writerow([n, t])
+
+    jobs = {lang: [] for lang in LANGUAGES}
+    saved = {}
+    for name, lang, kind, special, target in PATHS:
+        out = os.path.join(folder, f"path{len(saved)}.{target}")
+        saved[name] = out
+        in_filter, in_options = (CSV_FILTER, csv_in(lang, special)) if kind == "csv" else (XLSX_FILTER, "")
+        out_filter, out_options = (CSV_FILTER, csv_out(lang)) if target == "csv" else (XLSX_FILTER, "")
+        jobs[lang].append((exported[kind], in_filter, in_options, out, out_filter, out_options))
+    bare_saved = {}
+    for lang in LANGUAGES:
+        for special in (False, True):
+            out = os.path.join(folder, f"bare-{lang}-{special}.csv")
+            bare_saved[(lang, special)] = out
+            jobs[lang].append((bare, CSV_FILTER, csv_in(lang, special), out, CSV_FILTER, csv_out(lang)))
+    # Formats Velmar does not read, saved by Calc: refused with the format.
+    # (Calc does not encrypt a workbook saved without its window; the
+    # encrypted one is a test of generate_texts_test.cpp.)
+    others = {
+        "alt.xls": ("MS Excel 97", "eine Arbeitsmappe im alten Format .xls (Excel 97-2003)"),
+        "tabelle.ods": ("calc8", "eine OpenDocument-Tabelle (.ods)"),
+    }
+    for name, (out_filter, _) in others.items():
+        jobs["de-DE"].append((exported["xlsx"], XLSX_FILTER, "", os.path.join(folder, name), out_filter, ""))
+    for lang in LANGUAGES:
+        calc_session(folder, lang, jobs[lang])
+    for name, (_, reason) in others.items():
+        table = os.path.join(folder, name)
+        r = run("generate", "--texts", table, "--force", os.path.join(folder, "anders.AWL"))
+        if r.returncode != 1 or not r.stderr.startswith(f"{table}: {reason}"):
+            failures.append(f"{name}: {r.returncode} {r.stderr!r}")
+
+    # Every text that Calc changes without a mark carries one in the export.
+    marked = {}
+    with open(exported["csv"], encoding="utf-8-sig", newline="") as f:
+        for row in list(csv.reader(f, delimiter=";"))[1:]:
+            marked[int(row[0])] = row[1].startswith("'") and row[1][1:] == wanted[int(row[0])]
+    for (lang, special), out in bare_saved.items():
+        if not os.path.exists(out):
+            failures.append(f"Calc hat {out} nicht gespeichert")
+            continue
+        with open(out, encoding="utf-8-sig", newline="") as f:
+            rows = list(csv.reader(f, delimiter=";"))[1:]
+        changed = [int(r[0]) for r in rows if r[1] != wanted[int(r[0])]]
+        unmarked = [wanted[n] for n in changed if not marked[n]]
+        print(f"Ohne Schutz, {lang}, Erkennung {'an' if special else 'aus'}: {len(changed)} von {COUNT} "
+              f"Texten verändert, davon ohne Schutzzeichen im Export: {len(unmarked)}")
+        expect(f"texts Calc changes ({lang}, {special}) left unmarked", unmarked, [])
+
+    # The direct paths and the paths through Calc.
     figures = []
-    csv = os.path.join(folder, "DB13.csv")
-    r = run("export", awl, "-o", csv)
-    expect("export csv", r.returncode, 0)
-    # Field ";", quote '"', UTF-8, from line 1, standard columns, German,
-    # quoted fields not forced to text, special numbers off (the dialog's
-    # default) and on; saved with the same settings, contents as shown.
-    for special in ("false", "true"):
-        filter_in = f"Text - txt - csv (StarCalc):59,34,76,1,,1031,false,{special}"
-        saved = calc(csv, filter_in,
-                     "csv:Text - txt - csv (StarCalc):59,34,76,1,,1031,false,true,true,false,false",
-                     os.path.join(folder, "calc-" + special))
-        if saved:
-            figures.append((f"CSV, special numbers {special}", back(saved, "csv_" + special)))
+    for kind, path in exported.items():
+        copy = os.path.join(folder, "direct." + kind)
+        shutil.copy(path, copy)
+        figures.append((f"{kind.upper()} direkt",) + read_back(copy, "direct_" + kind, folder, wanted))
+    for name, *_ in PATHS:
+        if not os.path.exists(saved[name]):
+            failures.append(f"Calc hat {name} nicht gespeichert")
+            continue
+        figures.append((name,) + read_back(saved[name], f"path{len(figures)}", folder, wanted))
+
+    print(f"{'Pfad':<44} behalten abgelehnt verändert")
+    for name, kept, refused, changed, details in figures:
+        print(f"{name:<44} {kept:>8} {refused:>9} {changed:>9}")
+        for n, want, got in details:
+            print(f"    {n}: {want!r} -> {got!r}")
+        expect(f"{name}: changed", changed, 0)
+        if "direkt" in name or "XLSX→Calc→XLSX" in name:
+            expect(f"{name}: kept", kept, COUNT)
 
     # Without the marks the spreadsheet makes formulas: generate refuses.
-    plain = os.path.join(folder, "ohne.csv")
-    with open(plain, "w", encoding="utf-8-sig", newline="") as f:
-        f.write("Nummer;Text\r\n1;Motor\r\n2;=A1+B2-Q1 Motorschutz ausgelöst\r\n")
-    saved = calc(plain, "Text - txt - csv (StarCalc):59,34,76,1,,1031,false,false",
-                 "csv:Text - txt - csv (StarCalc):59,34,76,1,,1031,false,true,true,false,false",
-                 os.path.join(folder, "calc-plain"))
-    if saved:
-        target = os.path.join(folder, "ohne.AWL")
-        r = run("generate", "--texts", saved, "--name", "DB1", target)
-        expect("unmarked csv exit", r.returncode, 1)
-        if "Zeile 3: Text „" not in r.stderr or "Fehlerwert einer Tabellenkalkulation" not in r.stderr:
-            failures.append(f"unmarked csv reason: {r.stderr!r}")
-        expect("unmarked csv written", os.path.exists(target), False)
-        print("Ohne Schutz: " + r.stderr.strip().replace("\n", " | "))
+    target = os.path.join(folder, "ohne.AWL")
+    r = run("generate", "--texts", bare_saved[("de-DE", False)], "--name", "DB1", target)
+    expect("unmarked csv exit", r.returncode, 1)
+    if not re.search(r"Zeile \d+: ", r.stderr):
+        failures.append(f"unmarked csv reason: {r.stderr!r}")
+    expect("unmarked csv written", os.path.exists(target), False)
 
-    # xlsx: text cells need no mark; openpyxl and LibreOffice save it again.
-    book = os.path.join(folder, "DB13.xlsx")
-    r = run("export", "--format", "xlsx", awl, "-o", book)
-    expect("export xlsx", r.returncode, 0)
-    wb = openpyxl.load_workbook(book)
+    # xlsx saved again by openpyxl, another sheet name: read with --sheet.
+    wb = openpyxl.load_workbook(exported["xlsx"])
     ws = wb.worksheets[0]
-    cells = {int(row[0]): (row[1] or "") for row in ws.iter_rows(min_row=2, values_only=True)}
-    expect("xlsx cells", cells, wanted)
+    expect("xlsx number column format", {ws.cell(r, 1).number_format for r in range(2, COUNT + 2)}, {"@"})
+    expect("xlsx text column format", {ws.cell(r, 2).number_format for r in range(2, COUNT + 2) if wanted[r - 1]},
+           {"@"})
     ws.title = "Bearbeitet"
     edited = os.path.join(folder, "edited.xlsx")
     wb.save(edited)
-    figures.append(("xlsx via openpyxl", back(edited, "xlsx_openpyxl", "--sheet", "bearbeitet")))
-    saved = calc(book, None, "xlsx:Calc MS Excel 2007 XML", os.path.join(folder, "calc-xlsx"))
-    if saved:
-        figures.append(("xlsx via LibreOffice", back(saved, "xlsx_calc")))
+    new = os.path.join(folder, "edited.AWL")
+    r = run("generate", "--texts", edited, "--sheet", "bearbeitet", "--force", new)
+    expect("openpyxl xlsx exit", (r.returncode, r.stderr), (0, ""))
+    expect("openpyxl xlsx texts", converted_texts(new, folder), wanted)
+    expect("openpyxl xlsx block", open(new, "rb").read().split(b"\r\n")[0], b'DATA_BLOCK "Stoermeldungen_P3"')
 
-    for what, kept in figures:
-        print(f"{what}: {len(wanted)} Texte geprüft, {kept} erhalten")
+    # A workbook cell of another kind in the text column is refused with
+    # its line, not taken as its value (45292, 1, 12.5).
+    kinds = [(datetime.date(2024, 1, 5), "ein Datum"), (datetime.time(10, 30), "ein Datum"), (12.5, "eine Zahl"),
+             (True, "ein Wahrheitswert"), ("#N/A", "ein Fehlerwert"),
+             ("=B1&B1", "eine Formel ohne gespeicherten Wert")]
+    for value, what in kinds:
+        wb = openpyxl.Workbook()
+        ws = wb.active
+        ws.append(["Nummer", "Text"])
+        ws.append([1, "Motor"])
+        ws.append([2, value])
+        book = os.path.join(folder, "art.xlsx")
+        wb.save(book)
+        if what.startswith("eine Formel"):  # as written without calculating: no <v> at all
+            with zipfile.ZipFile(book) as z:
+                parts = {n: z.read(n) for n in z.namelist()}
+            parts["xl/worksheets/sheet1.xml"] = parts["xl/worksheets/sheet1.xml"].replace(b"<v></v>", b"")
+            with zipfile.ZipFile(book, "w") as z:
+                for n, data in parts.items():
+                    z.writestr(n, data)
+        target = os.path.join(folder, "art.AWL")
+        if os.path.exists(target):
+            os.remove(target)
+        r = run("generate", "--texts", book, "--name", "DB1", target)
+        expect(f"cell {value!r}", (r.returncode, r.stderr, os.path.exists(target)),
+               (1, f"{book}: Zeile 3: Zelle ist {what}, kein Text; bitte die Spalte als Text formatieren und den "
+                   "Text neu eingeben\n", False))
 
 if failures:
     print("\n".join(failures))

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "base/numbers.h"
@@ -19,15 +21,63 @@ namespace {
 // stands on line p + 7.
 constexpr std::int64_t kFirstFieldLine = 7;
 
-TEST(AlarmListTest, TriggerBitOfEveryFieldOfGeneratedBlocks)
-{
-    // A BOOL at DBX b.k: bit 0 of each word is in the word's second byte.
-    const struct {
-        std::int32_t byte, bit, trigger;
-    } places[] = {{0, 0, 8}, {0, 7, 15}, {1, 0, 0}, {1, 7, 7}, {2, 0, 24}, {3, 5, 21}, {1249, 7, 9991}};
-    for (const auto& p : places)
-        EXPECT_EQ(TriggerBitAt(p.byte, p.bit), p.trigger) << p.byte << "." << p.bit;
+struct BitCase {
+    const char* name;
+    std::vector<std::string> fields;  // the declaration's lines
+    std::vector<std::pair<std::int32_t, std::int32_t>> alarms;  // number, trigger bit
+    std::int64_t length;
+};
 
+// The trigger bit comes from the BOOL's address, (b xor 1) * 8 + k for
+// DBX b.k; the number only names the alarm.
+TEST(AlarmListTest, TriggerBitFromTheFieldsAddress)
+{
+    std::vector<std::string> numberedOver2Bytes;
+    std::vector<std::pair<std::int32_t, std::int32_t>> onTheirAddresses;
+    for (std::int32_t n = 65; n <= 80; ++n) {
+        numberedOver2Bytes.push_back("   Stoer_" + FormatNumber4(n) + " : BOOL ; //t");
+        const std::int32_t p = n - 65;
+        onTheirAddresses.emplace_back(n, TriggerBitAt(p / 8, p % 8));
+    }
+    const BitCase cases[] = {
+        {"name order by hand",
+         {"   Stoer_0001 : BOOL ; //a", "   Stoer_0002 : BOOL ; //b", "   Stoer_0009 : BOOL ; //c"},
+         {{1, 8}, {2, 9}, {9, 10}},
+         2},
+        {"generator order",
+         {"   Stoer_0009 : BOOL ; //a", "   Stoer_0010 : BOOL ; //b", "   Stoer_0011 : BOOL ; //c",
+          "   Stoer_0012 : BOOL ; //d", "   Stoer_0013 : BOOL ; //e", "   Stoer_0014 : BOOL ; //f",
+          "   Stoer_0015 : BOOL ; //g", "   Stoer_0016 : BOOL ; //h", "   Stoer_0001 : BOOL ; //i"},
+         {{1, 0}, {9, 8}, {10, 9}, {11, 10}, {12, 11}, {13, 12}, {14, 13}, {15, 14}, {16, 15}},
+         2},
+        {"65 to 80 in two bytes", numberedOver2Bytes, onTheirAddresses, 2},
+        {"BOOLs among other types and a BOOL without comment",
+         {"   Stoer_0009 : BOOL ; //a", "   Reserve : BOOL ;", "   Zaehler : INT ;", "   Stoer_0041 : BOOL ; //b",
+          "   Kennung : CHAR ;", "   Stoer_0057 : BOOL ; //c", "   Zeit : TIME ;", "   Stoer_0065 : BOOL ; //d"},
+         {{9, 8}, {41, 40}, {57, 56}, {65, 104}},
+         14},
+    };
+    TempDir folder;
+    for (const BitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string source = "DATA_BLOCK DB 7\r\n  STRUCT\r\n";
+        for (const std::string& field : c.fields)
+            source += field + "\r\n";
+        const AlarmSource list = ReadAlarms(folder.Write("db.awl", source + "  END_STRUCT ;\r\n"));
+
+        EXPECT_TRUE(list.refusals.empty()) << list.refusals.front();
+        std::vector<std::pair<std::int32_t, std::int32_t>> got;
+        for (const Alarm& alarm : list.alarms)
+            got.emplace_back(alarm.number, alarm.trigger);
+        EXPECT_EQ(got, c.alarms);
+        EXPECT_EQ(list.length, c.length);
+    }
+}
+
+// Where the generator wrote the block, names follow positions: the trigger
+// bit is number - 1 on every field.
+TEST(AlarmListTest, GeneratedBlocksKeepNumberMinusOne)
+{
     TempDir folder;
     for (const std::int32_t fields : {1, 8, 16, 17, 9992}) {
         SCOPED_TRACE(fields);
@@ -40,8 +90,7 @@ TEST(AlarmListTest, TriggerBitOfEveryFieldOfGeneratedBlocks)
         for (const Alarm& alarm : list.alarms) {
             const auto position = static_cast<std::int32_t>(alarm.line - kFirstFieldLine);
             positions.insert(position);
-            EXPECT_EQ(TriggerBit(alarm.number), alarm.number - 1);
-            ASSERT_EQ(TriggerBit(alarm.number), TriggerBitAt(position / 8, position % 8))
+            ASSERT_EQ(alarm.trigger, alarm.number - 1)
                 << "number " << alarm.number << " at position " << position;
             EXPECT_EQ(alarm.text, "res " + FormatNumber4(alarm.number));
         }
@@ -49,14 +98,15 @@ TEST(AlarmListTest, TriggerBitOfEveryFieldOfGeneratedBlocks)
             EXPECT_EQ(list.alarms.size(), static_cast<std::size_t>(fields));
             EXPECT_EQ(positions.size(), static_cast<std::size_t>(fields));
             EXPECT_TRUE(list.refusals.empty());
+            EXPECT_EQ(list.length, (fields + 15) / 16 * 2);  // whole words
         } else {
             // Position 9991 is Stoer_10000, whose first four digits the
             // conversion copies: number 1000 a second time, bit 999 twice.
             EXPECT_EQ(list.alarms.size(), 9991u);
             EXPECT_EQ(*positions.rbegin(), 9990);
             ASSERT_EQ(list.refusals.size(), 1u);
-            EXPECT_EQ(list.refusals[0], "Zeile 9998: Nummer 1000 steht schon in Zeile 1014, beide Alarme säßen auf "
-                                        "Bit 999");
+            EXPECT_EQ(list.refusals[0], "Zeile 9998: Nummer 1000 steht schon in Zeile 1014, beide Alarme hätten "
+                                        "dieselbe ID");
         }
     }
 }
@@ -72,6 +122,7 @@ TEST(AlarmListTest, NumbersThatCannotGiveTheBitAreRefusedByLine)
                                           "   Stoer_0017 : BOOL ; //noch einmal\r\n"
                                           "   Reserve : BOOL ; //ohne Nummer\r\n"
                                           "   Stoer_0001 : BOOL ; //\xD6l\r\n"
+                                          "   Stoer_0002 : INT ; //kein BOOL\r\n"
                                           "  END_STRUCT ;\r\n");
 
     const AlarmSource list = ReadAlarms(path);
@@ -83,11 +134,12 @@ TEST(AlarmListTest, NumbersThatCannotGiveTheBitAreRefusedByLine)
     EXPECT_EQ(list.alarms[1].number, 17);
     EXPECT_EQ(list.alarms[1].line, 3);
     const std::vector<std::string> refusals = {
-        "Zeile 4: Nummer „0000“ ist keine Zahl von 1 bis 9999, der Alarm hätte kein Bit",
-        "Zeile 5: Nummer „12 :“ ist keine Zahl von 1 bis 9999, der Alarm hätte kein Bit",
-        "Zeile 6: Nummer 0017 steht schon in Zeile 3, beide Alarme säßen auf Bit 16",
-        "Zeile 7: Meldung ohne Stoer_-Nummer; ihre Nummer 0013 gibt nur die Position, der Alarm säße "
-        "womöglich auf dem falschen Bit",
+        "Zeile 4: Nummer „0000“ ist keine Zahl von 1 bis 9999, der Alarm hätte keine ID",
+        "Zeile 5: Nummer „12 :“ ist keine Zahl von 1 bis 9999, der Alarm hätte keine ID",
+        "Zeile 6: Nummer 0017 steht schon in Zeile 3, beide Alarme hätten dieselbe ID",
+        "Zeile 7: Meldung ohne Stoer_-Nummer; ihre Nummer 0013 gibt nur die Reihenfolge, ID und Name des "
+        "Alarms hingen an ihr",
+        "Zeile 9: Meldung ohne BOOL in ihrer Zeile, der Alarm hätte kein Bit",
     };
     EXPECT_EQ(list.refusals, refusals);
 }
@@ -98,7 +150,7 @@ TEST(AlarmListTest, FallbackNumbersOfDb14AreRefused)
 
     EXPECT_TRUE(list.alarms.empty());
     ASSERT_EQ(list.refusals.size(), 24u);
-    EXPECT_TRUE(list.refusals[0].find(": Meldung ohne Stoer_-Nummer; ihre Nummer 0009 gibt nur die Position") !=
+    EXPECT_TRUE(list.refusals[0].find(": Meldung ohne Stoer_-Nummer; ihre Nummer 0009 gibt nur die Reihenfolge") !=
                 std::string::npos)
         << list.refusals[0];
     EXPECT_TRUE(list.refusals[8].find("ihre Nummer 0001 ") != std::string::npos) << list.refusals[8];

@@ -4,6 +4,10 @@
 #include <zip.h>
 
 #include <map>
+#include <optional>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "base/io_error.h"
 #include "engine/message_list.h"
@@ -32,6 +36,19 @@ void WriteZip(const std::string& path, const std::map<std::string, std::string>&
 
 const std::string kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 const std::string kRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+std::string Sheet(const std::string& rows)
+{
+    return "<worksheet xmlns=\"" + kMain + "\"><sheetData>" + rows + "</sheetData></worksheet>";
+}
+
+std::string Repeated(const std::string& piece, std::size_t times)
+{
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
 
 std::map<std::string, std::string> TwoSheetWorkbook()
 {
@@ -103,6 +120,63 @@ TEST(XlsxReader, ReadsSheetsAsOtherProgramsWriteThem)
     EXPECT_EQ(second[0].cells, std::vector<std::string>{"7"});
 }
 
+TEST(XlsxReader, TellsEachCellsKindDatesByTheirNumberFormat)
+{
+    auto parts = TwoSheetWorkbook();
+    parts["xl/_rels/workbook.xml.rels"] =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId7\" Type=\"" + kRel + "/worksheet\" Target=\"worksheets/b.xml\"/>"
+        "<Relationship Id=\"rId3\" Type=\"" + kRel + "/worksheet\" Target=\"worksheets/a.xml\"/>"
+        "<Relationship Id=\"rId9\" Type=\"" + kRel + "/sharedStrings\" Target=\"strings.xml\"/>"
+        "<Relationship Id=\"rId4\" Type=\"" + kRel + "/styles\" Target=\"styles.xml\"/>"
+        "</Relationships>";
+    // Cell formats 0...8: general, 14 (date), a custom date, a unit in
+    // quotes, a colour in brackets, 46 (time), elapsed hours, an escaped
+    // letter, 22 (date and time). The cell style formats before them do not count.
+    parts["xl/styles.xml"] =
+        "<styleSheet xmlns=\"" + kMain + "\"><numFmts count=\"5\">"
+        "<numFmt numFmtId=\"164\" formatCode=\"dd.mm.yyyy\"/>"
+        "<numFmt numFmtId=\"165\" formatCode=\"0.0&quot; m&quot;\"/>"
+        "<numFmt numFmtId=\"166\" formatCode=\"[Red]0;[Blue]-0\"/>"
+        "<numFmt numFmtId=\"167\" formatCode=\"[h]:mm\"/>"
+        "<numFmt numFmtId=\"168\" formatCode=\"0\\h\"/>"
+        "</numFmts>"
+        "<cellStyleXfs><xf numFmtId=\"14\"/></cellStyleXfs><cellXfs>"
+        "<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/>"
+        "<xf numFmtId=\"166\"/><xf numFmtId=\"46\"/><xf numFmtId=\"167\"/><xf numFmtId=\"168\"/>"
+        "<xf numFmtId=\"22\"/></cellXfs></styleSheet>";
+    parts["xl/worksheets/b.xml"] =
+        "<worksheet xmlns=\"" + kMain + "\"><sheetData><row r=\"1\">"
+        "<c r=\"A1\"><v>1</v></c><c r=\"B1\" s=\"1\"><v>45292</v></c><c s=\"2\"><v>45293</v></c>"
+        "<c s=\"3\"><v>2.5</v></c><c s=\"4\"><v>-3</v></c><c s=\"5\"><v>0.5</v></c>"
+        "<c s=\"6\"><v>1.25</v></c><c s=\"7\"><v>4</v></c><c s=\"8\"><v>45292.75</v></c>"
+        "<c s=\"99\"><v>5</v></c><c t=\"d\"><v>2024-01-01</v></c>"
+        "<c t=\"b\"><v>0</v></c><c t=\"e\"><v>#DIV/0!</v></c><c><f>A1*2</f></c>"
+        "<c t=\"str\"><f>\"a\"&amp;\"b\"</f><v>ab</v></c><c t=\"s\"><v>0</v></c>"
+        "<c t=\"inlineStr\"><is><t>innen</t></is></c><c r=\"T1\" t=\"s\" s=\"1\"><v>0</v></c>"
+        "</row></sheetData></worksheet>";
+    TempDir dir;
+    const std::string path = dir.File("arten.xlsx");
+    WriteZip(path, parts);
+    const std::vector<XlsxRow> rows = XlsxWorkbook(path).ReadSheet(0);
+    ASSERT_EQ(rows.size(), 1u);
+    using T = XlsxCellType;
+    const std::vector<std::pair<std::string, T>> expected = {
+        {"1", T::Number},        {"45292", T::Date},   {"45293", T::Date},     {"2.5", T::Number},
+        {"-3", T::Number},       {"0.5", T::Date},     {"1.25", T::Date},      {"4", T::Number},
+        {"45292.75", T::Date},   {"5", T::Number},     {"2024-01-01", T::Date}, {"0", T::Boolean},
+        {"#DIV/0!", T::Error},   {"", T::Formula},     {"ab", T::Text},        {"Nummer", T::Text},
+        {"innen", T::Text},      {"", T::Empty},       {"", T::Empty},         {"Nummer", T::Text},
+    };
+    ASSERT_EQ(rows[0].cells.size(), expected.size());
+    ASSERT_EQ(rows[0].types.size(), expected.size());
+    for (std::size_t c = 0; c < expected.size(); ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(rows[0].cells[c], expected[c].first);
+        EXPECT_EQ(rows[0].types[c], expected[c].second);
+    }
+}
+
 TEST(XlsxReader, ReadsBackWhatTheExportWrites)
 {
     TempDir dir;
@@ -159,6 +233,39 @@ TEST(XlsxReader, RefusesWhatIsNoWorkbookNamingTheFile)
                                     "<worksheet xmlns=\"" + kMain + "\"><sheetData><row r=\"3\"><c r=\"A3\" "
                                     "t=\"s\"><v>99</v></c></row></sheetData></worksheet>"),
          "", "Zeile 3 verweist auf einen Text, den es nicht gibt"},
+        {"shared index equal to the count", broken("xl/worksheets/b.xml", Sheet("<row r=\"3\"><c r=\"A3\" "
+                                                         "t=\"s\"><v>4</v></c></row>")),
+         "", "Zeile 3 verweist auf einen Text, den es nicht gibt"},
+        {"row 0", broken("xl/worksheets/b.xml", Sheet("<row r=\"0\"><c><v>1</v></c></row>")), "",
+         "Zeilennummer „0“ ungültig (1 bis 1048576)"},
+        {"negative row", broken("xl/worksheets/b.xml", Sheet("<row r=\"-2\"><c><v>1</v></c></row>")), "",
+         "Zeilennummer „-2“ ungültig"},
+        {"row past the sheet", broken("xl/worksheets/b.xml", Sheet("<row r=\"1048577\"><c><v>1</v></c></row>")),
+         "", "Zeilennummer „1048577“ ungültig"},
+        {"largest row number", broken("xl/worksheets/b.xml",
+                                      Sheet("<row r=\"9223372036854775807\"><c><v>1</v></c></row><row/>")),
+         "", "Zeilennummer „9223372036854775807“ ungültig"},
+        {"row behind the last", broken("xl/worksheets/b.xml",
+                                       Sheet("<row r=\"1048576\"><c><v>1</v></c></row><row><c><v>2</v></c></row>")),
+         "", "mehr als 1048576 Zeilen"},
+        {"inline text too long", broken("xl/worksheets/b.xml", Sheet("<row><c t=\"inlineStr\"><is><t>" +
+                                                                   std::string(32768, 'x') + "</t></is></c></row>")),
+         "", "Zelltext länger als 32767 Zeichen, mehr fasst eine Zelle nicht (Zeile 1)"},
+        {"inline text unpacked too long", broken("xl/worksheets/b.xml", Sheet("<row><c t=\"inlineStr\"><is><t>" +
+                                                                   Repeated("_x0041_", 32768) + "</t></is></c></row>")),
+         "", "Zelltext länger als 32767 Zeichen"},
+        {"raw text far too long", broken("xl/worksheets/b.xml", Sheet("<row><c><v>" + std::string(300000, '1') +
+                                                                     "</v></c></row>")),
+         "", "Zelltext länger als 32767 Zeichen"},
+        {"shared string too long", broken("xl/strings.xml", "<sst xmlns=\"" + kMain + "\"><si><t>" +
+                                                                std::string(32768, 'x') + "</t></si></sst>"),
+         "", "Zelltext länger als 32767 Zeichen, mehr fasst eine Zelle nicht, Text 0 (xl/strings.xml)"},
+        {"nested too deep", broken("xl/worksheets/b.xml", Sheet(Repeated("<x>", 100) + Repeated("</x>", 100))), "",
+         "Elemente mehr als 100 Ebenen tief"},
+        {"document type", broken("xl/workbook.xml", "<!DOCTYPE w [<!ENTITY a \"aaaa\">]><workbook/>"), "",
+         "Dokumenttyp im XML"},
+        {"tag too long", broken("xl/worksheets/b.xml", Sheet("<row x=\"" + std::string(2200000, 'x') + "\"/>")),
+         "", "ein Element in xl/worksheets/b.xml ist länger als 1 MiB"},
         {"bad reference", broken("xl/worksheets/b.xml",
                                  "<worksheet xmlns=\"" + kMain + "\"><sheetData><row r=\"3\"><c r=\"XFE3\">"
                                  "<v>1</v></c></row></sheetData></worksheet>"),
@@ -182,6 +289,107 @@ TEST(XlsxReader, RefusesWhatIsNoWorkbookNamingTheFile)
             EXPECT_NE(what.find(c.reason), std::string::npos) << what;
         }
     }
+}
+
+TEST(XlsxReader, ReadsUpToTheSheetsLimits)
+{
+    // The last row and column, a cell text as long as a cell holds (a
+    // character beyond the BMP counts two, as a spreadsheet counts it),
+    // and a shared string among more than the reader keeps: only the ones
+    // the sheet uses are read.
+    auto parts = TwoSheetWorkbook();
+    const std::string longest = std::string(32765, 'x') + "\xF0\x9F\x94\xA5";
+    std::string strings = "<sst xmlns=\"" + kMain + "\">";
+    for (int i = 0; i < 300000; ++i)
+        strings += "<si><t>" + std::to_string(i) + "</t></si>";
+    parts["xl/strings.xml"] = strings + "<si><t>" + longest + "</t></si></sst>";
+    parts["xl/worksheets/b.xml"] =
+        Sheet("<row r=\"1048575\"><c r=\"XFD1048575\" t=\"s\"><v>299999</v></c></row>"
+              "<row><c t=\"inlineStr\"><is><t>" + longest + "</t></is></c><c t=\"s\"><v>300000</v></c></row>");
+    TempDir dir;
+    const std::string path = dir.File("grenzen.xlsx");
+    WriteZip(path, parts);
+    const std::vector<XlsxRow> rows = XlsxWorkbook(path).ReadSheet(0);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].number, 1048575);
+    ASSERT_EQ(rows[0].cells.size(), 16384u);
+    EXPECT_EQ(rows[0].cells.back(), "299999");
+    EXPECT_EQ(rows[1].number, 1048576);
+    EXPECT_EQ(rows[1].cells, (std::vector<std::string>{longest, longest}));
+}
+
+TEST(XlsxReader, FindsTheWorkbookThroughThePackageRelationships)
+{
+    auto parts = TwoSheetWorkbook();
+    for (const std::string part : {"xl/workbook.xml", "xl/_rels/workbook.xml.rels"}) {
+        parts[part == "xl/workbook.xml" ? "mappe/haupt.xml" : "mappe/_rels/haupt.xml.rels"] = parts[part];
+        parts.erase(part);
+    }
+    parts["_rels/.rels"] =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"" + kRel + "/officeDocument\" Target=\"mappe/haupt.xml\"/>"
+        "</Relationships>";
+    // What a sheet's relationships refer to lies beside the workbook part.
+    parts["mappe/_rels/haupt.xml.rels"] =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId3\" Type=\"" + kRel + "/worksheet\" Target=\"/xl/worksheets/a.xml\"/>"
+        "<Relationship Id=\"rId7\" Type=\"" + kRel + "/worksheet\" Target=\"../xl/worksheets/b.xml\"/>"
+        "<Relationship Id=\"rId9\" Type=\"" + kRel + "/sharedStrings\" Target=\"../xl/strings.xml\"/>"
+        "</Relationships>";
+    TempDir dir;
+    const std::string path = dir.File("anders.xlsx");
+    WriteZip(path, parts);
+    const XlsxWorkbook book(path);
+    EXPECT_EQ(book.SheetNames(), (std::vector<std::string>{"Öl", "Zwei"}));
+    const std::vector<XlsxRow> rows = book.ReadSheet(0);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].cells, (std::vector<std::string>{"Nummer", "", "Motor heiß"}));
+}
+
+// Bytes the heap holds now (glibc), to see that a sheet's rows do not pile up.
+std::optional<std::size_t> HeapInUse()
+{
+#if defined(__GLIBC__)
+    return mallinfo2().uordblks;
+#else
+    return std::nullopt;
+#endif
+}
+
+TEST(XlsxReader, HandsOutEachRowBeforeItReadsTheNext)
+{
+    // Rows with one cell in the last column, 16384 cells each in memory:
+    // the reader holds one of them at a time, not the sheet's or a chunk's.
+    std::string rows;
+    for (int r = 1; r <= 400; ++r)
+        rows += "<row><c r=\"XFD" + std::to_string(r) + "\"><v>" + std::to_string(r) + "</v></c></row>";
+    auto parts = TwoSheetWorkbook();
+    // At the end a cell that refers to a shared string that is not there.
+    parts["xl/worksheets/b.xml"] = Sheet(rows + "<row><c r=\"A401\" t=\"s\"><v>4</v></c></row>");
+    TempDir dir;
+    const std::string path = dir.File("breit.xlsx");
+    WriteZip(path, parts);
+    const XlsxWorkbook book(path);
+    const std::optional<std::size_t> before = HeapInUse();
+    std::size_t most = 0;
+    std::int64_t last = 0;
+    try {
+        book.ReadRows(0, [&](XlsxRow&& row) {
+            EXPECT_EQ(row.number, last + 1);
+            last = row.number;
+            EXPECT_EQ(row.cells.size(), 16384u);
+            if (before)
+                most = std::max(most, *HeapInUse() - std::min(*HeapInUse(), *before));
+        });
+        ADD_FAILURE() << "read";
+    } catch (const XlsxReadError& e) {
+        EXPECT_NE(std::string(e.what()).find("Zeile 401 verweist"), std::string::npos) << e.what();
+    }
+    // Every row came before the fault behind them, in the same chunk.
+    EXPECT_EQ(last, 400);
+    if (!before)
+        GTEST_SKIP() << "no heap figures on this platform";
+    EXPECT_LT(most, 4u * 1024 * 1024);  // one row is 0.5 MB, the 400 would be 200 MB
 }
 
 TEST(XlsxReader, NamesTheSheetsThereAreForAMissingOne)

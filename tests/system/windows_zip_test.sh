@@ -38,6 +38,18 @@ for binary in *.exe *.dll platforms/*.dll styles/*.dll; do
         esac
     done
 done
+# Stripped, the DLLs of Qt and the compiler too (libstdc++-6.dll was 23.7 MB
+# with its debug sections).
+for binary in *.exe *.dll platforms/*.dll styles/*.dll; do
+    if x86_64-w64-mingw32-objdump -h "$binary" | grep -q '\.debug_'; then
+        echo "$binary: not stripped"; exit 1
+    fi
+done
+# Explorer's "Details" of Velmar's own binaries: a version resource (RT_VERSION, 16).
+for binary in Velmar.exe velmar-cli.exe velmar_xlsx.dll; do
+    x86_64-w64-mingw32-objdump -p "$binary" | sed -n '/Resource Directory section/,$p' |
+        grep -q 'Entry: ID: 0x000010' || { echo "$binary: no version resource"; exit 1; }
+done
 # The command line needs none of them but libcsv: it runs alone.
 if x86_64-w64-mingw32-objdump -p velmar-cli.exe | sed -n 's/^\s*DLL Name: //p' |
         grep -viq '^kernel32\|^msvcrt\|^shell32\|^libcsv'; then

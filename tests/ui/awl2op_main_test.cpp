@@ -3,6 +3,9 @@
 // windows and the keyboard.
 
 #include <QComboBox>
+#include <QCompleter>
+#include <QLineEdit>
+#include <QPointer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -182,7 +185,12 @@ private slots:
         QTest::addColumn<QString>("awl");
         QTest::addColumn<QString>("op");
         QTest::newRow("none") << QStringList{} << "" << "";
-        QTest::newRow("one: no import name derived") << QStringList{"/x/quelle.awl"} << "/x/quelle.awl" << "";
+        // As the open dialog derives it, so that a file opened from the
+        // desktop converts at once.
+        QTest::newRow("one: import name derived") << QStringList{"/x/quelle.awl"} << "/x/quelle.awl"
+                                                  << "/x/quelle.txt";
+        QTest::newRow("one without extension") << QStringList{"/x/db.d/quelle"} << "/x/db.d/quelle"
+                                               << "/x/db.d/quelle.txt";
         QTest::newRow("two, neither exists") << QStringList{"/x/quelle.awl", "/y/ziel.txt"} << "/x/quelle.awl"
                                              << "/y/ziel.txt";
         QTest::newRow("blanks kept, third ignored")
@@ -302,6 +310,45 @@ private slots:
         QCOMPARE(answerer.Count(), 2);
         QCOMPARE(AwlFileName, Path("a.awl"));
         QCOMPARE(OpFileName, Path("b.txt"));
+    }
+
+    // The source dialog lives on after its run. Closed by Enter after a
+    // typed name, with its list of completions open, it must leave the main
+    // window taking keys, the focus back on "AWL Name".
+    void typedNameAndEnterGiveTheKeysBack()
+    {
+        QVERIFY(WriteAll(Path("erste.awl"), "x"));
+        QVERIFY(WriteAll(Path("erstens.awl"), "x"));
+        QVERIFY(StartWindows({}));
+        QPointer<QWidget> list;
+        bool listShown = false;
+        ModalAnswerer answerer({[&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            dialog->setDirectory(dir_.path());
+            // The completions come from the folder's list, read by a thread.
+            auto* files = dialog->findChild<QFileSystemModel*>();
+            static_cast<void>(QTest::qWaitFor(
+                [&] { return files && files->rowCount(files->index(dir_.path())) >= 2; }, 3000));
+            QLineEdit* field = FileNameEditOf(dialog);
+            static_cast<void>(QTest::qWaitForWindowActive(dialog));
+            field->setFocus();
+            QTest::keyClicks(field, QStringLiteral("erst"));
+            list = field->completer() ? field->completer()->popup() : nullptr;
+            // The list opens for a field that has the focus, which a window
+            // system may withhold from a test's dialog.
+            listShown = QTest::qWaitFor([&] { return list && list->isVisible(); }, 3000) || !field->hasFocus();
+            QTest::keyClicks(field, QStringLiteral("e.awl"));
+            QTest::keyClick(field, Qt::Key_Return);
+        }});
+        QTest::mouseClick(Button("Button1"), Qt::LeftButton);
+        QCOMPARE(answerer.Count(), 1);
+        QCOMPARE(AwlFileName, Path("erste.awl"));
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Form1));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Button("Button1")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Button("Button2")));
+        QVERIFY(listShown);
+        QVERIFY(!list->isVisible());
     }
 
     void sourceDialogOffersTheLastConfirmedNameAndFilter()

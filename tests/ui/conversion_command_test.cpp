@@ -167,6 +167,7 @@ private slots:
         QFETCH(QString, op);
         QFETCH(QString, message);
         QVERIFY(Start(awl, op));
+        OpFileName = op;  // a source named alone derives one at the start
         ProgressLog log;
         ModalAnswerer answerer({Press("OK")});
         Command()->trigger();  // still enabled as designed: the first tick has not come
@@ -226,16 +227,20 @@ private slots:
     {
         QTest::addColumn<QString>("import");  // "=" for the source itself
         QTest::addColumn<bool>("asked");
-        QTest::newRow("a folder") << "ordner" << false;
-        QTest::newRow("the source itself") << "=" << true;
-        QTest::newRow("the source by another path") << "ordner/../quelle.awl" << true;
-        QTest::newRow("a write-protected file") << "geschuetzt.txt" << true;
+        QTest::addColumn<QString>("reason");  // the error box's text
+        QTest::newRow("a folder") << "ordner" << false << "Die Importdatei ist ein Ordner.";
+        const QString itself = QStringLiteral("Die Importdatei ist die AWL-Quelle selbst.");
+        QTest::newRow("the source itself") << "=" << true << itself;
+        QTest::newRow("the source by another path") << "ordner/../quelle.awl" << true << itself;
+        QTest::newRow("a write-protected file") << "geschuetzt.txt" << true
+                                                << QString::fromUtf8("Die Importdatei ist schreibgeschützt.");
     }
 
     void importFileThatCannotBeCreated()
     {
         QFETCH(QString, import);
         QFETCH(bool, asked);
+        QFETCH(QString, reason);
         const QString source = Path("quelle.awl");
         const QByteArray content = Cp1252Lines({"STRUCT", "  Stoer_0001 : BOOL ; //eins", "END_STRUCT"});
         QVERIFY(WriteAll(source, content));
@@ -246,14 +251,18 @@ private slots:
         const QString importPath = import == QLatin1String("=") ? source : Path(import);
         QVERIFY(Start(source, importPath));
         ProgressLog log;
-        ModalAnswerer answerer({Press("Ja")});
+        ModalAnswerer answerer(asked ? QList<ModalHandler>{Press("Ja"), Press("OK")} : QList<ModalHandler>{Press("OK")});
         Command()->trigger();
-        QCOMPARE(answerer.Count(), asked ? 1 : 0);
+        QCOMPARE(answerer.Count(), asked ? 2 : 1);
+        const SeenBox& box = answerer.Boxes().last();
+        QCOMPARE(box.name, QStringLiteral("ErrorBox"));
+        QCOMPARE(box.text, reason);
+        QCOMPARE(box.icon, QMessageBox::Critical);
         const QString ended = QStringLiteral("Konvertierung beendet mit code=-1");
         QCOMPARE(StatusLine()->text(), ended);
-        // No repaint of its own: the text shows once the window handles its events.
-        QCOMPARE(log.FromStart(), (QStringList{kStart, "pause 1000"}));
-        QTRY_COMPARE(log.FromStart().value(2), "paint " + ended);
+        // No repaint of its own: the text shows once the window handles its
+        // events, here those of the error box.
+        QCOMPARE(log.FromStart().mid(0, 3), (QStringList{kStart, "pause 1000", "paint " + ended}));
         QCOMPARE(ReadAll(source), content);
         QCOMPARE(ReadAll(Path("geschuetzt.txt")), QByteArray("bleibt"));
         QVERIFY(QFileInfo(Path("ordner")).isDir());

@@ -4,6 +4,7 @@
 // filters, the alarm workbook's options, the written tables and the failures.
 
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -14,6 +15,7 @@
 
 #include "main_window_fixture.h"
 #include "export/xlsx_reader.h"
+#include "ui/alarm_options.h"
 #include "ui/befunde.h"
 
 using namespace velmar;
@@ -240,6 +242,107 @@ private slots:
         QCOMPARE(remembered, QStringLiteral("Stoer_P3|7"));
         QCOMPARE(answerer.Count(), 2);
         QVERIFY(!QFileInfo::exists(Path("zweite.xlsx")));
+    }
+
+    // Each field reaches its own column: the class not taken from the
+    // language field, and an empty DB field the block's number, not DB 0.
+    void alarmFieldsGoToTheirOwnColumns()
+    {
+        QVERIFY(WriteAll(Path("db13.awl"), kClean));
+        QVERIFY(StartWindows({Path("db13.awl")}));
+        ModalAnswerer answerer({TypeFileName(Path("felder.xlsx"),
+                                             [](QFileDialog* dialog) {
+                                                 dialog->selectNameFilter(QString::fromUtf8(
+                                                     "Alarm-Arbeitsmappe für HMI-Panels (*.xlsx)"));
+                                             }),
+                                [](QWidget* modal) {
+                                    Child<QLineEdit>(modal, "Edit1")->setText(QStringLiteral("Stoer_P3"));
+                                    Child<QLineEdit>(modal, "Edit2")->setText(QStringLiteral("Warnings"));
+                                    Child<QLineEdit>(modal, "Edit3")->setText(QStringLiteral("en-US"));
+                                    Child<QLineEdit>(modal, "Edit5")->clear();
+                                    Child<QPushButton>(modal, "Button2")->click();
+                                },
+                                Press("OK")});
+        Item("Meldungslisteexportieren1")->trigger();
+        QCOMPARE(answerer.Count(), 3);
+        const velmar::XlsxWorkbook book(Path("felder.xlsx").toStdString());
+        const auto alarms = book.ReadSheet(0);
+        QCOMPARE(alarms.size(), std::size_t{3});
+        QCOMPARE(alarms[0].cells.at(2), std::string("Alarm text [en-US], Alarm text"));
+        QCOMPARE(alarms[1].cells.at(4), std::string("Warnings"));
+        QCOMPARE(book.ReadSheet(1)[1].cells.back(), std::string("%DB13.DBX0.0"));
+    }
+
+    // "Vorlage wählen" is set up as every file dialog of the program:
+    // German sizes and dates, nothing cut; it offers the template named.
+    void templateDialogIsSetUpLikeTheOthers()
+    {
+        QVERIFY(QDir().mkpath(Path("vorlagen")));
+        const QString chosen = Path("vorlagen/Alarme aus dem Engineering.xlsx");
+        QVERIFY(WriteAll(chosen, "PK"));
+        QVERIFY(StartWindows({}));
+        TForm5 options(Form1);
+        Child<QLineEdit>(&options, "Edit6")->setText(chosen);
+        options.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&options));
+        QString offered, folder;
+        QStringList filters;
+        FileListLook look;
+        ModalAnswerer answerer({[&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            offered = FileNameField(dialog);
+            folder = NativePath(dialog->directory().absolutePath());
+            filters = dialog->nameFilters();
+            look = LookAtFileList(dialog, {QStringLiteral("Alarme aus dem Engineering.xlsx")});
+            QTest::keyClick(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), Qt::Key_Return);
+        }});
+        QTest::mouseClick(Child<QPushButton>(&options, "Button1"), Qt::LeftButton);
+        QCOMPARE(answerer.Count(), 1);
+        QCOMPARE(offered, QStringLiteral("Alarme aus dem Engineering.xlsx"));
+        QCOMPARE(folder, Path("vorlagen"));
+        QCOMPARE(filters, QStringList{QStringLiteral("Excel-Arbeitsmappe (*.xlsx)")});
+        const QLocale german(QLocale::German, QLocale::Germany);
+        const QStringList row = look.rows.value(QStringLiteral("Alarme aus dem Engineering.xlsx"));
+        QCOMPARE(row.value(1), german.formattedDataSize(2));
+        QCOMPARE(row.value(3), german.toString(QFileInfo(chosen).lastModified(), QLocale::ShortFormat));
+        QVERIFY2(look.cut.isEmpty(), qPrintable(look.cut.join(QStringLiteral(" | "))));
+        QVERIFY(!look.scrollsSideways);
+        QCOMPARE(Child<QLineEdit>(&options, "Edit6")->text(), chosen);
+    }
+
+    // A source named relatively (Velmar examples/DB13.AWL): every export
+    // offers the name beside it, not in the folder the last dialog showed,
+    // and asks before it replaces the table written before.
+    void repeatedExportOffersTheNameBesideTheSource()
+    {
+        QVERIFY(QDir().mkpath(Path("quellen")));
+        QVERIFY(WriteAll(Path("quellen/DB13.AWL"), kClean));
+        const QString saved = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir_.path()));
+        const bool started = StartWindows({NativePath(QStringLiteral("quellen/DB13.AWL"))});
+        QStringList offered;
+        auto acceptOffered = [&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            offered << NativePath(dialog->directory().absolutePath()) + QLatin1Char('|') + FileNameField(dialog);
+            QTest::keyClick(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), Qt::Key_Return);
+            if (dialog->isVisible())
+                dialog->reject();
+        };
+        ModalAnswerer answerer({acceptOffered, Press("OK"), acceptOffered, Press("Ja"), Press("OK")});
+        if (started) {
+            Item("Meldungslisteexportieren1")->trigger();
+            Item("Meldungslisteexportieren1")->trigger();
+        }
+        QDir::setCurrent(saved);
+        QVERIFY(started);
+        QCOMPARE(offered, QStringList(2, Path("quellen") + QStringLiteral("|DB13.xlsx")));
+        QCOMPARE(answerer.Count(), 5);
+        QCOMPARE(answerer.Boxes().value(1).text, QString::fromUtf8("DB13.xlsx existiert schon, Überschreiben ?"));
+        QCOMPARE(answerer.Boxes().value(2).text,
+                 QStringLiteral("2 Meldungen exportiert nach ") + Path("quellen/DB13.xlsx"));
+        QVERIFY(ReadAll(Path("quellen/DB13.xlsx")).startsWith("PK"));
+        QVERIFY(!QFileInfo::exists(Path("DB13.xlsx")));
     }
 
     void alarmWorkbookRefusedForMessagesWithoutNumber()
