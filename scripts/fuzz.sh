@@ -12,7 +12,9 @@
 # runs), length (the length-text parser), command_line (the splitter), check
 # (the source checker beside the conversion), table (CSV and import files as
 # generate --texts reads them), xlsx (the workbook reader: XML parts in a
-# valid zip, or raw zips), alarm_template (workbooks as alarm templates).
+# valid zip, or raw zips), alarm_template (workbooks as alarm templates),
+# diff (diff's list readers through a small window beside one window over
+# everything).
 # The long run, some ten million runs of the engine target:
 #   scripts/fuzz.sh 3600 engine
 #   scripts/fuzz.sh 600 engine_long length command_line
@@ -23,7 +25,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(engine engine_long length command_line check table xlsx alarm_template)
+[ ${#targets[@]} -gt 0 ] || targets=(engine engine_long length command_line check table xlsx alarm_template diff)
 build=${VELMAR_FUZZ_BUILD:-build-fuzz}
 jobs=$(nproc 2>/dev/null || echo 2)
 

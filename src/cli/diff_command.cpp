@@ -6,11 +6,13 @@
 #include <memory>
 #include <stdexcept>
 
-#include "base/cp1252.h"
 #include "base/io_error.h"
 #include "base/numbers.h"
 #include "engine/import_file.h"
 #include "engine/message_diff.h"
+#ifdef VELMAR_HAS_EXPORT
+#include "export/message_file.h"
+#endif
 
 namespace velmar {
 
@@ -25,9 +27,20 @@ struct DiffOptions {
     std::string format = "text";
 };
 
-std::string Quoted(const std::string& bytes)
+// A list read as generate --texts reads a table; texts in UTF-8.
+DiffList ListOf(const std::string& path)
 {
-    return "\"" + Cp1252ToUtf8(bytes) + "\"";
+#ifdef VELMAR_HAS_EXPORT
+    return {path, [path](const MessageSink& sink) { return ReadMessageFile(path, sink); }};
+#else
+    // Sources and import files only, in code page 1252.
+    return {path, [path](const MessageSink& sink) { return ReadMessages(path, InUtf8(sink)); }};
+#endif
+}
+
+std::string Quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
 }
 
 std::string Summary(const DiffSummary& s)
@@ -45,17 +58,17 @@ void WriteLine(const MessageChange& change, std::ostream& out)
 {
     switch (change.kind) {
     case MessageChange::Kind::Added:
-        out << "+ " << Cp1252ToUtf8(change.number) << ' ' << Quoted(change.newText) << '\n';
+        out << "+ " << change.number << ' ' << Quoted(change.newText) << '\n';
         break;
     case MessageChange::Kind::Removed:
-        out << "- " << Cp1252ToUtf8(change.number) << ' ' << Quoted(change.oldText) << '\n';
+        out << "- " << change.number << ' ' << Quoted(change.oldText) << '\n';
         break;
     case MessageChange::Kind::Changed:
-        out << "~ " << Cp1252ToUtf8(change.number) << ' ' << Quoted(change.oldText) << " -> "
+        out << "~ " << change.number << ' ' << Quoted(change.oldText) << " -> "
             << Quoted(change.newText) << '\n';
         break;
     case MessageChange::Kind::Repeated:
-        out << "! " << Cp1252ToUtf8(change.number) << ' ' << Quoted(change.oldText) << " und "
+        out << "! " << change.number << ' ' << Quoted(change.oldText) << " und "
             << Quoted(change.newText) << " (" << change.path << ", Zeilen " << IntToStr(change.firstLine)
             << " und " << IntToStr(change.otherLine) << ")\n";
         break;
@@ -72,27 +85,28 @@ std::string Dump(const Json& value, int indent = -1)
 
 Json ElementOf(const MessageChange& change)
 {
-    const std::string number = Cp1252ToUtf8(change.number);
+    const std::string& number = change.number;
     switch (change.kind) {
     case MessageChange::Kind::Added:
-        return {{"number", number}, {"text", Cp1252ToUtf8(change.newText)}};
+        return {{"number", number}, {"text", change.newText}};
     case MessageChange::Kind::Removed:
-        return {{"number", number}, {"text", Cp1252ToUtf8(change.oldText)}};
+        return {{"number", number}, {"text", change.oldText}};
     case MessageChange::Kind::Changed:
-        return {{"number", number}, {"old", Cp1252ToUtf8(change.oldText)}, {"new", Cp1252ToUtf8(change.newText)}};
+        return {{"number", number}, {"old", change.oldText}, {"new", change.newText}};
     case MessageChange::Kind::Repeated:
         break;
     }
     return {{"number", number},
             {"file", change.path},
-            {"first", {{"line", change.firstLine}, {"text", Cp1252ToUtf8(change.oldText)}}},
-            {"other", {{"line", change.otherLine}, {"text", Cp1252ToUtf8(change.newText)}}}};
+            {"first", {{"line", change.firstLine}, {"text", change.oldText}}},
+            {"other", {{"line", change.otherLine}, {"text", change.newText}}}};
 }
 
 // The document one array at a time, each from a comparison of its own kind,
 // so that no list of changes is held; the bytes are those of one dump with
 // indent 2.
-void WriteJson(const DiffOptions& options, const DiffSummary& summary, std::ostream& out)
+void WriteJson(const DiffOptions& options, const DiffList (&lists)[2], const DiffSummary& summary,
+               std::ostream& out)
 {
     out << "{\n  \"old\": " << Dump(options.oldPath) << ",\n  \"new\": " << Dump(options.newPath)
         << ",\n  \"equal\": " << (summary.Equal() ? "true" : "false");
@@ -114,7 +128,7 @@ void WriteJson(const DiffOptions& options, const DiffSummary& summary, std::ostr
         }
         const char* separator = "\n";
         DiffMessages(
-            options.oldPath, options.newPath,
+            lists[0], lists[1],
             [&](const MessageChange& change) {
                 out << separator << "    ";
                 for (char c : Dump(ElementOf(change), 2)) {
@@ -133,12 +147,13 @@ void WriteJson(const DiffOptions& options, const DiffSummary& summary, std::ostr
 int Diff(const DiffOptions& options, std::ostream& out, std::ostream& err)
 {
     try {
+        const DiffList lists[2] = {ListOf(options.oldPath), ListOf(options.newPath)};
         DiffSummary summary;
         if (options.format == "json") {
-            summary = DiffMessages(options.oldPath, options.newPath, [](const MessageChange&) {}, 0);
-            WriteJson(options, summary, out);
+            summary = DiffMessages(lists[0], lists[1], [](const MessageChange&) {}, 0);
+            WriteJson(options, lists, summary, out);
         } else {
-            summary = DiffMessages(options.oldPath, options.newPath,
+            summary = DiffMessages(lists[0], lists[1],
                                    [&](const MessageChange& change) { WriteLine(change, out); });
             out << Summary(summary) << '\n';
         }
@@ -148,7 +163,7 @@ int Diff(const DiffOptions& options, std::ostream& out, std::ostream& err)
     } catch (const IoError& e) {
         err << WithFullStop(e.what()) << '\n';
         return kExitTrouble;
-    } catch (const std::runtime_error& e) {  // a missing file, a broken import file
+    } catch (const std::runtime_error& e) {  // a missing file, a broken import file or table
         err << e.what() << '\n';
         return kExitTrouble;
     }
@@ -162,10 +177,10 @@ void RegisterDiffCommand(CLI::App& app, CommandList& commands)
     CLI::App* sub = app.add_subcommand(
         "diff", "Zeigt, welche Meldungen zwischen zwei Ständen hinzukamen, wegfielen oder sich "
                 "änderten (Exit 0 gleich, 1 verschieden, 2 Fehler)");
-    sub->add_option("OLD", options->oldPath, "Alter Stand: AWL-Quelle oder Importdatei")
+    sub->add_option("OLD", options->oldPath, "Alter Stand: AWL-Quelle, Importdatei oder Tabelle (CSV, .xlsx)")
         ->required()
         ->type_name("");
-    sub->add_option("NEW", options->newPath, "Neuer Stand: AWL-Quelle oder Importdatei")
+    sub->add_option("NEW", options->newPath, "Neuer Stand: AWL-Quelle, Importdatei oder Tabelle (CSV, .xlsx)")
         ->required()
         ->type_name("");
     sub->add_option("--format", options->format, "Ausgabe: text (Vorgabe) oder json")

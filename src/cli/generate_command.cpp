@@ -14,6 +14,7 @@
 #include "cli/import_names.h"
 #include "engine/import_file.h"
 #ifdef VELMAR_HAS_EXPORT
+#include "export/message_file.h"
 #include "export/message_table.h"
 #include "export/text_table.h"
 #include "export/xlsx_reader.h"
@@ -48,6 +49,9 @@ bool ReadTexts(const GenerateOptions& options, std::optional<std::int32_t> lengt
     FieldTextChecker checker(length);
     std::string tableBlock;
     try {
+        if (KindOfMessageFile(options.textsTable) == MessageFileKind::Source)
+            throw ExportError(options.textsTable + " ist eine AWL-Quelle, keine Tabelle; export schreibt "
+                                                   "ihre Meldungen als Tabelle");
         tableBlock = ReadTextTable(options.textsTable, options.sheet, [&](TextRow&& row) { checker.Add(row); },
                                    TextChoice{options.language, options.tag});
     } catch (const XlsxReadError& e) {
@@ -111,11 +115,14 @@ int GenerateFaultDb(const GenerateOptions& options, std::ostream& out, std::ostr
         err << WithFullStop(e.what()) << '\n';
         return kExitFailed;
     }
-    if (length && *length > kMaxFieldCount) {
-        err << "'" << options.lengthText << "' ist zu groß: die Nummern der Felder "
-            << "lägen jenseits von 2147483647 (höchstens " << IntToStr(kMaxFieldCount)
-            << " Meldungen).\n";
-        return kExitFailed;
+    // With or without a table: a field whose number the import file cannot
+    // carry is never written.
+    if (length) {
+        if (const auto fault = LengthFault(*length)) {
+            err << "'" << options.lengthText << "' ist zu groß: " << *fault << " (höchstens "
+                << IntToStr(kLongestReadableBlock) << ").\n";
+            return kExitFailed;
+        }
     }
     if (!options.textsTable.empty() && SameFile(options.textsTable, options.fileName)) {
         err << options.fileName << " ist die Tabelle, aus der die Texte kommen; "

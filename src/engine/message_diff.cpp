@@ -65,11 +65,12 @@ struct Pass {
 // Adds the messages of one list whose numbers lie from `from` on to the
 // pass, keeping at most `window` numbers: the highest goes when one more
 // comes, and with it every number above.
-void Read(const std::string& path, int list, const std::optional<NumberKey>& from, std::size_t window, Pass& pass)
+void Read(const DiffList& source, int list, const std::optional<NumberKey>& from, std::size_t window, Pass& pass)
 {
+    const std::string& path = source.path;
     MessageListInfo info;
     try {
-        info = ReadMessages(path, [&](const ListedMessage& m) {
+        info = source.read([&](const ListedMessage& m) {
             NumberKey key = KeyOf(m.number);
             if ((from && key < *from) || (pass.end && !(key < *pass.end)))
                 return;
@@ -161,15 +162,15 @@ void Compare(const Window& numbers, const std::string (&paths)[2], unsigned kind
 
 // Passes over both lists until every number was held once. `kinds` go out;
 // `onePassKinds` instead when the first pass holds every number.
-Tally Sweep(const std::string (&paths)[2], std::size_t window, unsigned kinds, unsigned onePassKinds,
+Tally Sweep(const DiffList (&lists)[2], const std::string (&paths)[2], std::size_t window, unsigned kinds, unsigned onePassKinds,
             const ChangeSink& sink)
 {
     Tally tally;
     std::optional<NumberKey> from;
     for (bool first = true;; first = false) {
         Pass pass;
-        Read(paths[kOld], kOld, from, window, pass);
-        Read(paths[kNew], kNew, from, window, pass);
+        Read(lists[kOld], kOld, from, window, pass);
+        Read(lists[kNew], kNew, from, window, pass);
         if (pass.end)
             tally.onePass = false;
         Compare(pass.numbers, paths, first && !pass.end ? onePassKinds : kinds, sink, tally);
@@ -181,10 +182,11 @@ Tally Sweep(const std::string (&paths)[2], std::size_t window, unsigned kinds, u
 
 }  // namespace
 
-DiffSummary DiffMessages(const std::string& oldPath, const std::string& newPath, const ChangeSink& sink,
-                         unsigned kinds, std::size_t window)
+DiffSummary DiffMessages(const DiffList& older, const DiffList& newer, const ChangeSink& sink, unsigned kinds,
+                         std::size_t window)
 {
-    const std::string paths[2] = {oldPath, newPath};
+    const DiffList lists[2] = {older, newer};
+    const std::string paths[2] = {older.path, newer.path};
     window = std::max<std::size_t>(window, 1);
     const unsigned repeats = kinds & KindBit(Kind::Repeated);
     const unsigned rest = kinds & ~KindBit(Kind::Repeated);
@@ -192,11 +194,11 @@ DiffSummary DiffMessages(const std::string& oldPath, const std::string& newPath,
     // sweep, and only when there is a rest to hand out.
     Tally tally;
     if (repeats && rest) {
-        tally = Sweep(paths, window, repeats, kinds, sink);
+        tally = Sweep(lists, paths, window, repeats, kinds, sink);
         if (!tally.onePass && tally.Rest() > 0)
-            Sweep(paths, window, rest, rest, sink);
+            Sweep(lists, paths, window, rest, rest, sink);
     } else {
-        tally = Sweep(paths, window, kinds, kinds, sink);
+        tally = Sweep(lists, paths, window, kinds, kinds, sink);
     }
     for (int list : {kOld, kNew}) {
         const std::int64_t same = tally.sameRepeats[list];

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/message_list.h"
+
 namespace velmar {
 
-// One message that differs between two message lists. Texts are code page
-// 1252 bytes; `number` is the number field as written (NEW's when both
-// have it).
+// One message that differs between two message lists. Texts are bytes as
+// the lists' reader gives them; `number` is the number field as written
+// (NEW's when both have it).
 struct MessageChange {
     // Repeated: one list holds the number twice with different texts (the
     // panel would show one of them); listed once per number and list.
@@ -47,11 +49,18 @@ struct DiffSummary {
 
 using ChangeSink = std::function<void(const MessageChange&)>;
 
+// One list to compare: `read` hands out its messages from the start, once
+// per pass (number, text and line used), and throws for what cannot be
+// read; `path` names it in repeats, notes and errors.
+struct DiffList {
+    std::string path;
+    std::function<MessageListInfo(const MessageSink&)> read;
+};
+
 // Numbers held in memory at once: each with at most two texts per list.
 constexpr std::size_t kDiffWindow = 1 << 16;
 
-// Compares the messages of OLD and NEW, each an AWL source or an import file
-// (told apart by content), by number: numbers of digits alone compare as
+// Compares the messages of OLD and NEW by number: numbers of digits alone compare as
 // numbers ("12" is "0012") and come first in numeric order, other number
 // fields after them as text.
 //
@@ -61,9 +70,9 @@ constexpr std::size_t kDiffWindow = 1 << 16;
 // lowest `window` numbers above the previous pass's and hands out theirs;
 // larger lists take more passes (and the repeats a sweep of their own).
 // Every error of reading shows in the first pass, before any change goes
-// out. Throws IoError (its text naming the file), ImportFormatError, and
-// std::runtime_error for a missing file.
-DiffSummary DiffMessages(const std::string& oldPath, const std::string& newPath, const ChangeSink& sink,
+// out. Throws what `read` throws, IoError and ImportFormatError with the
+// list's path in front, and std::runtime_error for a missing file.
+DiffSummary DiffMessages(const DiffList& older, const DiffList& newer, const ChangeSink& sink,
                          unsigned kinds = kAllChanges, std::size_t window = kDiffWindow);
 
 }  // namespace velmar

@@ -1,6 +1,7 @@
 #include "engine/message_list.h"
 
 #include "base/blanks.h"
+#include "base/cp1252.h"
 #include "engine/declaration_walk.h"
 
 namespace velmar {
@@ -22,6 +23,18 @@ bool BlockNameOf(std::string_view line, std::string& name)
     rest = TrimBlanks(rest);
     name.assign(rest);
     return true;
+}
+
+MessageSink InUtf8(MessageSink sink)
+{
+    return [sink = std::move(sink), number = std::string(), text = std::string()](const ListedMessage& m) mutable {
+        number = Cp1252ToUtf8(m.number);
+        text = Cp1252ToUtf8(m.text);
+        ListedMessage message = m;
+        message.number = number;
+        message.text = text;
+        sink(message);
+    };
 }
 
 MessageListInfo ReadMessageList(const std::string& path, const MessageSink& sink)

@@ -33,6 +33,10 @@ struct MessageListInfo {
 // its double quotes, so that a block written with it is the same block. Open and read errors throw IoError.
 MessageListInfo ReadMessageList(const std::string& path, const MessageSink& sink);
 
+// The same messages with number and text turned from code page 1252 into
+// UTF-8, as the lists read from sources and import files are.
+MessageSink InUtf8(MessageSink sink);
+
 // The name on a "DATA_BLOCK" line; nothing when the line is none.
 bool BlockNameOf(std::string_view line, std::string& name);
 

@@ -551,6 +551,21 @@ bool LooksLikeBlockName(std::string_view name)
     return IsDigits(name) && name.front() != ' ';
 }
 
+}  // namespace
+
+bool IsTableStart(std::string_view line)
+{
+    for (char c : {';', ',', '\t'}) {
+        const auto row = FirstRow(line, c);
+        if (std::any_of(row.begin(), row.end(), [](const std::string& f) { return ColumnNamed(f) != Column::None; }) ||
+            (row.size() >= 2 && IsDigits(row[0])))
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
 // Records to rows: the first record that holds anything may be a header
 // naming the columns; without one they stand as export writes them.
 class RowAssembler {
@@ -835,6 +850,11 @@ bool IsEncrypted(const std::string& path)
 }
 
 }  // namespace
+
+bool IsSpreadsheetFile(const std::string& path)
+{
+    return KindOf(path) != FileKind::Other;
+}
 
 std::string ReadTextTable(const std::string& path, const std::string& sheet, const RowSink& row,
                           const TextChoice& choice)

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "generator/field_texts.h"
@@ -45,5 +46,14 @@ struct TextChoice {
 using RowSink = std::function<void(TextRow&&)>;
 std::string ReadTextTable(const std::string& path, const std::string& sheet, const RowSink& row,
                           const TextChoice& choice = {});
+
+// True when the file's first bytes are those of a spreadsheet's own format
+// (.xlsx, and .ods, .xls or an encrypted workbook, which are refused).
+bool IsSpreadsheetFile(const std::string& path);
+
+// True when `line` (a file's first line that holds anything) begins a
+// table as the CSV reading takes it: a header naming a column, or a number
+// with a field beside it.
+bool IsTableStart(std::string_view line);
 
 }  // namespace velmar

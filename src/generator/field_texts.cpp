@@ -14,10 +14,6 @@ namespace {
 
 constexpr std::int32_t kHighestNumber = 9999;
 constexpr std::int32_t kGroup = 16;
-// Position 9991 is the field Stoer_10000, whose first four digits the
-// conversion copies as number 1000: a block that must read back as its
-// table ends before it.
-constexpr std::int32_t kLongestReadableBlock = 9991;
 // A message text longer than this is more than a panel's message line
 // shows; a longer one is a pasted paragraph or a broken table.
 constexpr std::size_t kLongestText = 255;
@@ -141,6 +137,14 @@ std::optional<std::string> BlockNameFault(const std::string& utf8, std::string& 
     return std::nullopt;
 }
 
+std::optional<std::string> LengthFault(std::int32_t length)
+{
+    if (length <= kLongestReadableBlock)
+        return std::nullopt;
+    return "Ein DB mit mehr als " + IntToStr(kLongestReadableBlock) +
+           " Meldungen enthält das Feld Stoer_10000, das die Umwandlung als Nummer 1000 liest";
+}
+
 std::int32_t FieldPosition(std::int32_t number) noexcept
 {
     return (number - 1) ^ 8;
@@ -180,10 +184,8 @@ CheckedTexts FieldTextChecker::Finish()
 {
     if (length_) {
         result_.length = *length_;
-        if (result_.length > kLongestReadableBlock)
-            Refuse(0, "Ein DB mit mehr als " + IntToStr(kLongestReadableBlock) +
-                          " Meldungen enthält das Feld Stoer_10000, das die "
-                          "Umwandlung als Nummer 1000 liest");
+        if (auto fault = LengthFault(result_.length))
+            Refuse(0, std::move(*fault));
     } else if (!result_.texts.empty()) {
         const std::int32_t highest = result_.texts.rbegin()->first;
         result_.length = std::min((highest + kGroup - 1) / kGroup * kGroup, kLongestReadableBlock);

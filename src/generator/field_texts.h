@@ -68,6 +68,14 @@ CheckedTexts CheckFieldTexts(const std::vector<TextRow>& rows, std::optional<std
 // cannot hold; nothing when it can, with its bytes in `bytes`.
 std::optional<std::string> BlockNameFault(const std::string& utf8, std::string& bytes);
 
+// The most fields a block may have whose numbers read back: position 9991
+// is the field Stoer_10000, and the import file's number field has four
+// characters, so the conversion copies it as number 1000.
+inline constexpr std::int32_t kLongestReadableBlock = 9991;
+
+// Why a block of `length` fields would not read back; nothing when it would.
+std::optional<std::string> LengthFault(std::int32_t length);
+
 // 0-based field position that carries message number `number`: the inverse
 // of MessageNumber.
 std::int32_t FieldPosition(std::int32_t number) noexcept;

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "base/numbers.h"
 #include "cli_fixture.h"
+#include "engine/message_diff.h"
+#ifdef VELMAR_HAS_EXPORT
+#include "export/message_file.h"
+#endif
 
 namespace velmar::testing {
 namespace {
@@ -147,6 +154,174 @@ TEST_F(DiffCommandTest, AccessErrorsNameTheFile)
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.err, "/proc/self/mem: E/A-Fehler 5.\n");
     EXPECT_EQ(r.out, "");
+}
+#endif
+
+#ifdef VELMAR_HAS_EXPORT
+// Tables read as generate --texts reads them: the example's import file
+// equals its source's list in every table that export writes, and a changed
+// table shows the change against any of them.
+TEST_F(DiffCommandTest, TablesReadAsGenerateReadsThem)
+{
+    const std::string source = Path("DB13.AWL");
+    std::filesystem::copy_file(std::string(VELMAR_EXAMPLES_DIR) + "/DB13.AWL", source);
+    ASSERT_EQ(Run({"convert", source, "-o", Path("DB13.txt")}).code, 0);
+    const struct {
+        const char* format;
+        const char* name;
+    } tables[] = {{"csv", "DB13.csv"}, {"xlsx", "DB13.xlsx"}, {"hmi-alarms", "alarme.xlsx"}};
+    for (const auto& t : tables) {
+        SCOPED_TRACE(t.format);
+        const Result exported = Run({"export", "--format", t.format, source, "-o", Path(t.name)});
+        ASSERT_EQ(exported.code, 0) << exported.err;
+        for (const std::string& other : {Path("DB13.txt"), source, Path(t.name)}) {
+            const Result r = Run({"diff", other, Path(t.name)});
+            EXPECT_EQ(r.code, 0) << r.err;
+            EXPECT_EQ(r.out, "Keine Unterschiede, 64 Meldungen gleich\n");
+        }
+    }
+
+    // The CSV edited in a spreadsheet: ";" kept, a header of its own, UTF-8
+    // with a byte-order mark, one text changed, one number dropped.
+    std::string edited = ReadBytes(Path("DB13.csv"));
+    ASSERT_NE(edited.find("\n0009;"), std::string::npos);
+    const std::size_t row = edited.find("\n0001;");
+    ASSERT_NE(row, std::string::npos);
+    edited.erase(row + 1, edited.find('\n', row + 1) - row);
+    const std::size_t text = edited.find("\n0009;") + 6;
+    edited.insert(text, "Öl ");
+    WriteBytes(Path("neu.csv"), edited);
+    const Result changed = Run({"diff", Path("DB13.csv"), Path("neu.csv")});
+    EXPECT_EQ(changed.code, 1) << changed.err;
+    ASSERT_EQ(Lines(changed.out).size(), 3u) << changed.out;
+    EXPECT_TRUE(Lines(changed.out)[0].starts_with("- 0001 \"")) << changed.out;
+    EXPECT_TRUE(Lines(changed.out)[1].starts_with("~ 0009 \"")) << changed.out;
+    EXPECT_NE(Lines(changed.out)[1].find("-> \"Öl "), std::string::npos) << changed.out;
+    EXPECT_EQ(Lines(changed.out)[2], "0 hinzugefügt, 1 entfernt, 1 geändert, 62 gleich");
+    // The alarm workbook's numbers come from its trigger bits.
+    const Result against = Run({"diff", Path("alarme.xlsx"), Path("neu.csv")});
+    EXPECT_EQ(against.out, changed.out);
+}
+
+// An import file in UTF-8 reads as generate --texts reads it, the same
+// messages as the source in code page 1252 and as a CSV in code page 1252;
+// tables in encodings generate refuses are refused with its reasons.
+TEST_F(DiffCommandTest, EncodingsAsGenerateHasThem)
+{
+    WriteBytes(Path("a.awl"), Source("   Stoer_0001 : BOOL ; //\xD6ldruck\r\n   Stoer_0002 : BOOL ; //L\xFC" "fter\r\n"));
+    WriteBytes(Path("utf8.txt"), ":N: 0001\r\n:T: \"Öldruck\"\r\n:N: 0002\r\n:T: \"Lüfter\"\r\n");
+    WriteBytes(Path("cp1252.csv"), "Nummer;Text\r\n1;\xD6ldruck\r\n2;L\xFC" "fter\r\n");
+    std::string utf16 = "\xFF\xFE";  // little-endian, each character below U+0100
+    for (char c : std::string("1;\xD6l\r\n2;L\xFC" "fter")) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    WriteBytes(Path("utf16.csv"), utf16);
+    for (const char* name : {"utf8.txt", "cp1252.csv", "utf16.csv"}) {
+        const Result r = Run({"diff", Path("a.awl"), Path(name)});
+        SCOPED_TRACE(name);
+        if (std::string(name) == "utf16.csv") {
+            EXPECT_EQ(r.code, 1);
+            EXPECT_EQ(r.out, "~ 1 \"Öldruck\" -> \"Öl\"\n"
+                             "0 hinzugefügt, 0 entfernt, 1 geändert, 1 gleich\n");
+        } else {
+            EXPECT_EQ(r.code, 0) << r.err;
+            EXPECT_EQ(r.out, "Keine Unterschiede, 2 Meldungen gleich\n");
+        }
+    }
+
+    WriteBytes(Path("gemischt.csv"), "1;Öldruck\r\n2;L\xFC" "fter\r\n");
+    WriteBytes(Path("dos.csv"), "1;\x99ldruck\r\n2;L\x81" "fter\r\n");
+    WriteBytes(Path("gemischt.txt"), ":N: 0001\r\n:T: \"Öldruck\"\r\n:N: 0002\r\n:T: \"L\xFC" "fter\"\r\n");
+    for (const char* name : {"gemischt.csv", "dos.csv", "gemischt.txt"}) {
+        SCOPED_TRACE(name);
+        const Result generate = Run({"generate", "--force", "--name", "DB1", "--texts", Path(name), Path("db.awl")});
+        const Result diff = Run({"diff", Path("a.awl"), Path(name)});
+        EXPECT_EQ(diff.code, 2);
+        EXPECT_EQ(diff.out, "");
+        ASSERT_EQ(generate.code, 1);
+        EXPECT_EQ(diff.err, generate.err);
+    }
+}
+
+// What is no list of messages is refused, never taken for an empty one.
+TEST_F(DiffCommandTest, WhatIsNoMessageListIsRefused)
+{
+    WriteBytes(Path("a.awl"), Source("   Stoer_0001 : BOOL ; //a\r\n"));
+    WriteBytes(Path("ohne.awl"), "DATA_BLOCK DB13\r\nTITLE =\r\n   Stoer_0001 : BOOL ; //a\r\nBEGIN\r\nEND_DATA_BLOCK\r\n");
+    WriteBytes(Path("brief.txt"), "Sehr geehrte Damen und Herren,\r\nanbei die Liste.\r\n");
+    WriteBytes(Path("kopf.csv"), "Nummer;Zeile\r\n1;12\r\n");
+    WriteBytes(Path("leer.txt"), "");
+    WriteBytes(Path("leer.csv"), " \r\n\r\n");
+    const std::string expected =
+        "erwartet wird die Kopfzeile Nummer;Text (auch Nr, Meldung, Meldetext; Baustein wahlweise) oder ohne "
+        "Kopfzeile Nummer und Text in den ersten beiden Spalten, getrennt durch ; , oder Tabulator\n";
+    const struct {
+        std::string name;
+        std::string err;
+    } cases[] = {
+        {"ohne.awl", Path("ohne.awl") + ": AWL-Quelle ohne Zeile mit STRUCT; ihre Meldungen sind nicht zu lesen, "
+                                        "die Umwandlung schriebe keine\n"},
+        {"brief.txt", Path("brief.txt") + ": Zeile 1: keine Spalte Text; " + expected},
+        {"kopf.csv", Path("kopf.csv") + ": Zeile 1: Kopfzeile ohne Spalte Text; " + expected},
+        {"leer.txt", Path("leer.txt") + ": Datei ist leer, weder AWL-Quelle noch Importdatei noch Tabelle\n"},
+        {"leer.csv", Path("leer.csv") + ": Datei ist leer, weder AWL-Quelle noch Importdatei noch Tabelle\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool first : {true, false}) {
+            const Result r = first ? Run({"diff", Path(c.name), Path("a.awl")}) : Run({"diff", Path("a.awl"), Path(c.name)});
+            EXPECT_EQ(r.code, 2);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, c.err);
+        }
+    }
+    // generate --texts asks the same rule: a source is no table.
+    const Result generate = Run({"generate", "--force", "--texts", Path("a.awl"), Path("db.awl")});
+    EXPECT_EQ(generate.code, 1);
+    EXPECT_EQ(generate.err, Path("a.awl") + " ist eine AWL-Quelle, keine Tabelle; export schreibt ihre Meldungen als "
+                                            "Tabelle\n");
+}
+
+// A table goes through the passes as a source does, row by row: however
+// small the window, the changes are those of one window over everything.
+TEST_F(DiffCommandTest, TablesGoThroughPasses)
+{
+    std::string older = "Nummer;Text\r\n";
+    std::string newer = "Text,Nr\r\n";
+    for (int n = 40; n >= 1; --n) {
+        if (n % 3 != 0)
+            older += IntToStr(n) + ";t" + IntToStr(n) + "\r\n";
+        if (n % 7 != 0)
+            newer += "t" + IntToStr(n % 11 == 0 ? 0 : n) + "," + IntToStr(n) + "\r\n";
+    }
+    WriteBytes(Path("alt.csv"), older);
+    WriteBytes(Path("neu.csv"), newer);
+    auto list = [](const std::string& path, int& reads) {
+        return DiffList{path, [path, &reads](const MessageSink& sink) {
+                            ++reads;
+                            return ReadMessageFile(path, sink);
+                        }};
+    };
+    std::vector<std::string> whole;
+    for (std::size_t window : {kDiffWindow, std::size_t{1}, std::size_t{4}}) {
+        SCOPED_TRACE(window);
+        int oldReads = 0;
+        int newReads = 0;
+        std::vector<std::string> changes;
+        const DiffSummary s = DiffMessages(
+            list(Path("alt.csv"), oldReads), list(Path("neu.csv"), newReads),
+            [&](const MessageChange& c) { changes.push_back(c.number + " " + c.oldText + " " + c.newText); },
+            kAllChanges, window);
+        EXPECT_EQ(IntToStr(s.added) + " " + IntToStr(s.removed) + " " + IntToStr(s.changed), "12 4 2");
+        // 39 numbers; repeats and the rest in sweeps of their own.
+        const int passes = window == kDiffWindow ? 1 : 2 * ((39 + static_cast<int>(window) - 1) / static_cast<int>(window));
+        EXPECT_EQ(oldReads, passes);
+        EXPECT_EQ(newReads, passes);
+        if (whole.empty())
+            whole = changes;
+        EXPECT_EQ(changes, whole);
+    }
 }
 #endif
 

@@ -48,7 +48,9 @@ replaces() {
     # One verdict line from the trace: the calls in order, each line of
     # strace as "PID call(args) = result".
     local verdict
-    verdict=$(awk -v target="$target" -v folder="$(dirname "$target")" '
+    # strace -y names folders by their full path, also for a bare name's
+    # folder, the working one.
+    verdict=$(awk -v target="$target" -v folder="$(cd "$(dirname "$target")" && pwd -P)" '
         function synced(line,   path) {
             if (line !~ /(^|[ ])f(data)?sync\(/ || line !~ / += 0$/) return ""
             path = line
@@ -63,12 +65,13 @@ replaces() {
                 temp = $0
                 sub(/^[^"]*"/, "", temp)
                 sub(/".*$/, "", temp)
+                if (temp !~ /^\//) temp = folder "/" temp
                 renamed = NR
             }
         }
         END {
             if (!renamed) { print "no rename onto " target; exit }
-            if (temp == target) { print "renamed onto itself"; exit }
+            if (temp == target || temp == folder "/" target) { print "renamed onto itself"; exit }
             if (!(temp in synced_at) || synced_at[temp] > renamed) {
                 print "no fsync of the temporary file " temp " before the rename"; exit
             }
@@ -87,6 +90,12 @@ replaces "$tmp/w/db13.txt" convert "$tmp/w/db13.awl" -o "$tmp/w/db13.txt"
 replaces "$tmp/w/neu.awl" generate --name DB7 --length 64 --force "$tmp/w/neu.awl"
 replaces "$tmp/w/liste.csv" export --format csv "$tmp/w/db13.awl" -o "$tmp/w/liste.csv"
 replaces "$tmp/w/liste.xlsx" export --format xlsx "$tmp/w/db13.awl" -o "$tmp/w/liste.xlsx"
+# Bare names in the working folder: the folder to flush is ".".
+cd "$tmp/w"
+replaces DB13.txt convert db13.awl -o DB13.txt
+replaces DB7.awl generate --name DB7 --length 64 --force DB7.awl
+replaces DB13.csv export --format csv db13.awl -o DB13.csv
+cd - >/dev/null
 
 [ "$failures" -eq 0 ] || exit 1
-echo "convert, generate and export: fsync(temporary) -> rename -> fsync(folder)"
+echo "convert, generate and export, also to bare names: fsync(temporary) -> rename -> fsync(folder)"

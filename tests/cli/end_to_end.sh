@@ -50,13 +50,16 @@ expected_import() {
 
 case $mode in
 generate_convert)
-    for n in 0 1 16 20 9992; do
+    for n in 0 1 16 20 9991; do
         db=$tmp/db$n.awl
         expect 0 "$db  Datei wurde erzeugt" "" -- generate --name "Störungen $n" --length "$n" "$db"
         expect 0 "Konvertierung beendet, $n Meldungen geschrieben." "" -- convert "$db"
         expected_import "$n" >"$tmp/expected"
         cmp "$tmp/expected" "$tmp/db$n.txt" || fail "import of $n fields"
     done
+    # One more would be Stoer_10000, read back as 1000.
+    expect 1 "" "'9992' ist zu groß: Ein DB mit mehr als 9991 Meldungen enthält das Feld Stoer_10000, das die Umwandlung als Nummer 1000 liest (höchstens 9991)." \
+        -- generate --name DB1 --length 9992 "$tmp/db9992.awl"
     head -c 22 "$tmp/db1.awl" | cmp - <(printf 'DATA_BLOCK St\xf6rungen 1') || fail "block name in cp1252"
     ;;
 exit_codes)
@@ -165,7 +168,7 @@ limits)
     [ $got -eq 1 ] || fail "convert under ulimit -f: exit $got"
     [ "$(cat "$tmp/err")" = "E/A-Fehler 27." ] || fail "convert under ulimit -f: '$(cat "$tmp/err")'"
     [ "$(cat "$tmp/big.txt")" = $'alter Inhalt\r' ] || fail "convert under ulimit -f: old import changed"
-    (ulimit -f 200 && exec "$cli" generate --name DB1 --length 20000 "$tmp/gross.awl") >"$tmp/out" 2>"$tmp/err"
+    (ulimit -f 200 && exec "$cli" generate --name DB1 --length 9991 "$tmp/gross.awl") >"$tmp/out" 2>"$tmp/err"
     got=$?
     [ $got -eq 1 ] || fail "generate under ulimit -f: exit $got"
     [ "$(cat "$tmp/err")" = "Fehler : Schreiben fehlgeschlagen" ] || fail "generate under ulimit -f: '$(cat "$tmp/err")'"

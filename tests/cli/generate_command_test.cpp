@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "cli_fixture.h"
+#include "engine/import_file.h"
 #include "generator/fault_db.h"
 
 namespace velmar::testing {
@@ -93,37 +96,46 @@ TEST_F(GenerateCommandTest, LengthTextFollowsTheLengthRules)
     }
 }
 
-// Field numbers past the 32-bit range are refused before anything is
-// written; the largest count that fits is accepted (and then fails to write
-// to a full disk, which shows it got past the check).
-#ifndef _WIN32  // POSIX only: Windows has no device that is always full
-TEST_F(GenerateCommandTest, LengthWhoseNumbersPassThe32BitRangeIsRefused)
+// A block never holds a field whose number the import file cannot carry:
+// the field at position 9991 is Stoer_10000, read back as 1000. 9991
+// fields are the most, as generate --texts has it; their numbers are
+// 1...9984 and 9993...9999, each once.
+TEST_F(GenerateCommandTest, LengthWhoseNumbersCannotReadBackIsRefused)
 {
-    struct Case {
-        std::string text;
-        bool refused;
-    };
-    const Case cases[] = {
-        {"2147483640", true}, {"2147483647", true}, {"$7FFFFFFF", true}, {"0x7ffffff8", true},
-        {"2147483639", false}, {"$7FFFFFF7", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        const std::string file = c.refused ? Path("db.awl") : std::string("/dev/full");
-        const Result r = Run({"generate", "--force", "--name", "DB1", "--length", c.text, file});
-
-        EXPECT_EQ(r.code, 1);
-        EXPECT_EQ(r.out, "");
-        if (c.refused) {
-            EXPECT_EQ(r.err, "'" + c.text + "' ist zu gro\xC3\x9F: die Nummern der Felder l\xC3\xA4gen "
-                      "jenseits von 2147483647 (h\xC3\xB6" "chstens 2147483639 Meldungen).\n");
-            EXPECT_FALSE(Exists(file));
-        } else {
-            EXPECT_EQ(r.err, "Fehler : Schreiben fehlgeschlagen\n");
+    const std::string refusal = "ist zu gro\xC3\x9F: Ein DB mit mehr als 9991 Meldungen enth\xC3\xA4lt das Feld "
+                                "Stoer_10000, das die Umwandlung als Nummer 1000 liest (h\xC3\xB6" "chstens 9991).\n";
+    for (const char* text : {"9992", "9999", "10000", "$2710", "2147483639", "2147483647", "0x7ffffff8"}) {
+        SCOPED_TRACE(text);
+        for (bool withTexts : {false, true}) {
+            std::vector<std::string> args = {"generate", "--force", "--name", "DB1", "--length", text};
+            if (withTexts) {
+                WriteBytes(Path("t.csv"), "1;a\r\n");
+                args.insert(args.end(), {"--texts", Path("t.csv")});
+            }
+            args.push_back(Path("db.awl"));
+            const Result r = Run(args);
+            EXPECT_EQ(r.code, 1);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, "'" + std::string(text) + "' " + refusal);
+            EXPECT_FALSE(Exists(Path("db.awl")));
         }
     }
+
+    const Result longest = Run({"generate", "--name", "DB1", "--length", "9991", Path("db.awl")});
+    ASSERT_EQ(longest.code, 0) << longest.err;
+    const Result converted = Run({"convert", Path("db.awl"), "-o", Path("db.txt")});
+    ASSERT_EQ(converted.code, 0) << converted.err;
+    std::map<std::string, int> seen;
+    ReadMessages(Path("db.txt"), [&](const ListedMessage& m) { ++seen[std::string(m.number)]; });
+    EXPECT_EQ(seen.size(), 9991u);
+    EXPECT_EQ(seen.begin()->first, "0001");
+    EXPECT_EQ(seen.rbegin()->first, "9999");
+    for (const char* number : {"9984", "9993"})
+        EXPECT_TRUE(seen.contains(number)) << number;
+    for (const char* number : {"9985", "9992", "1000"})
+        EXPECT_EQ(seen.count(number), number == std::string("1000") ? 1u : 0u) << number;
+    EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](const auto& n) { return n.second == 1; }));
 }
-#endif
 
 TEST_F(GenerateCommandTest, NameArrivesAsUtf8AndIsWrittenInCp1252)
 {
@@ -182,7 +194,7 @@ TEST_F(GenerateCommandTest, FileThatCannotBeCreated)
 #ifndef _WIN32  // POSIX only: Windows has no device that is always full
 TEST_F(GenerateCommandTest, FullDiskIsAFailedWrite)
 {
-    const Result r = Run({"generate", "--force", "--name", "DB1", "--length", "20000", "/dev/full"});
+    const Result r = Run({"generate", "--force", "--name", "DB1", "--length", "9991", "/dev/full"});
 
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/numbers.h"
+#include "engine/import_file.h"
 #include "temp_dir.h"
 
 namespace velmar {
@@ -22,6 +23,16 @@ std::string ImportFile(const std::vector<std::pair<std::string, std::string>>& m
     return bytes;
 }
 
+// A source or an import file as the list, counting the reads.
+DiffList ListOf(const std::string& path, int* reads = nullptr)
+{
+    return {path, [path, reads](const MessageSink& sink) {
+                if (reads)
+                    ++*reads;
+                return ReadMessages(path, sink);
+            }};
+}
+
 struct Outcome {
     std::vector<std::string> changes;
     std::string summary;
@@ -31,7 +42,7 @@ Outcome Diff(const std::string& oldPath, const std::string& newPath, unsigned ki
 {
     Outcome run;
     const DiffSummary s = DiffMessages(
-        oldPath, newPath,
+        ListOf(oldPath), ListOf(newPath),
         [&](const MessageChange& c) {
             run.changes.push_back(IntToStr(static_cast<int>(c.kind)) + " " + c.number + " [" + c.oldText + "] [" +
                                   c.newText + "] " + c.path + " " + IntToStr(c.firstLine) + " " +
@@ -121,6 +132,48 @@ TEST(MessageDiffTest, RepeatsFirstThenNumberOrder)
                              }));
         EXPECT_EQ(r.summary, "2 1 1 2 2\n" + older +
                                  ": 1 Meldung wiederholt eine Nummer mit gleichem Text; verglichen wird jeweils die erste");
+    }
+}
+
+// The window is a bound, not a hint: a pass holds at most `window` numbers,
+// so twelve numbers through a window of three take four passes over each
+// list, and a window over everything one.
+TEST(MessageDiffTest, WindowBoundsWhatOnePassHolds)
+{
+    TempDir dir;
+    std::vector<std::pair<std::string, std::string>> older;
+    std::vector<std::pair<std::string, std::string>> newer;
+    for (int n = 12; n >= 1; --n) {
+        if (n % 4 != 0)
+            older.emplace_back(IntToStr(n), "t" + IntToStr(n));
+        if (n % 5 != 0)
+            newer.emplace_back(IntToStr(n), n == 7 ? "anders" : "t" + IntToStr(n));
+    }
+    const std::string oldPath = dir.Write("alt.txt", ImportFile(older));
+    const std::string newPath = dir.Write("neu.txt", ImportFile(newer));
+    const unsigned kinds = kAllChanges & ~KindBit(MessageChange::Kind::Repeated);
+    const struct {
+        std::size_t window;
+        int passes;
+    } cases[] = {{3, 4}, {5, 3}, {11, 2}, {12, 1}, {kDiffWindow, 1}};
+    std::vector<std::string> whole;
+    for (const auto& c : cases) {
+        SCOPED_TRACE("window " + IntToStr(static_cast<std::int64_t>(c.window)));
+        int oldReads = 0;
+        int newReads = 0;
+        std::vector<std::string> changes;
+        const DiffSummary s = DiffMessages(
+            ListOf(oldPath, &oldReads), ListOf(newPath, &newReads),
+            [&](const MessageChange& change) { changes.push_back(change.number + " " + change.newText); }, kinds,
+            c.window);
+        EXPECT_EQ(oldReads, c.passes);
+        EXPECT_EQ(newReads, c.passes);
+        EXPECT_EQ(IntToStr(s.added) + " " + IntToStr(s.removed) + " " + IntToStr(s.changed) + " " +
+                      IntToStr(s.unchanged),
+                  "3 2 1 6");
+        if (whole.empty())
+            whole = changes;
+        EXPECT_EQ(changes, whole);
     }
 }
 

@@ -1,0 +1,81 @@
+#include "export/message_file.h"
+
+#include <optional>
+
+#include "base/blanks.h"
+#include "base/file_names.h"
+#include "engine/declaration_walk.h"
+#include "engine/import_file.h"
+#include "export/message_table.h"
+#include "export/text_table.h"
+
+namespace velmar {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+MessageFileKind KindOfMessageFile(const std::string& path)
+{
+    if (!FileExists(path) || IsSpreadsheetFile(path) || IsImportFile(path))
+        return MessageFileKind::Table;
+    std::optional<bool> tableStart;
+    bool dataBlock = false;
+    bool entered = false;
+    WalkSource(path, [&](const WalkLine& line) {
+        if (!tableStart && !TrimBlanks(line.line).empty()) {
+            std::string_view first = line.line;
+            if (line.lineNo == 1 && first.starts_with(kByteOrderMark))
+                first.remove_prefix(kByteOrderMark.size());
+            tableStart = IsTableStart(first);
+            std::string name;
+            dataBlock = BlockNameOf(first, name);
+            if (*tableStart)
+                return false;
+        }
+        entered = line.kind != LineKind::BeforeDeclaration;
+        return !entered;
+    });
+    if (!tableStart)
+        return MessageFileKind::Empty;
+    if (*tableStart)
+        return MessageFileKind::Table;
+    if (entered)
+        return MessageFileKind::Source;
+    if (dataBlock) {
+        throw ExportError(path + ": AWL-Quelle ohne Zeile mit STRUCT; ihre Meldungen sind nicht zu lesen, "
+                                 "die Umwandlung schriebe keine");
+    }
+    return MessageFileKind::Table;
+}
+
+MessageListInfo ReadMessageFile(const std::string& path, const MessageSink& sink)
+{
+    if (!FileExists(path))
+        return {};
+    switch (KindOfMessageFile(path)) {
+    case MessageFileKind::Source:
+        return ReadMessageList(path, InUtf8(sink));
+    case MessageFileKind::Empty:
+        throw ExportError(path + ": Datei ist leer, weder AWL-Quelle noch Importdatei noch Tabelle");
+    case MessageFileKind::Table:
+        break;
+    }
+    std::string number;
+    MessageListInfo info;
+    info.exists = true;
+    ListedMessage message;
+    info.block = ReadTextTable(path, {}, [&](TextRow&& row) {
+        number.assign(TrimBlanks(row.number));
+        message.line = row.row;
+        message.k = info.messages++;
+        message.number = number;
+        message.text = row.text;
+        sink(message);
+    });
+    return info;
+}
+
+}  // namespace velmar

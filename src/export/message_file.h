@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "engine/message_list.h"
+
+namespace velmar {
+
+// Which reader reads a file of messages; generate --texts and diff both ask
+// here, so that they read a file alike.
+enum class MessageFileKind {
+    Source,  // an AWL source, read by the conversion's rules
+    Table,   // for ReadTextTable: a workbook, an import file or CSV
+    Empty,   // nothing but blanks and line ends: a table without rows
+};
+
+// A spreadsheet's own file (a workbook), an import file and a file whose first line
+// that holds anything begins a table (IsTableStart) are tables; otherwise a
+// file that has a line holding "STRUCT", where the conversion begins, is a
+// source. A file beginning with a DATA_BLOCK line but without such a line is
+// refused (ExportError): its messages cannot be read. Anything else is left
+// to the table reader, which refuses what is no table. Throws IoError.
+MessageFileKind KindOfMessageFile(const std::string& path);
+
+// The messages of a source or a table, one by one, number and text in
+// UTF-8: a source's as the conversion reads them (code page 1252), a
+// table's row by row through ReadTextTable (its number without the blanks
+// around it, its row as `line`). Memory holds one row, not the list.
+// Throws IoError, ImportFormatError (without the path), ExportError and
+// XlsxReadError (with it); `exists` false for a missing file. An empty
+// file is refused (ExportError): it is no list, not an empty one.
+MessageListInfo ReadMessageFile(const std::string& path, const MessageSink& sink);
+
+}  // namespace velmar
