@@ -48,8 +48,8 @@ inline const char* const kDefaultParts[] = {
     "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c></row>"
     "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"B2\" t=\"s\"><v>2</v></c><c s=\"1\"><v>45292</v></c>"
     "<c t=\"inlineStr\"><is><t>_x0041_</t></is></c><c><f>A2</f></c></row></sheetData></worksheet>",
-    "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
-    "<row><c t=\"inlineStr\"><is><t>Name</t></is></c></row></sheetData></worksheet>",
+    ("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+     "<row><c t=\"inlineStr\"><is><t>Name</t></is></c></row></sheetData></worksheet>"),
 };
 
 // Writes the workbook that `input` stands for; its path.
