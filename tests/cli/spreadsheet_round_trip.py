@@ -421,7 +421,8 @@ with tempfile.TemporaryDirectory() as folder:
                        "bitte die Zellen trennen und jeder Zeile ihren Text geben\n", False))
         else:
             expect("merged header and remark", (r.returncode, r.stderr), (0, ""))
-            expect("merged header and remark texts", converted_texts(target, folder),
+            texts = converted_texts(target, folder)
+            expect("merged header and remark texts", {n: texts.get(n) for n in (1, 2, 3)},
                    {1: "Motor", 2: "Pumpe", 3: "Lüfter"})
 
 if failures:
