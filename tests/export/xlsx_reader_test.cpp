@@ -120,16 +120,21 @@ TEST(XlsxReader, ReadsSheetsAsOtherProgramsWriteThem)
     EXPECT_EQ(second[0].cells, std::vector<std::string>{"7"});
 }
 
+// The two sheets' relationships of TwoSheetWorkbook and `more`.
+std::string SheetRelationships(const std::string& more)
+{
+    return "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+           "<Relationship Id=\"rId7\" Type=\"" + kRel + "/worksheet\" Target=\"worksheets/b.xml\"/>"
+           "<Relationship Id=\"rId3\" Type=\"" + kRel + "/worksheet\" Target=\"worksheets/a.xml\"/>" +
+           more + "</Relationships>";
+}
+
 TEST(XlsxReader, TellsEachCellsKindDatesByTheirNumberFormat)
 {
     auto parts = TwoSheetWorkbook();
-    parts["xl/_rels/workbook.xml.rels"] =
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId7\" Type=\"" + kRel + "/worksheet\" Target=\"worksheets/b.xml\"/>"
-        "<Relationship Id=\"rId3\" Type=\"" + kRel + "/worksheet\" Target=\"worksheets/a.xml\"/>"
+    parts["xl/_rels/workbook.xml.rels"] = SheetRelationships(
         "<Relationship Id=\"rId9\" Type=\"" + kRel + "/sharedStrings\" Target=\"strings.xml\"/>"
-        "<Relationship Id=\"rId4\" Type=\"" + kRel + "/styles\" Target=\"styles.xml\"/>"
-        "</Relationships>";
+        "<Relationship Id=\"rId4\" Type=\"" + kRel + "/styles\" Target=\"styles.xml\"/>");
     // Cell formats 0...8: general, 14 (date), a custom date, a unit in
     // quotes, a colour in brackets, 46 (time), elapsed hours, an escaped
     // letter, 22 (date and time). The cell style formats before them do not count.
@@ -191,11 +196,7 @@ TEST(XlsxReader, MarksCellsCoveredByMergedRanges)
     // only (C11 holds a value the range hides), a range down to the
     // sheet's last row, and one beyond the first 1024 columns.
     auto parts = TwoSheetWorkbook();
-    parts["xl/_rels/workbook.xml.rels"] =
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId7\" Type=\"" + kRel + "/worksheet\" Target=\"worksheets/b.xml\"/>"
-        "<Relationship Id=\"rId3\" Type=\"" + kRel + "/worksheet\" Target=\"worksheets/a.xml\"/>"
-        "</Relationships>";
+    parts["xl/_rels/workbook.xml.rels"] = SheetRelationships("");
     parts.erase("xl/strings.xml");
     parts["xl/worksheets/b.xml"] = MergedSheet(
         "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Titel</t></is></c></row>"
