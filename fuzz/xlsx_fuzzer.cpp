@@ -4,6 +4,7 @@
 // text a cell can hold; any other outcome than rows or XlsxReadError (with
 // the file's name in front) aborts.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,9 +38,17 @@ void CheckRow(const velmar::XlsxRow& row, std::int64_t& last)
     Expect(row.types.back() != XlsxCellType::Empty, "an empty cell at the row's end");
     for (std::size_t c = 0; c < row.cells.size(); ++c) {
         const XlsxCellType t = row.types[c];
-        Expect(t >= XlsxCellType::Empty && t <= XlsxCellType::Formula, "unknown cell type");
+        Expect(t >= XlsxCellType::Empty && t <= XlsxCellType::Merged, "unknown cell type");
         Expect(Utf16Length(row.cells[c]) <= 32767, "cell text longer than a cell holds");
-        if (t == XlsxCellType::Empty || t == XlsxCellType::Formula)
+        if (t == XlsxCellType::Merged) {
+            Expect(c < 1024, "a covered cell marked beyond the first 1024 columns");
+            Expect(std::any_of(row.merged.begin(), row.merged.end(),
+                               [&](const velmar::XlsxMergedRange& m) {
+                                   return m.firstColumn <= c && c <= m.lastColumn && m.firstRow <= row.number &&
+                                          row.number <= m.lastRow;
+                               }),
+                   "a Merged cell without its range");
+        } else if (t == XlsxCellType::Empty || t == XlsxCellType::Formula)
             Expect(row.cells[c].empty(), "text in an empty or formula cell");
         else
             Expect(!row.cells[c].empty(), "a cell with a kind but no text");

@@ -58,6 +58,7 @@ struct Record {
     std::int64_t line = 0;
     std::vector<std::string> fields;
     std::vector<XlsxCellType> types;  // a workbook's, parallel to fields; none in CSV
+    std::vector<XlsxMergedRange> merged;  // a workbook's, over Merged fields
 };
 
 using RecordSink = std::function<void(Record&&)>;
@@ -443,6 +444,15 @@ char Separator(std::string_view text)
     return ';';
 }
 
+// A cell's name, "B5" for column 1 (A = 0) of row 5.
+std::string CellName(std::size_t column, std::int64_t row)
+{
+    std::string letters;
+    for (std::size_t n = column + 1; n > 0; n = (n - 1) / 26)
+        letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
+    return letters + IntToStr(row);
+}
+
 // An alarm workbook's number: its trigger bit's.
 std::string NumberOfBit(const std::string& bit)
 {
@@ -606,7 +616,7 @@ private:
     std::string Field(Record& record, std::size_t column) const
     {
         if (column < record.types.size())
-            CheckCellType(record.types[column], record.line);
+            CheckCellType(record, column);
         std::string field = std::move(record.fields[column]);
         if (!HasTextMark(field))
             return field;
@@ -621,10 +631,11 @@ private:
         return field;
     }
 
-    void CheckCellType(XlsxCellType type, std::int64_t line) const
+    void CheckCellType(const Record& record, std::size_t column) const
     {
+        const std::int64_t line = record.line;
         const char* what = nullptr;
-        switch (type) {
+        switch (record.types[column]) {
         case XlsxCellType::Empty:
         case XlsxCellType::Text:
             return;
@@ -633,6 +644,19 @@ private:
         case XlsxCellType::Boolean: what = "ein Wahrheitswert"; break;
         case XlsxCellType::Error: what = "ein Fehlerwert"; break;
         case XlsxCellType::Formula: what = "eine Formel ohne gespeicherten Wert"; break;
+        case XlsxCellType::Merged: {
+            const auto range = std::find_if(record.merged.begin(), record.merged.end(), [&](const XlsxMergedRange& m) {
+                return m.firstColumn <= column && column <= m.lastColumn;
+            });
+            std::string where = "die Zelle ist Teil verbundener Zellen";
+            if (range != record.merged.end()) {
+                const std::string first = CellName(range->firstColumn, range->firstRow);
+                where += " (" + first + ":" + CellName(range->lastColumn, range->lastRow) + "), ihr Text steht in " +
+                         first;
+            }
+            throw ExportError(path_ + ": Zeile " + IntToStr(line) + ": " + where +
+                              "; bitte die Zellen trennen und jeder Zeile ihren Text geben");
+        }
         }
         throw ExportError(path_ + ": Zeile " + IntToStr(line) + ": Zelle ist " + what +
                           ", kein Text; bitte die Spalte als Text formatieren und den Text neu eingeben");
@@ -766,7 +790,7 @@ std::string FromXlsx(const std::string& path, const std::string& sheet, const Ro
     const std::size_t index = sheet.empty() ? 0 : book.SheetIndex(sheet);
     RowAssembler rows(path, sink, choice);
     book.ReadRows(index, [&](XlsxRow&& row) {
-        rows.Add(Record{row.number, std::move(row.cells), std::move(row.types)});
+        rows.Add(Record{row.number, std::move(row.cells), std::move(row.types), std::move(row.merged)});
     });
     return rows.Block();
 }

@@ -50,6 +50,10 @@ constexpr std::size_t kMaxFormatCode = 4 * 255;
 // Cell formats (styles) read, as many as Excel allows; further ones count
 // as showing no date.
 constexpr std::size_t kMaxCellFormats = 65536;
+// Merged ranges of a sheet; cells they cover are marked in the first 1024
+// columns only, so that a range over whole rows widens no row further.
+constexpr std::size_t kMaxMergedRanges = 65536;
+constexpr std::size_t kMergedReach = 1024;
 
 std::string ReadFileBytes(const std::string& path)
 {
@@ -203,6 +207,32 @@ bool ColumnOf(std::string_view ref, std::size_t& column)
     if (letters == 0 || n > kMaxColumns)
         return false;
     column = n - 1;
+    return true;
+}
+
+// "B5" gives column 1 and row 5; false for anything else.
+bool CellOf(std::string_view ref, std::size_t& column, std::int64_t& row)
+{
+    const auto digits = ref.find_first_of("0123456789");
+    if (digits == std::string_view::npos || digits == 0 || !ColumnOf(ref.substr(0, digits), column))
+        return false;
+    const std::string_view number = ref.substr(digits);
+    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), row);
+    return ec == std::errc() && end == number.data() + number.size() && row >= 1 && row <= kMaxRows;
+}
+
+// A merged range's reference ("B5:B7", or "B5" alone).
+bool RangeOf(std::string_view ref, XlsxMergedRange& range)
+{
+    const auto colon = ref.find(':');
+    const std::string_view first = ref.substr(0, colon);
+    const std::string_view last = colon == std::string_view::npos ? first : ref.substr(colon + 1);
+    if (!CellOf(first, range.firstColumn, range.firstRow) || !CellOf(last, range.lastColumn, range.lastRow))
+        return false;
+    if (range.firstRow > range.lastRow)
+        std::swap(range.firstRow, range.lastRow);
+    if (range.firstColumn > range.lastColumn)
+        std::swap(range.firstColumn, range.lastColumn);
     return true;
 }
 
@@ -619,12 +649,17 @@ public:
         std::uint64_t count = 0;
     };
 
-    void ReadSharedStrings(const std::string& sheet, SharedStrings& strings) const
+    // The first pass over a sheet: the shared strings it uses and its merged
+    // ranges (after its rows), those sorted by their first row.
+    void ReadSharedStrings(const std::string& sheet, SharedStrings& strings,
+                           std::vector<XlsxMergedRange>& merged) const
     {
         // The sheet's shared-string indices, sorted and unique now and then
         // so that the list grows with the distinct ones only.
         struct Used : PartState {
             std::vector<std::uint32_t>* used;
+            std::vector<XlsxMergedRange>* merged;
+            std::size_t ranges = 0;
             std::size_t unique = 0;
             bool shared = false;  // inside a t="s" cell
             bool inValue = false;
@@ -643,8 +678,25 @@ public:
                         Stop("Tabellenblatt mit mehr als " + IntToStr(kMaxSharedStrings) + " verschiedenen Texten");
                 }
             }
+            void AddMerged(const XML_Char* ref)
+            {
+                XlsxMergedRange range;
+                if (!ref || !RangeOf(ref, range)) {
+                    Stop(std::string("Arbeitsmappe beschädigt, verbundener Bereich „") + Quoted(ref ? ref : "") +
+                         "“ ungültig");
+                    return;
+                }
+                if (++ranges > kMaxMergedRanges) {
+                    Stop("Tabellenblatt mit mehr als " + IntToStr(kMaxMergedRanges) +
+                         " verbundenen Zellbereichen, so viele liest Velmar nicht");
+                    return;
+                }
+                if (range.firstColumn < kMergedReach)
+                    merged->push_back(range);
+            }
         } usedState;
         usedState.used = &strings.used;
+        usedState.merged = &merged;
         {
             Parser parser(usedState);
             XML_SetElementHandler(
@@ -660,6 +712,8 @@ public:
                     } else if (n == "v" && s->shared) {
                         s->inValue = true;
                         s->value.clear();
+                    } else if (n == "mergeCell") {
+                        s->AddMerged(Attribute(attrs, "ref"));
                     }
                 },
                 [](void* data, const XML_Char* name) {
@@ -676,11 +730,14 @@ public:
             });
             Parse(sheet, parser.get(), usedState);
         }
+        std::stable_sort(merged.begin(), merged.end(), [](const XlsxMergedRange& a, const XlsxMergedRange& b) {
+            return a.firstRow < b.firstRow;
+        });
         std::sort(strings.used.begin(), strings.used.end());
         strings.used.erase(std::unique(strings.used.begin(), strings.used.end()), strings.used.end());
         if (strings.used.size() > kMaxSharedStrings)
             Fail("Tabellenblatt mit mehr als " + IntToStr(kMaxSharedStrings) + " verschiedenen Texten");
-        if (strings.used.empty())
+        if (strings.used.empty() || sharedStringsPart.empty())
             return;
 
         struct State : PartState {
@@ -772,12 +829,17 @@ void MinizipWorkbook::ReadRows(std::size_t index, const std::function<void(XlsxR
     if (index >= sheetParts.size())
         Fail("die Arbeitsmappe hat kein Tabellenblatt");
     SharedStrings shared;
-    if (!sharedStringsPart.empty())
-        ReadSharedStrings(sheetParts[index], shared);
+    std::vector<XlsxMergedRange> merged;
+    ReadSharedStrings(sheetParts[index], shared, merged);
 
     struct State : PartState {
         const SharedStrings* shared;
         const std::vector<bool>* dateStyles;
+        const std::vector<XlsxMergedRange>* merged;  // by first row
+        std::size_t nextMerged = 0;                   // the first not yet active
+        std::vector<const XlsxMergedRange*> active;   // over the current row
+        std::int64_t activeUntil = kMaxRows;          // the last row of all of them
+        std::int64_t marked = 0;                      // the last row marked
         std::optional<XlsxRow> ready;  // handed out outside the parser, which waits for that
         XlsxRow row;
         std::int64_t lastRow = 0;
@@ -884,9 +946,59 @@ void MinizipWorkbook::ReadRows(std::size_t index, const std::function<void(XlsxR
             row.cells[column] = std::move(text);
             row.types[column] = kind;
         }
+
+        // Marks the cells of the row that merged ranges cover, widening the
+        // row to them within the first kMergedReach columns.
+        void MarkMerged()
+        {
+            const std::int64_t r = row.number;
+            if (merged->empty())
+                return;
+            if (r < marked) {
+                Stop("Arbeitsmappe beschädigt, Zeile " + IntToStr(r) + " steht hinter Zeile " + IntToStr(marked));
+                return;
+            }
+            marked = r;
+            for (; nextMerged < merged->size() && (*merged)[nextMerged].firstRow <= r; ++nextMerged) {
+                const XlsxMergedRange* m = &(*merged)[nextMerged];
+                if (m->lastRow >= r) {
+                    active.push_back(m);
+                    activeUntil = std::min(activeUntil, m->lastRow);
+                }
+            }
+            if (r > activeUntil) {
+                std::erase_if(active, [&](const XlsxMergedRange* m) { return m->lastRow < r; });
+                activeUntil = kMaxRows;
+                for (const XlsxMergedRange* m : active)
+                    activeUntil = std::min(activeUntil, m->lastRow);
+            }
+            for (const XlsxMergedRange* m : active) {
+                const std::size_t from = m->firstColumn + (r == m->firstRow ? 1 : 0);
+                const std::size_t to = std::min(m->lastColumn + 1, kMergedReach);
+                if (from >= to)
+                    continue;
+                if (row.cells.size() < to) {
+                    row.cells.resize(to);
+                    row.types.resize(to, XlsxCellType::Empty);
+                }
+                for (std::size_t c = from; c < to; ++c) {
+                    // Each range marks a cell of its own in every row after its
+                    // first (it starts within reach), so that overlapping ones
+                    // cannot pile up in `active`.
+                    if (row.types[c] == XlsxCellType::Merged) {
+                        Stop("Arbeitsmappe beschädigt, verbundene Bereiche überschneiden sich in Zeile " +
+                             IntToStr(r));
+                        return;
+                    }
+                    row.types[c] = XlsxCellType::Merged;
+                }
+                row.merged.push_back(*m);
+            }
+        }
     } state;
     state.shared = &shared;
     state.dateStyles = &dateStyles;
+    state.merged = &merged;
     Parser parser(state);
     XML_SetElementHandler(
         parser.get(),
@@ -927,7 +1039,9 @@ void MinizipWorkbook::ReadRows(std::size_t index, const std::function<void(XlsxR
             } else if (n == "c") {
                 s->EndCell();
             } else if (n == "row") {
-                if (!s->row.cells.empty()) {
+                if (!s->row.cells.empty())
+                    s->MarkMerged();
+                if (!s->row.cells.empty() && s->failed.empty()) {
                     // One row at a time: the parser waits until it is handed out.
                     s->ready = std::move(s->row);
                     XML_StopParser(s->parser, XML_TRUE);

@@ -18,8 +18,19 @@ public:
 };
 
 // What a cell holds. Date is a number shown as a date or a time (its
-// style's number format); Formula a formula without a stored result.
-enum class XlsxCellType { Empty, Text, Number, Date, Boolean, Error, Formula };
+// style's number format); Formula a formula without a stored result;
+// Merged a cell covered by a merged range other than its top-left one,
+// which alone shows a text.
+enum class XlsxCellType { Empty, Text, Number, Date, Boolean, Error, Formula, Merged };
+
+// A merged range of cells, 1-based rows and 0-based columns (A = 0) as in
+// XlsxRow, its text in the top-left cell.
+struct XlsxMergedRange {
+    std::int64_t firstRow = 0;
+    std::int64_t lastRow = 0;
+    std::size_t firstColumn = 0;
+    std::size_t lastColumn = 0;
+};
 
 // One row of a sheet as it stands in the workbook.
 struct XlsxRow {
@@ -30,8 +41,12 @@ struct XlsxRow {
     // text ("12", "1.5"), error values their code ("#N/A"), booleans "0"/"1".
     // Dates and times are their stored serial number ("45292.5").
     std::vector<std::string> cells;
-    // Each cell's kind, parallel to `cells` (Empty in the gaps).
+    // Each cell's kind, parallel to `cells` (Empty in the gaps). A row is
+    // widened to its Merged cells up to the first 1024 columns (or its
+    // own width).
     std::vector<XlsxCellType> types;
+    // The merged ranges that make cells of this row Merged.
+    std::vector<XlsxMergedRange> merged;
 };
 
 // An .xlsx workbook (Office Open XML), read through minizip and expat in the

@@ -395,6 +395,36 @@ with tempfile.TemporaryDirectory() as folder:
                (1, f"{book}: Zeile 3: Zelle ist {what}, kein Text; bitte die Spalte als Text formatieren und den "
                    "Text neu eingeben\n", False))
 
+    # Merged cells in the header and in a column not read (a remark over
+    # three rows) are read; a text merged over B3:B4 is refused in line 4,
+    # whose text cell is empty and covered.
+    for text_merged in (False, True):
+        wb = openpyxl.Workbook()
+        ws = wb.active
+        ws.append(["Nummer", "Text", None, "Bemerkung", None])
+        ws.append([1, "Motor", None, "geprüft", None])
+        ws.append([2, "Pumpe", None, None, None])
+        ws.append([3, "Lüfter", None, None, None])
+        ws.merge_cells("B1:C1")
+        ws.merge_cells("D2:E4")
+        if text_merged:
+            ws.merge_cells("B3:B4")
+        book = os.path.join(folder, "verbunden.xlsx")
+        wb.save(book)
+        target = os.path.join(folder, "verbunden.AWL")
+        if os.path.exists(target):
+            os.remove(target)
+        r = run("generate", "--texts", book, "--name", "DB1", target)
+        if text_merged:
+            expect("merged text", (r.returncode, r.stderr, os.path.exists(target)),
+                   (1, f"{book}: Zeile 4: die Zelle ist Teil verbundener Zellen (B3:B4), ihr Text steht in B3; "
+                       "bitte die Zellen trennen und jeder Zeile ihren Text geben\n", False))
+        else:
+            expect("merged header and remark", (r.returncode, r.stderr), (0, ""))
+            texts = converted_texts(target, folder)
+            expect("merged header and remark texts", {n: texts.get(n) for n in (1, 2, 3)},
+                   {1: "Motor", 2: "Pumpe", 3: "Lüfter"})
+
 if failures:
     print("\n".join(failures))
     sys.exit(1)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -119,16 +120,21 @@ TEST(XlsxReader, ReadsSheetsAsOtherProgramsWriteThem)
     EXPECT_EQ(second[0].cells, std::vector<std::string>{"7"});
 }
 
+// The two sheets' relationships of TwoSheetWorkbook and `more`.
+std::string SheetRelationships(const std::string& more)
+{
+    return "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+           "<Relationship Id=\"rId7\" Type=\"" + kRel + "/worksheet\" Target=\"worksheets/b.xml\"/>"
+           "<Relationship Id=\"rId3\" Type=\"" + kRel + "/worksheet\" Target=\"worksheets/a.xml\"/>" +
+           more + "</Relationships>";
+}
+
 TEST(XlsxReader, TellsEachCellsKindDatesByTheirNumberFormat)
 {
     auto parts = TwoSheetWorkbook();
-    parts["xl/_rels/workbook.xml.rels"] =
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId7\" Type=\"" + kRel + "/worksheet\" Target=\"worksheets/b.xml\"/>"
-        "<Relationship Id=\"rId3\" Type=\"" + kRel + "/worksheet\" Target=\"worksheets/a.xml\"/>"
+    parts["xl/_rels/workbook.xml.rels"] = SheetRelationships(
         "<Relationship Id=\"rId9\" Type=\"" + kRel + "/sharedStrings\" Target=\"strings.xml\"/>"
-        "<Relationship Id=\"rId4\" Type=\"" + kRel + "/styles\" Target=\"styles.xml\"/>"
-        "</Relationships>";
+        "<Relationship Id=\"rId4\" Type=\"" + kRel + "/styles\" Target=\"styles.xml\"/>");
     // Cell formats 0...8: general, 14 (date), a custom date, a unit in
     // quotes, a colour in brackets, 46 (time), elapsed hours, an escaped
     // letter, 22 (date and time). The cell style formats before them do not count.
@@ -173,6 +179,79 @@ TEST(XlsxReader, TellsEachCellsKindDatesByTheirNumberFormat)
         SCOPED_TRACE(c);
         EXPECT_EQ(rows[0].cells[c], expected[c].first);
         EXPECT_EQ(rows[0].types[c], expected[c].second);
+    }
+}
+
+std::string MergedSheet(const std::string& rows, const std::string& ranges)
+{
+    return "<worksheet xmlns=\"" + kMain + "\"><sheetData>" + rows + "</sheetData><mergeCells>" + ranges +
+           "</mergeCells></worksheet>";
+}
+
+TEST(XlsxReader, MarksCellsCoveredByMergedRanges)
+{
+    // Without shared strings, so that the ranges are found all the same: a
+    // title over A1:D1, a text over B5:B7 (B6 not in the file, B7 an empty
+    // styled cell), a range over whole rows widening them to 1024 columns
+    // only (C11 holds a value the range hides), a range down to the
+    // sheet's last row, and one beyond the first 1024 columns.
+    auto parts = TwoSheetWorkbook();
+    parts["xl/_rels/workbook.xml.rels"] = SheetRelationships("");
+    parts.erase("xl/strings.xml");
+    parts["xl/worksheets/b.xml"] = MergedSheet(
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Titel</t></is></c></row>"
+        "<row r=\"5\"><c r=\"A5\"><v>1</v></c><c r=\"B5\" t=\"inlineStr\"><is><t>Motor</t></is></c>"
+        "<c r=\"C5\"><v>5</v></c></row>"
+        "<row r=\"6\"><c r=\"A6\"><v>2</v></c></row>"
+        "<row r=\"7\"><c r=\"A7\"><v>3</v></c><c r=\"B7\" s=\"0\"/></row>"
+        "<row r=\"8\"><c r=\"A8\"><v>4</v></c></row>"
+        "<row r=\"10\"><c r=\"A10\"><v>10</v></c></row>"
+        "<row r=\"11\"><c r=\"C11\"><v>7</v></c></row>"
+        "<row r=\"1048576\"><c r=\"A1048576\"><v>1</v></c></row>",
+        "<mergeCell ref=\"A1:D1\"/><mergeCell ref=\"B7:B5\"/><mergeCell ref=\"A10:XFD11\"/>"
+        "<mergeCell ref=\"E20:E1048576\"/><mergeCell ref=\"AMK1048576:AMZ1048576\"/>");
+    TempDir dir;
+    const std::string path = dir.File("verbunden.xlsx");
+    WriteZip(path, parts);
+    const std::vector<XlsxRow> rows = XlsxWorkbook(path).ReadSheet(0);
+
+    using T = XlsxCellType;
+    const T M = T::Merged;
+    struct Expected {
+        std::int64_t number;
+        std::vector<std::string> cells;  // the first ones
+        std::vector<T> types;
+        std::size_t width;
+        std::string range;  // first and last cell of the one range named, as "A1:D1"
+    };
+    const std::vector<Expected> expected = {
+        {1, {"Titel", "", "", ""}, {T::Text, M, M, M}, 4, "0,1:3,1"},
+        {5, {"1", "Motor", "5"}, {T::Number, T::Text, T::Number}, 3, ""},
+        {6, {"2", ""}, {T::Number, M}, 2, "1,5:1,7"},
+        {7, {"3", ""}, {T::Number, M}, 2, "1,5:1,7"},
+        {8, {"4"}, {T::Number}, 1, ""},
+        {10, {"10", ""}, {T::Number, M}, 1024, "0,10:16383,11"},
+        {11, {"", "", "7"}, {M, M, M}, 1024, "0,10:16383,11"},
+        {1048576, {"1", "", "", "", ""}, {T::Number, T::Empty, T::Empty, T::Empty, M}, 5, "4,20:4,1048576"},
+    };
+    ASSERT_EQ(rows.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const Expected& e = expected[i];
+        const XlsxRow& row = rows[i];
+        SCOPED_TRACE(e.number);
+        EXPECT_EQ(row.number, e.number);
+        ASSERT_EQ(row.cells.size(), e.width);
+        ASSERT_EQ(row.types.size(), e.width);
+        EXPECT_EQ(std::vector<std::string>(row.cells.begin(), row.cells.begin() + e.cells.size()), e.cells);
+        EXPECT_EQ(std::vector<T>(row.types.begin(), row.types.begin() + e.types.size()), e.types);
+        EXPECT_TRUE(std::all_of(row.types.begin() + e.types.size(), row.types.end(), [&](T t) {
+            return t == (e.width == 1024 ? M : T::Empty);
+        }));
+        std::string range;
+        for (const XlsxMergedRange& m : row.merged)
+            range += std::to_string(m.firstColumn) + "," + std::to_string(m.firstRow) + ":" +
+                     std::to_string(m.lastColumn) + "," + std::to_string(m.lastRow);
+        EXPECT_EQ(range, e.range);
     }
 }
 
@@ -265,6 +344,20 @@ TEST(XlsxReader, RefusesWhatIsNoWorkbookNamingTheFile)
          "Dokumenttyp im XML"},
         {"tag too long", broken("xl/worksheets/b.xml", Sheet("<row x=\"" + std::string(2200000, 'x') + "\"/>")),
          "", "ein Element in xl/worksheets/b.xml ist länger als 1 MiB"},
+        {"bad merged range", broken("xl/worksheets/b.xml", MergedSheet("", "<mergeCell ref=\"B5:B\"/>")), "",
+         "verbundener Bereich „B5:B“ ungültig"},
+        {"merged range past the sheet", broken("xl/worksheets/b.xml", MergedSheet("", "<mergeCell ref=\"A1:A1048577\"/>")),
+         "", "verbundener Bereich „A1:A1048577“ ungültig"},
+        {"too many merged ranges", broken("xl/worksheets/b.xml", MergedSheet("", Repeated("<mergeCell ref=\"A1:B1\"/>", 65537))),
+         "", "Tabellenblatt mit mehr als 65536 verbundenen Zellbereichen"},
+        {"overlapping merged ranges", broken("xl/worksheets/b.xml",
+                                             MergedSheet("<row r=\"3\"><c r=\"A3\"><v>1</v></c></row>",
+                                                         "<mergeCell ref=\"B1:C4\"/><mergeCell ref=\"C2:C9\"/>")),
+         "", "verbundene Bereiche überschneiden sich in Zeile 3"},
+        {"rows out of order with merged ranges", broken("xl/worksheets/b.xml",
+                                             MergedSheet("<row r=\"3\"><c><v>1</v></c></row><row r=\"2\"><c><v>1</v></c></row>",
+                                                         "<mergeCell ref=\"B1:C4\"/>")),
+         "", "Zeile 2 steht hinter Zeile 3"},
         {"bad reference", broken("xl/worksheets/b.xml",
                                  "<worksheet xmlns=\"" + kMain + "\"><sheetData><row r=\"3\"><c r=\"XFE3\">"
                                  "<v>1</v></c></row></sheetData></worksheet>"),
