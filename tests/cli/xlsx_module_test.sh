@@ -17,6 +17,8 @@ fail() {
 }
 
 for program in "$cli" "$@"; do
+    # A build without the window passes an empty name for it.
+    [ -n "$program" ] || continue
     needed=$(readelf -d "$program" | grep NEEDED)
     [ -n "$needed" ] || fail "$program: readelf shows no needed libraries"
     if grep -E 'libxlsxwriter|libcrypto|libminizip|libexpat' <<<"$needed"; then
