@@ -15,7 +15,21 @@
 namespace velmar::testing {
 namespace {
 
-using DiffCommandTest = CliTest;
+class DiffCommandTest : public CliTest {
+protected:
+    // diff refuses the file `name` beside a.awl, as the old list and as the
+    // new one: exit 2, nothing on standard output, `err`.
+    void ExpectRefused(const std::string& name, const std::string& err)
+    {
+        SCOPED_TRACE(name);
+        for (bool first : {true, false}) {
+            const Result r = first ? Run({"diff", Path(name), Path("a.awl")}) : Run({"diff", Path("a.awl"), Path(name)});
+            EXPECT_EQ(r.code, 2);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, err);
+        }
+    }
+};
 
 std::string Source(const std::string& declarations)
 {
@@ -267,15 +281,8 @@ TEST_F(DiffCommandTest, WhatIsNoMessageListIsRefused)
         {"leer.txt", Path("leer.txt") + ": Datei ist leer, weder AWL-Quelle noch Importdatei noch Tabelle\n"},
         {"leer.csv", Path("leer.csv") + ": Datei ist leer, weder AWL-Quelle noch Importdatei noch Tabelle\n"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (bool first : {true, false}) {
-            const Result r = first ? Run({"diff", Path(c.name), Path("a.awl")}) : Run({"diff", Path("a.awl"), Path(c.name)});
-            EXPECT_EQ(r.code, 2);
-            EXPECT_EQ(r.out, "");
-            EXPECT_EQ(r.err, c.err);
-        }
-    }
+    for (const auto& c : cases)
+        ExpectRefused(c.name, c.err);
     // generate --texts asks the same rule: a source is no table.
     const Result generate = Run({"generate", "--force", "--texts", Path("a.awl"), Path("db.awl")});
     EXPECT_EQ(generate.code, 1);
@@ -341,15 +348,8 @@ TEST_F(DiffCommandTest, LinesOverTheBoundAreRefused)
         {"lang.awl", Path("lang.awl") + ": Zeile 4: Zeile länger als 1 MiB\n"},
         {"titel.awl", Path("titel.awl") + ": Zeile 2: Zeile länger als 1 MiB\n"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (bool first : {true, false}) {
-            const Result r = first ? Run({"diff", Path(c.name), Path("a.awl")}) : Run({"diff", Path("a.awl"), Path(c.name)});
-            EXPECT_EQ(r.code, 2);
-            EXPECT_EQ(r.out, "");
-            EXPECT_EQ(r.err, c.err);
-        }
-    }
+    for (const auto& c : cases)
+        ExpectRefused(c.name, c.err);
     const Result generate = Run({"generate", "--force", "--texts", Path("lang.txt"), "--name", "DB13", Path("db.awl")});
     EXPECT_EQ(generate.code, 1);
     EXPECT_EQ(generate.out, "");
