@@ -12,14 +12,6 @@
 
 namespace velmar {
 
-// Reads an 8-bit text file line by line, byte for byte:
-//  - CR ends a line; a LF right behind it belongs to the line end;
-//  - a LF without CR before it is an ordinary character;
-//  - 0x1A ends the input, and nothing behind it is ever read;
-//  - the last line needs no line end; lines have no length limit unless
-//    one is set.
-// Block reads into a buffer that grows with the longest line only.
-
 // A line longer than the reader's limit; the text names the line
 // ("Zeile 7: Zeile länger als 1 MiB"), not the file.
 class LineTooLongError : public std::runtime_error {
@@ -27,6 +19,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Reads an 8-bit text file line by line, byte for byte:
+//  - CR ends a line; a LF right behind it belongs to the line end;
+//  - a LF without CR before it is an ordinary character;
+//  - 0x1A ends the input, and nothing behind it is ever read;
+//  - the last line needs no line end; lines have no length limit unless
+//    one is set.
+// Block reads into a buffer that grows with the longest line only.
 class TextReader {
 public:
     // Bytes asked for by one read; the buffer starts with this size.
