@@ -1,7 +1,8 @@
 #!/bin/bash
 # Peak resident memory of `velmar-cli generate --texts` on small files that
-# unpack to much: workbooks and tables made to make a reader grow. Run by
-# hand:
+# unpack to much: workbooks and tables made to make a reader grow; and of
+# `generate --texts` and `diff` on a 1 GB line in an import file, and of
+# `diff` on one in a source. Run by hand:
 #
 #   bench/reader_bombs.sh [VELMAR_CLI [WORK_FOLDER]]
 #
@@ -115,6 +116,25 @@ if not os.path.exists(path):
         f.write("\r\n")
     os.rename(path + ".part", path)
 
+# One line of 1 GB: the text of an import file's second message, the
+# comment of a source's second declaration line.
+def one_gb_line(name, head, tail):
+    path = os.path.join(work, name)
+    if os.path.exists(path):
+        return
+    with open(path + ".part", "wb") as f:
+        f.write(head)
+        block = b"w" * (1 << 20)
+        for _ in range(1024):
+            f.write(block)
+        f.write(tail)
+    os.rename(path + ".part", path)
+one_gb_line("line_1gib.txt", b':N: 0001\r\n:T: "Motor"\r\n:N: 0002\r\n:T: "', b'"\r\n')
+one_gb_line("line_1gib.awl", b"DATA_BLOCK DB14\r\n  STRUCT\r\n   Stoer_0001 : BOOL ; //Motor\r\n   Stoer_0002 : BOOL ; //",
+            b"\r\n  END_STRUCT ;\r\nBEGIN\r\nEND_DATA_BLOCK\r\n")
+with open(os.path.join(work, "small.awl"), "wb") as f:
+    f.write(b"DATA_BLOCK DB14\r\n  STRUCT\r\n   Stoer_0001 : BOOL ; //Motor\r\n  END_STRUCT ;\r\n")
+
 path = os.path.join(work, "number_1mib.csv")
 if not os.path.exists(path):
     with open(path, "w") as f:
@@ -124,16 +144,22 @@ if not os.path.exists(path):
 PY
 
 failed=0
-printf '%-24s %8s %10s %6s %12s %10s\n' bomb input_KB peak_KB exit stderr_bytes awl_bytes
-for bomb in far_column.xlsx inline_1gib.xlsx shared_20m.xlsx shared_1mib_2000.xlsx shared_rels_10000.xlsx \
-    nested_10m.xlsx field_256mib.csv number_1mib.csv; do
-    status=0
-    /usr/bin/time -f '%e %M' -o "$work/time" "$cli" generate --texts "$work/$bomb" --name DB14 --force \
-        "$work/db.awl" >/dev/null 2>"$work/stderr" || status=$?
+# measure LABEL FILE ARGS...: the command on the file, its peak memory and exit.
+measure() {
+    local label=$1 bomb=$2 status=0 seconds kb
+    shift 2
+    /usr/bin/time -f '%e %M' -o "$work/time" "$cli" "$@" >/dev/null 2>"$work/stderr" || status=$?
     read -r seconds kb < <(tail -n 1 "$work/time")
-    printf '%-24s %8s %10s %6s %12s %10s  (%s s)\n' "$bomb" $(( $(stat -c %s "$work/$bomb") / 1024 )) "$kb" \
+    printf '%-24s %8s %10s %6s %12s %10s  (%s s)\n' "$label" $(( $(stat -c %s "$work/$bomb") / 1024 )) "$kb" \
         "$status" "$(stat -c %s "$work/stderr")" "$(stat -c %s "$work/db.awl" 2>/dev/null || echo -)" "$seconds"
     rm -f "$work/db.awl"
     [ "$kb" -lt "$limit_kb" ] || failed=1
+}
+printf '%-24s %8s %10s %6s %12s %10s\n' bomb input_KB peak_KB exit stderr_bytes awl_bytes
+for bomb in far_column.xlsx inline_1gib.xlsx shared_20m.xlsx shared_1mib_2000.xlsx shared_rels_10000.xlsx \
+    nested_10m.xlsx field_256mib.csv number_1mib.csv line_1gib.txt; do
+    measure "$bomb" "$bomb" generate --texts "$work/$bomb" --name DB14 --force "$work/db.awl"
 done
+measure "diff line_1gib.txt" line_1gib.txt diff "$work/line_1gib.txt" "$work/small.awl"
+measure "diff line_1gib.awl" line_1gib.awl diff "$work/small.awl" "$work/line_1gib.awl"
 exit "$failed"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/io_error.h"
+#include "base/numbers.h"
 
 namespace velmar {
 
@@ -13,6 +14,16 @@ constexpr std::size_t kBlock = TextReader::kBlockSize;
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr char kEof = '\x1A';
+
+std::string SizeText(std::size_t bytes)
+{
+    const auto n = static_cast<std::int64_t>(bytes);
+    if (n % (1024 * 1024) == 0)
+        return IntToStr(n / (1024 * 1024)) + " MiB";
+    if (n % 1024 == 0)
+        return IntToStr(n / 1024) + " KiB";
+    return IntToStr(n) + " Bytes";
+}
 
 }  // namespace
 
@@ -46,6 +57,7 @@ int TextReader::Open(const std::string& path)
     if (buf_.size() != want)
         std::vector<char>(want).swap(buf_);  // also gives back what a long line took
     begin_ = end_ = 0;
+    lines_ = 0;
     eof_ = pendingLf_ = sawCr_ = sawLf_ = false;
     return 0;
 }
@@ -58,14 +70,20 @@ bool TextReader::Fill()
     if (eof_)
         return false;
     // Keep the unread rest at the front; grow only when that rest leaves
-    // less than a quarter block free, that is with the longest line.
+    // less than a quarter block free, that is with the longest line; with a
+    // limit the rest holds no more than it, so the limit and a block do.
     if (begin_ > 0) {
         std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
         end_ -= begin_;
         begin_ = 0;
     }
-    if (buf_.size() - end_ < std::min(buf_.size(), kBlock) / 4)
-        buf_.resize(buf_.size() * 2);
+    if (buf_.size() - end_ < std::min(buf_.size(), kBlock) / 4) {
+        std::size_t grown = buf_.size() * 2;
+        if (lineLimit_ != 0)
+            grown = std::min(grown, lineLimit_ + kBlock);
+        buf_.reserve(grown);  // exactly: resize alone may take twice the size
+        buf_.resize(grown);
+    }
     std::size_t n = 0;
     if (const platform::Error err = platform::Read(file_, buf_.data() + end_, buf_.size() - end_, n))
         throw IoError::FromNative(err);
@@ -106,6 +124,7 @@ std::string_view TextReader::ReadLine()
         const char* base = buf_.data();
         if (const auto* cr = static_cast<const char*>(std::memchr(base + scan, kCr, end_ - scan))) {
             const auto stop = static_cast<std::size_t>(cr - base);
+            CheckLength(stop - begin_);
             const std::string_view line(base + begin_, stop - begin_);
             sawCr_ = true;
             begin_ = stop + 1;
@@ -115,9 +134,11 @@ std::string_view TextReader::ReadLine()
             } else {
                 pendingLf_ = true;
             }
+            ++lines_;
             return line;
         }
         const std::size_t scanned = end_ - begin_;
+        CheckLength(scanned);
         if (!Fill()) {
             // The last line, without a line end.
             const std::string_view line(buf_.data() + begin_, end_ - begin_);
@@ -125,10 +146,17 @@ std::string_view TextReader::ReadLine()
             // Looked for only while no CR was seen: then this is all there was.
             if (!sawCr_ && !sawLf_)
                 sawLf_ = std::memchr(line.data(), kLf, line.size()) != nullptr;
+            ++lines_;
             return line;
         }
         scan = begin_ + scanned;
     }
+}
+
+void TextReader::CheckLength(std::size_t length) const
+{
+    if (lineLimit_ != 0 && length > lineLimit_)
+        throw LineTooLongError("Zeile " + IntToStr(lines_ + 1) + ": Zeile länger als " + SizeText(lineLimit_));
 }
 
 void TextReader::Close()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,11 +12,19 @@
 
 namespace velmar {
 
+// A line longer than the reader's limit; the text names the line
+// ("Zeile 7: Zeile länger als 1 MiB"), not the file.
+class LineTooLongError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Reads an 8-bit text file line by line, byte for byte:
 //  - CR ends a line; a LF right behind it belongs to the line end;
 //  - a LF without CR before it is an ordinary character;
 //  - 0x1A ends the input, and nothing behind it is ever read;
-//  - the last line needs no line end; lines have no length limit.
+//  - the last line needs no line end; lines have no length limit unless
+//    one is set.
 // Block reads into a buffer that grows with the longest line only.
 class TextReader {
 public:
@@ -26,6 +36,11 @@ public:
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
 
+    // The longest line ReadLine gives, in bytes without the line end; 0, the
+    // default, for none. With a limit the buffer stays below about the
+    // limit and a block. Kept over Open.
+    void SetLineLimit(std::size_t bytes) noexcept { lineLimit_ = bytes; }
+
     // Opens for reading; 0 or the native error code. A folder fails
     // (platform::Condition::IsFolder).
     int Open(const std::string& path);
@@ -34,7 +49,9 @@ public:
     bool AtEnd();
 
     // The next line without its line end; the view stays valid until the
-    // next call on this reader. Call only when !AtEnd(). Throws IoError.
+    // next call on this reader. Call only when !AtEnd(). Throws IoError, and
+    // LineTooLongError as soon as the line grows past the limit; the reader
+    // cannot go on behind it.
     std::string_view ReadLine();
 
     // Throws IoError when closing fails; the reader is closed either way.
@@ -57,6 +74,7 @@ public:
 private:
     bool IsOpen() const noexcept { return file_ != platform::kNoHandle; }
     bool Fill();  // false at end of file
+    void CheckLength(std::size_t length) const;
 
     platform::Handle file_ = platform::kNoHandle;
     FileId id_;
@@ -65,6 +83,8 @@ private:
     std::vector<char> buf_;
     std::size_t begin_ = 0;  // first unread byte
     std::size_t end_ = 0;    // one past the last byte read
+    std::size_t lineLimit_ = 0;  // 0: none
+    std::int64_t lines_ = 0;     // lines given since Open
     bool eof_ = false;       // no bytes left behind end_ (end of file or 0x1A)
     bool pendingLf_ = false; // the last line ended in CR at the buffer's end
     bool sawCr_ = false;     // a line ended in CR

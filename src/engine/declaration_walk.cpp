@@ -48,11 +48,12 @@ void DeclarationWalk::Reset()
     *this = DeclarationWalk();
 }
 
-bool WalkSource(const std::string& path, const WalkVisitor& visit)
+bool WalkSource(const std::string& path, const WalkVisitor& visit, std::size_t lineLimit)
 {
     if (!FileExists(path))
         return false;
     TextReader reader;
+    reader.SetLineLimit(lineLimit);
     if (const int err = reader.Open(path); err != 0)
         throw IoError::FromNative(err);
     DeclarationWalk walk;

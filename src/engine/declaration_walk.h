@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -64,7 +65,8 @@ using WalkVisitor = std::function<bool(const WalkLine&)>;
 // Walks a source file by the conversion's reading rules, up to and including
 // the "END_STRUCT" line (the conversion reads nothing behind it) or the end
 // of the input. False, with nothing read, when `path` names no existing
-// file (a folder included). Open and read errors throw IoError.
-bool WalkSource(const std::string& path, const WalkVisitor& visit);
+// file (a folder included). Open and read errors throw IoError, a line over
+// `lineLimit` bytes (0: none) LineTooLongError.
+bool WalkSource(const std::string& path, const WalkVisitor& visit, std::size_t lineLimit = 0);
 
 }  // namespace velmar

@@ -31,32 +31,52 @@ bool IsImportFile(const std::string& path)
     if (!FileExists(path))
         return false;
     TextReader reader;
+    reader.SetLineLimit(kListLineLimit);
     Open(reader, path);
-    const bool import = !reader.AtEnd() && reader.ReadLine().starts_with(kNumberRecord);
+    bool import = false;
+    try {
+        import = !reader.AtEnd() && reader.ReadLine().starts_with(kNumberRecord);
+    } catch (const LineTooLongError&) {
+        // A table with LF line ends is one long line here.
+    }
     reader.Close();
     return import;
 }
 
 MessageListInfo ReadImportFile(const std::string& path, const MessageSink& sink)
 {
+    return ReadImportFile(path, sink, 0);
+}
+
+MessageListInfo ReadImportFile(const std::string& path, const MessageSink& sink, std::size_t lineLimit)
+{
     MessageListInfo info;
     if (!FileExists(path))
         return info;
     info.exists = true;
     TextReader reader;
+    reader.SetLineLimit(lineLimit);
     Open(reader, path);
+    // A line over the limit breaks the file like a missing record.
+    const auto next = [&reader] {
+        try {
+            return reader.ReadLine();
+        } catch (const LineTooLongError& e) {
+            throw ImportFormatError(e.what());
+        }
+    };
     std::int64_t lineNo = 0;
     std::string number;
     ListedMessage message;
     while (!reader.AtEnd()) {
-        const std::string_view numberLine = reader.ReadLine();
+        const std::string_view numberLine = next();
         ++lineNo;
         if (!numberLine.starts_with(kNumberRecord))
             Malformed(lineNo, "Nummernsatz \":N: \"");
         number.assign(numberLine.substr(kNumberRecord.size()));
         if (reader.AtEnd())
             Malformed(lineNo + 1, "Textsatz \":T: \"");
-        const std::string_view textLine = reader.ReadLine();
+        const std::string_view textLine = next();
         ++lineNo;
         if (!textLine.starts_with(kTextRecord) || textLine.size() < kTextRecord.size() + 1 ||
             textLine.back() != '"')

@@ -14,13 +14,16 @@ public:
 };
 
 // True when the file's first line begins with ":N: ": it is an import file,
-// not an AWL source. False for an empty or missing file.
+// not an AWL source. False for an empty or missing file, and for a first
+// line over kListLineLimit, which no import file has.
 bool IsImportFile(const std::string& path);
 
 // The messages of an import file, pair by pair: ":N: " and the number field,
 // then ":T: " and the text between double quotes. `line` is that of the
 // ":N: " record; there is no block name. Throws IoError, ImportFormatError.
 MessageListInfo ReadImportFile(const std::string& path, const MessageSink& sink);
+// The same, a line over `lineLimit` bytes refused (ImportFormatError).
+MessageListInfo ReadImportFile(const std::string& path, const MessageSink& sink, std::size_t lineLimit);
 
 // An import file or an AWL source, told apart by content.
 MessageListInfo ReadMessages(const std::string& path, const MessageSink& sink);

@@ -39,6 +39,11 @@ MessageSink InUtf8(MessageSink sink)
 
 MessageListInfo ReadMessageList(const std::string& path, const MessageSink& sink)
 {
+    return ReadMessageList(path, sink, 0);
+}
+
+MessageListInfo ReadMessageList(const std::string& path, const MessageSink& sink, std::size_t lineLimit)
+{
     MessageListInfo info;
     bool named = false;
     ListedMessage message;
@@ -59,7 +64,7 @@ MessageListInfo ReadMessageList(const std::string& path, const MessageSink& sink
             sink(message);
         }
         return true;
-    });
+    }, lineLimit);
     return info;
 }
 

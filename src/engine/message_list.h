@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -20,6 +21,12 @@ struct ListedMessage {
 
 using MessageSink = std::function<void(const ListedMessage&)>;
 
+// The longest line that diff and generate --texts read from a source or an
+// import file, so that a line cannot take their memory; the conversion reads
+// any. An import file's text line is ":T: \"" and a text of at most 255
+// characters, a source's declaration line with its comment far less.
+inline constexpr std::size_t kListLineLimit = 1024 * 1024;
+
 struct MessageListInfo {
     bool exists = false;        // false: no existing file; nothing was read
     std::int32_t messages = 0;
@@ -32,6 +39,8 @@ struct MessageListInfo {
 // before the declaration that begins with it, trimmed; a symbolic name keeps
 // its double quotes, so that a block written with it is the same block. Open and read errors throw IoError.
 MessageListInfo ReadMessageList(const std::string& path, const MessageSink& sink);
+// The same, a line over `lineLimit` bytes refused (LineTooLongError).
+MessageListInfo ReadMessageList(const std::string& path, const MessageSink& sink, std::size_t lineLimit);
 
 // The same messages with number and text turned from code page 1252 into
 // UTF-8, as the lists read from sources and import files are.

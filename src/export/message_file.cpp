@@ -4,6 +4,7 @@
 
 #include "base/blanks.h"
 #include "base/file_names.h"
+#include "base/text_reader.h"
 #include "engine/declaration_walk.h"
 #include "engine/import_file.h"
 #include "export/message_table.h"
@@ -15,6 +16,11 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+[[noreturn]] void RefuseLongLine(const std::string& path, const LineTooLongError& e)
+{
+    throw ExportError(path + ": " + e.what());
+}
+
 }  // namespace
 
 MessageFileKind KindOfMessageFile(const std::string& path)
@@ -24,20 +30,28 @@ MessageFileKind KindOfMessageFile(const std::string& path)
     std::optional<bool> tableStart;
     bool dataBlock = false;
     bool entered = false;
-    WalkSource(path, [&](const WalkLine& line) {
-        if (!tableStart && !TrimBlanks(line.line).empty()) {
-            std::string_view first = line.line;
-            if (line.lineNo == 1 && first.starts_with(kByteOrderMark))
-                first.remove_prefix(kByteOrderMark.size());
-            tableStart = IsTableStart(first);
-            std::string name;
-            dataBlock = BlockNameOf(first, name);
-            if (*tableStart)
-                return false;
-        }
-        entered = line.kind != LineKind::BeforeDeclaration;
-        return !entered;
-    });
+    try {
+        WalkSource(path, [&](const WalkLine& line) {
+            if (!tableStart && !TrimBlanks(line.line).empty()) {
+                std::string_view first = line.line;
+                if (line.lineNo == 1 && first.starts_with(kByteOrderMark))
+                    first.remove_prefix(kByteOrderMark.size());
+                tableStart = IsTableStart(first);
+                std::string name;
+                dataBlock = BlockNameOf(first, name);
+                if (*tableStart)
+                    return false;
+            }
+            entered = line.kind != LineKind::BeforeDeclaration;
+            return !entered;
+        }, kListLineLimit);
+    } catch (const LineTooLongError& e) {
+        // The first line that holds anything, too long to tell: left to the
+        // table reader, which has bounds of its own (and reads LF line ends).
+        if (!tableStart)
+            return MessageFileKind::Table;
+        RefuseLongLine(path, e);
+    }
     if (!tableStart)
         return MessageFileKind::Empty;
     if (*tableStart)
@@ -57,7 +71,11 @@ MessageListInfo ReadMessageFile(const std::string& path, const MessageSink& sink
         return {};
     switch (KindOfMessageFile(path)) {
     case MessageFileKind::Source:
-        return ReadMessageList(path, InUtf8(sink));
+        try {
+            return ReadMessageList(path, InUtf8(sink), kListLineLimit);
+        } catch (const LineTooLongError& e) {
+            RefuseLongLine(path, e);
+        }
     case MessageFileKind::Empty:
         throw ExportError(path + ": Datei ist leer, weder AWL-Quelle noch Importdatei noch Tabelle");
     case MessageFileKind::Table:

@@ -19,7 +19,9 @@ enum class MessageFileKind {
 // file that has a line holding "STRUCT", where the conversion begins, is a
 // source. A file beginning with a DATA_BLOCK line but without such a line is
 // refused (ExportError): its messages cannot be read. Anything else is left
-// to the table reader, which refuses what is no table. Throws IoError.
+// to the table reader, which refuses what is no table; so is a first line
+// over kListLineLimit, while a later one before the declaration is refused
+// (ExportError). Throws IoError.
 MessageFileKind KindOfMessageFile(const std::string& path);
 
 // The messages of a source or a table, one by one, number and text in
@@ -27,7 +29,9 @@ MessageFileKind KindOfMessageFile(const std::string& path);
 // table's row by row through ReadTextTable (its number without the blanks
 // around it, its row as `line`). Memory holds one row, not the list.
 // Throws IoError, ImportFormatError (without the path), ExportError and
-// XlsxReadError (with it); `exists` false for a missing file. An empty
+// XlsxReadError (with it); `exists` false for a missing file. A line over
+// kListLineLimit is refused, in a source (ExportError) as in an import file
+// (ImportFormatError). An empty
 // file is refused (ExportError): it is no list, not an empty one.
 MessageListInfo ReadMessageFile(const std::string& path, const MessageSink& sink);
 

@@ -813,7 +813,7 @@ std::string FromImportFile(const std::string& path, const RowSink& sink)
     ReadImportFile(path, [&](const ListedMessage& m) {
         look(m.number, m.line, "Nummer");
         look(m.text, m.line + 1, "Text");
-    });
+    }, kListLineLimit);
     if (anyUtf8 && otherLine) {
         throw ExportError(path + ": Zeile " + IntToStr(otherLine) +
                           ": " + otherField + " ist kein UTF-8, die Datei mischt UTF-8 mit einer anderen Kodierung; "
@@ -824,7 +824,7 @@ std::string FromImportFile(const std::string& path, const RowSink& sink)
             sink(TextRow{m.line, std::string(m.number), std::string(m.text)});
         else
             sink(TextRow{m.line, Cp1252ToUtf8(m.number), Cp1252ToUtf8(m.text)});
-    });
+    }, kListLineLimit);
     return {};
 }
 

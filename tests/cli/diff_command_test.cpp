@@ -15,7 +15,21 @@
 namespace velmar::testing {
 namespace {
 
-using DiffCommandTest = CliTest;
+class DiffCommandTest : public CliTest {
+protected:
+    // diff refuses the file `name` beside a.awl, as the old list and as the
+    // new one: exit 2, nothing on standard output, `err`.
+    void ExpectRefused(const std::string& name, const std::string& err)
+    {
+        SCOPED_TRACE(name);
+        for (bool first : {true, false}) {
+            const Result r = first ? Run({"diff", Path(name), Path("a.awl")}) : Run({"diff", Path("a.awl"), Path(name)});
+            EXPECT_EQ(r.code, 2);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, err);
+        }
+    }
+};
 
 std::string Source(const std::string& declarations)
 {
@@ -267,15 +281,8 @@ TEST_F(DiffCommandTest, WhatIsNoMessageListIsRefused)
         {"leer.txt", Path("leer.txt") + ": Datei ist leer, weder AWL-Quelle noch Importdatei noch Tabelle\n"},
         {"leer.csv", Path("leer.csv") + ": Datei ist leer, weder AWL-Quelle noch Importdatei noch Tabelle\n"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (bool first : {true, false}) {
-            const Result r = first ? Run({"diff", Path(c.name), Path("a.awl")}) : Run({"diff", Path("a.awl"), Path(c.name)});
-            EXPECT_EQ(r.code, 2);
-            EXPECT_EQ(r.out, "");
-            EXPECT_EQ(r.err, c.err);
-        }
-    }
+    for (const auto& c : cases)
+        ExpectRefused(c.name, c.err);
     // generate --texts asks the same rule: a source is no table.
     const Result generate = Run({"generate", "--force", "--texts", Path("a.awl"), Path("db.awl")});
     EXPECT_EQ(generate.code, 1);
@@ -323,6 +330,50 @@ TEST_F(DiffCommandTest, TablesGoThroughPasses)
         EXPECT_EQ(changes, whole);
     }
 }
+// diff and generate --texts read no line over 1 MiB (kListLineLimit) whole:
+// a longer one is refused with the file and the line, nothing written. A
+// table with LF line ends, one line to the source reader, is still read.
+TEST_F(DiffCommandTest, LinesOverTheBoundAreRefused)
+{
+    const std::string longText((2 << 20), 'x');
+    WriteBytes(Path("a.awl"), Source("   Stoer_0001 : BOOL ; //a\r\n"));
+    WriteBytes(Path("lang.txt"), ":N: 0001\r\n:T: \"a\"\r\n:N: 0002\r\n:T: \"" + longText + "\"\r\n");
+    WriteBytes(Path("lang.awl"), Source("   Stoer_0001 : BOOL ; //a\r\n   Stoer_0002 : BOOL ; //" + longText + "\r\n"));
+    WriteBytes(Path("titel.awl"), "DATA_BLOCK DB13\r\nTITLE = " + longText + "\r\n  STRUCT\r\n  END_STRUCT ;\r\n");
+    const struct {
+        std::string name;
+        std::string err;
+    } cases[] = {
+        {"lang.txt", Path("lang.txt") + ": Zeile 4: Zeile länger als 1 MiB\n"},
+        {"lang.awl", Path("lang.awl") + ": Zeile 4: Zeile länger als 1 MiB\n"},
+        {"titel.awl", Path("titel.awl") + ": Zeile 2: Zeile länger als 1 MiB\n"},
+    };
+    for (const auto& c : cases)
+        ExpectRefused(c.name, c.err);
+    const Result generate = Run({"generate", "--force", "--texts", Path("lang.txt"), "--name", "DB13", Path("db.awl")});
+    EXPECT_EQ(generate.code, 1);
+    EXPECT_EQ(generate.out, "");
+    EXPECT_EQ(generate.err, Path("lang.txt") + ": Zeile 4: Zeile länger als 1 MiB\n");
+    EXPECT_FALSE(std::filesystem::exists(Path("db.awl")));
+
+    // Over 1 MiB of rows with LF line ends, and the same with CR LF.
+    std::string lf = "Nummer;Text\n";
+    std::string crlf = "Nummer;Text\r\n";
+    for (int n = 1; n <= 9000; ++n) {
+        const std::string row = IntToStr(n) + ";Motorschutz Hydraulikpumpe " + IntToStr(n) + std::string(100, '.');
+        lf += row + "\n";
+        crlf += row + "\r\n";
+    }
+    ASSERT_GT(lf.size(), std::size_t{1} << 20);
+    WriteBytes(Path("lf.csv"), lf);
+    WriteBytes(Path("crlf.csv"), crlf);
+    const Result same = Run({"diff", Path("lf.csv"), Path("crlf.csv")});
+    EXPECT_EQ(same.code, 0) << same.err;
+    EXPECT_EQ(same.out, "Keine Unterschiede, 9000 Meldungen gleich\n");
+    const Result lfTexts = Run({"generate", "--force", "--texts", Path("lf.csv"), "--name", "DB13", Path("db.awl")});
+    EXPECT_EQ(lfTexts.code, 0) << lfTexts.err;
+}
+
 #endif
 
 }  // namespace

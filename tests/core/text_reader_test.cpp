@@ -11,6 +11,7 @@
 
 #include "base/io_error.h"
 #include "base/platform.h"
+#include "heap_in_use.h"
 #include "temp_dir.h"
 
 namespace velmar {
@@ -144,6 +145,69 @@ TEST(TextReader, PiecesFromAPipe)
         EXPECT_EQ(ReadPipePieces(c.pieces), c.lines) << c.name;
 }
 #endif
+
+// With a limit, a line of up to that many bytes is read, a longer one is
+// refused with its number, wherever its line end falls among the blocks.
+TEST(TextReader, LineLimitRefusesLongerLines)
+{
+    const std::string at(kBlock + 5, 'k');  // a limit past the first block
+    const struct {
+        const char* name;
+        std::size_t limit;
+        std::string bytes;
+        Lines lines;         // read before the refusal, or all
+        std::string error;   // empty: none
+    } cases[] = {
+        {"under and at the limit", 10, "123456789\r\n1234567890\r\n1234567890", {"123456789", "1234567890", "1234567890"}, ""},
+        {"over the limit", 10, "a\r\n12345678901\r\nz", {"a"}, "Zeile 2: Zeile länger als 10 Bytes"},
+        {"over the limit, the last line", 10, "a\rb\r\n12345678901", {"a", "b"}, "Zeile 3: Zeile länger als 10 Bytes"},
+        {"over the limit, cut by Ctrl-Z behind it", 10, "12345678901\x1A", {}, "Zeile 1: Zeile länger als 10 Bytes"},
+        {"at the limit, Ctrl-Z right behind", 10, "1234567890\x1A" "12345678901", {"1234567890"}, ""},
+        {"LF-only lines are one line", 10, "12345\n12345\n", {}, "Zeile 1: Zeile länger als 10 Bytes"},
+        {"a block, CR first in the next", kBlock, std::string(kBlock, 'b') + "\r\nz", {std::string(kBlock, 'b'), "z"}, ""},
+        {"a block and one, CR in the next", kBlock, std::string(kBlock + 1, 'b') + "\r\nz", {}, "Zeile 1: Zeile länger als 256 KiB"},
+        {"at a limit past the block", kBlock + 5, "x\r\n" + at + "\r\n" + at, {"x", at, at}, ""},
+        {"over a limit past the block", kBlock + 5, "x\r\n" + at + "k\r\ny", {"x"}, "Zeile 2: Zeile länger als 262149 Bytes"},
+        {"far over, no line end", kBlock + 5, std::string(3 * kBlock, 'f'), {}, "Zeile 1: Zeile länger als 262149 Bytes"},
+        {"1 MiB", 1 << 20, std::string((1 << 20) + 1, 'm'), {}, "Zeile 1: Zeile länger als 1 MiB"},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(dir.File("in.txt"), c.bytes);
+        TextReader reader;
+        reader.SetLineLimit(c.limit);
+        ASSERT_EQ(reader.Open(dir.File("in.txt")), 0);
+        Lines lines;
+        std::string error;
+        try {
+            while (!reader.AtEnd())
+                lines.emplace_back(reader.ReadLine());
+        } catch (const LineTooLongError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+// The limit bounds the buffer, not only the lines handed out: a line far
+// longer than it takes no more than the limit and a block.
+TEST(TextReader, LineLimitBoundsTheBuffer)
+{
+    const std::optional<std::size_t> before = testing::HeapInUse();
+    if (!before)
+        GTEST_SKIP() << "no heap figures here";
+    TempDir dir;
+    WriteBytes(dir.File("in.txt"), std::string(2 << 20, 'x'));
+    const std::size_t limit = 640 * 1024;
+    TextReader reader;
+    reader.SetLineLimit(limit);
+    ASSERT_EQ(reader.Open(dir.File("in.txt")), 0);
+    EXPECT_THROW(reader.ReadLine(), LineTooLongError);
+    const std::size_t held = *testing::HeapInUse() - std::min(*testing::HeapInUse(), *before);
+    EXPECT_LE(held, limit + kBlock + 16 * 1024);
+}
 
 TEST(TextReader, OpenFailuresGiveErrno)
 {
