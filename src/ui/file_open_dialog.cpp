@@ -220,6 +220,9 @@ void FileOpenDialog::GiveBackFocus(QWidget* focus)
     if (!back)
         return;
     back->window()->activateWindow();
+    // Without a window manager (wine, bare X) the system may not hand the
+    // activation back by itself.
+    QApplication::setActiveWindow(back->window());
     if (focus)
         focus->setFocus(Qt::ActiveWindowFocusReason);
 }

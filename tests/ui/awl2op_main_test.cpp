@@ -189,8 +189,10 @@ private slots:
         // desktop converts at once.
         QTest::newRow("one: import name derived") << QStringList{"/x/quelle.awl"} << "/x/quelle.awl"
                                                   << "/x/quelle.txt";
-        QTest::newRow("one without extension") << QStringList{"/x/db.d/quelle"} << "/x/db.d/quelle"
-                                               << "/x/db.d/quelle.txt";
+        // The dot of the folder is no extension, with the system's delimiters.
+        QTest::newRow("one without extension")
+            << QStringList{QDir::toNativeSeparators("/x/db.d/quelle")} << QDir::toNativeSeparators("/x/db.d/quelle")
+            << QDir::toNativeSeparators("/x/db.d/quelle.txt");
         QTest::newRow("two, neither exists") << QStringList{"/x/quelle.awl", "/y/ziel.txt"} << "/x/quelle.awl"
                                              << "/y/ziel.txt";
         QTest::newRow("blanks kept, third ignored")
