@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -69,6 +70,10 @@ private slots:
         // The remembered alarm options go to the test's own folder.
         qputenv("XDG_CONFIG_HOME", dir_.filePath(QStringLiteral("config")).toLocal8Bit());
     }
+    // Each test starts without remembered alarm options. On Windows they
+    // live in the registry, which no environment variable moves, and
+    // would pass from one run of the tests to the next.
+    void init() { QSettings(QStringLiteral("Velmar"), QStringLiteral("Velmar")).remove(QStringLiteral("Alarme")); }
     void cleanup() { DestroyWindows(); }
 
     void itemsStandBelowASeparatorAndFollowTheSourceName()
