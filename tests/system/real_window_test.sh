@@ -137,20 +137,28 @@ button3_enabled() {
            -threshold 25% -negate -format '%[fx:round(mean*w*h)]' info:) || return 1
     [ "$dark" -gt 50 ]
 }
+# The designed places (left, top, width, height in the 545x252 client area
+# below the menu bar): the green title, the two names and the status line.
+main_window_as_designed() {
+    client_area "$1" 545 252
+    expect_box "$1" Memo1 16 8 513 57 $green
+    expect_box "$1" quelle 120 93 409 20 $white
+    expect_box "$1" ziel 120 128 409 20 $white
+    expect_box "$1" Label1 16 224 513 20 $white
+}
+# A screenshot may catch the window half painted: looked at again until the
+# button is enabled and every control drawn, or the time is up.
 deadline=$((SECONDS + 30))
-until button3_enabled; do
+until button3_enabled && (main_window_as_designed "$work/now.png") 2>/dev/null; do
     kill -0 "$app_pid" 2>/dev/null || fail "Velmar ended before the button was enabled"
-    [ "$SECONDS" -lt "$deadline" ] || fail "the button is not enabled within 30 s"
+    if [ "$SECONDS" -ge "$deadline" ]; then
+        button3_enabled || fail "the button is not enabled within 30 s"
+        break
+    fi
     sleep 0.1
 done
 mv "$work/now.png" "$outdir/main_window_start.png"
-# The designed places (left, top, width, height in the 545x252 client area
-# below the menu bar): the green title, the two names and the status line.
-client_area "$outdir/main_window_start.png" 545 252
-expect_box "$outdir/main_window_start.png" Memo1 16 8 513 57 $green
-expect_box "$outdir/main_window_start.png" quelle 120 93 409 20 $white
-expect_box "$outdir/main_window_start.png" ziel 120 128 409 20 $white
-expect_box "$outdir/main_window_start.png" Label1 16 224 513 20 $white
+main_window_as_designed "$outdir/main_window_start.png"
 # The focus starts on BitBtn1, and Tab goes BitBtn1 -> Button1 -> Button2 -> Button3.
 xdotool key --delay 150 Tab Tab Tab Return
 
