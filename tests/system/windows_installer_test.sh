@@ -102,7 +102,7 @@ EOF
         fail "EstimatedSize $got KB, the folder holds $size KB"
     [ -f "$menu/Velmar.lnk" ] || fail "no Start menu entry $menu/Velmar.lnk"
     # The shortcut names its target in the link's path information.
-    strings "$menu/Velmar.lnk" | grep -qiF "$windir\\$program" ||
+    strings "$menu/Velmar.lnk" | grep -iF "$windir\\$program" >/dev/null ||
         fail "Velmar.lnk does not point at $windir\\$program"
 }
 

@@ -41,18 +41,18 @@ done
 # Stripped, the DLLs of Qt and the compiler too (libstdc++-6.dll was 23.7 MB
 # with its debug sections).
 for binary in *.exe *.dll platforms/*.dll styles/*.dll; do
-    if x86_64-w64-mingw32-objdump -h "$binary" | grep -q '\.debug_'; then
+    if x86_64-w64-mingw32-objdump -h "$binary" | grep '\.debug_' >/dev/null; then
         echo "$binary: not stripped"; exit 1
     fi
 done
 # Explorer's "Details" of Velmar's own binaries: a version resource (RT_VERSION, 16).
 for binary in Velmar.exe velmar-cli.exe velmar_xlsx.dll; do
     x86_64-w64-mingw32-objdump -p "$binary" | sed -n '/Resource Directory section/,$p' |
-        grep -q 'Entry: ID: 0x000010' || { echo "$binary: no version resource"; exit 1; }
+        grep 'Entry: ID: 0x000010' >/dev/null || { echo "$binary: no version resource"; exit 1; }
 done
 # The command line needs none of them but libcsv: it runs alone.
 if x86_64-w64-mingw32-objdump -p velmar-cli.exe | sed -n 's/^\s*DLL Name: //p' |
-        grep -viq '^kernel32\|^msvcrt\|^shell32\|^libcsv'; then
+        grep -vi '^kernel32\|^msvcrt\|^shell32\|^libcsv' >/dev/null; then
     echo "velmar-cli.exe needs DLLs beyond the system's and libcsv:"
     x86_64-w64-mingw32-objdump -p velmar-cli.exe | grep 'DLL Name'
     exit 1
@@ -60,7 +60,7 @@ fi
 wine velmar-cli.exe convert 'examples\DB13.AWL' -o DB13.txt >/dev/null
 cmp DB13.txt examples/DB13.txt
 wine velmar-cli.exe export --format xlsx 'examples\DB13.AWL' -o DB13.xlsx >/dev/null
-unzip -l DB13.xlsx | grep -q 'xl/worksheets/sheet1.xml'
+unzip -l DB13.xlsx | grep 'xl/worksheets/sheet1.xml' >/dev/null
 echo "$zip: Inhalt in Ordnung"
 
 bash "$here/real_window_test.sh" "$tmp/$top/Velmar.exe" "$tmp/$top/examples" "$build/real_window" wine
