@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/io_error.h"
-#include "export/alarm_workbook.h"
+#include "panel/alarm_workbook.h"
 #include "export/message_table.h"
 #include "workbook_input.h"
 

@@ -11,6 +11,7 @@
 #include "base/numbers.h"
 #include "cli/import_names.h"
 #include "export/message_export.h"
+#include "panel/panel_export.h"
 
 namespace velmar {
 

@@ -21,6 +21,9 @@ constexpr std::int32_t NumberOfTriggerBit(std::int32_t t) noexcept
     return t + 1;
 }
 
+// The number of a block named "DB 13" or "DB13"; nothing for a symbolic name.
+std::optional<std::int32_t> DbNumberOf(std::string_view block);
+
 // Where a BOOL sits in the DB.
 struct BoolAddress {
     std::int32_t byte = 0;

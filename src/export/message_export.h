@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "export/alarm_workbook.h"
 #include "export/message_table.h"
 
 namespace velmar {
@@ -18,17 +17,6 @@ std::vector<MessageListInfo> ExportMessages(const std::vector<std::string>& sour
 // The same for a text format, into `sink` (standard output).
 std::vector<MessageListInfo> ExportMessages(const std::vector<std::string>& sources,
                                             TableFormat format, ByteSink sink);
-
-struct AlarmExport {
-    std::int64_t alarms = 0;
-    std::vector<std::string> notes;  // German, UTF-8: what the workbook leaves out
-};
-
-// The alarm workbook of `sources` (one trigger tag each) into `output`.
-// Refused with ExportError, before anything is written, when a message
-// cannot sit on the bit of its number: every such line is named.
-AlarmExport ExportAlarms(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
-                         const std::string& output);
 
 // The table's file beside a source: the ".txt" rule with the format's
 // extension.

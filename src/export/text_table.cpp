@@ -16,7 +16,6 @@
 #include "base/utf8.h"
 #include "engine/db_layout.h"
 #include "engine/import_file.h"
-#include "export/alarm_list.h"
 #include "export/message_table.h"
 #include "export/text_protection.h"
 #include "export/xlsx_reader.h"

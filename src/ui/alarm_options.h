@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "export/alarm_workbook.h"
+#include "panel/alarm_workbook.h"
 
 namespace Ui {
 class TForm5;

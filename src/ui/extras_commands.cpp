@@ -12,6 +12,7 @@
 #include "base/io_error.h"
 #include "check/source_check.h"
 #include "export/message_export.h"
+#include "panel/panel_export.h"
 #include "ui/alarm_options.h"
 #include "ui/awl2op_main.h"
 #include "ui/befunde.h"

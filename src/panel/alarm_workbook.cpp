@@ -1,4 +1,4 @@
-#include "export/alarm_workbook.h"
+#include "panel/alarm_workbook.h"
 
 #include <algorithm>
 

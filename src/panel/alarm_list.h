@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,11 @@ struct Alarm {
     std::int32_t trigger = 0;  // the bit of the DB's words its BOOL sits on
     std::int64_t line = 0;     // of the source
     std::string text;          // code page 1252, as the conversion copies it
+    // From a message list with languages (export --texts): the further
+    // languages' texts by culture code ("en-US"), UTF-8, and the alarm class,
+    // UTF-8; empty: the export's default class.
+    std::map<std::string, std::string> translations;
+    std::string alarmClass;
 };
 
 struct AlarmSource {
@@ -36,7 +42,5 @@ struct AlarmSource {
 // ExportError when the file does not exist.
 AlarmSource ReadAlarms(const std::string& path);
 
-// The number of a block named "DB 13" or "DB13"; nothing for a symbolic name.
-std::optional<std::int32_t> DbNumberOf(std::string_view block);
 
 }  // namespace velmar

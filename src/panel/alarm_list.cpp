@@ -1,4 +1,4 @@
-#include "export/alarm_list.h"
+#include "panel/alarm_list.h"
 
 #include <algorithm>
 #include <map>
@@ -91,21 +91,5 @@ AlarmSource ReadAlarms(const std::string& path)
     return result;
 }
 
-std::optional<std::int32_t> DbNumberOf(std::string_view block)
-{
-    block = TrimBlanks(block);
-    if (!block.starts_with("DB"))
-        return std::nullopt;
-    const std::string_view digits = TrimBlanks(block.substr(2));
-    if (digits.empty() || digits.size() > 5 ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    std::int32_t n = 0;
-    for (char c : digits)
-        n = n * 10 + (c - '0');
-    if (n < 1 || n > 65535)  // the DB numbers there are
-        return std::nullopt;
-    return n;
-}
 
 }  // namespace velmar

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "export/alarm_list.h"
+#include "panel/alarm_list.h"
 #include "export/workbook.h"
 
 namespace velmar {
@@ -15,6 +15,9 @@ struct AlarmWorkbookOptions {
     std::string tag;                        // trigger tag; empty: each source's block name
     std::optional<std::string> alarmClass;  // else the template's, else "Errors"
     std::optional<std::string> language;    // else the template's first, else "de-DE"
+    // The further languages written beside the source language, in order;
+    // their texts come from each alarm's translations.
+    std::vector<std::string> languages;
     std::int64_t firstId = 1;               // the ID of message 1
     std::optional<std::string> connection;  // else the template's, else "HMI_Verbindung_1"
     std::optional<std::int32_t> db;         // else the number in the block's name

@@ -1,7 +1,7 @@
 // The alarm list of a source: every message on the trigger bit of its
 // number, and the sources whose numbers cannot give the bit refused.
 
-#include "export/alarm_list.h"
+#include "panel/alarm_list.h"
 
 #include <gtest/gtest.h>
 

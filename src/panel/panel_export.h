@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "panel/alarm_workbook.h"
+
+namespace velmar {
+
+struct AlarmExport {
+    std::int64_t alarms = 0;
+    std::vector<std::string> notes;  // German, UTF-8: what the workbook leaves out
+};
+
+// The alarm workbook of `sources` (one trigger tag each) into `output`.
+// Refused with ExportError, before anything is written, when a message
+// cannot sit on the bit of its number: every such line is named.
+AlarmExport ExportAlarms(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
+                         const std::string& output);
+
+}  // namespace velmar
