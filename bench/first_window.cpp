@@ -4,8 +4,11 @@
 // had used by then (all its threads; less disturbed by other load on the
 // machine), then ends the program:
 //
-//   first_window PROGRAM [ARG...]
+//   first_window [--unmanaged] PROGRAM [ARG...]
 //
+// --unmanaged counts windows that bypass a window manager too: wine, with
+// its X11 driver's Managed off as in the Windows tests, maps its windows so,
+// beside a helper window of 1 x 1 pixels that is no window of the program's.
 // Both programs of the start-up benchmark are timed by this same watcher,
 // from outside, without any help from the program itself.
 #include <X11/Xlib.h>
@@ -41,8 +44,12 @@ double ProcessorMilliseconds(pid_t pid)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: first_window PROGRAM [ARG...]\n");
+    int first = 1;
+    const bool unmanaged = argc > 1 && std::string(argv[1]) == "--unmanaged";
+    if (unmanaged)
+        ++first;
+    if (argc <= first) {
+        std::fprintf(stderr, "usage: first_window [--unmanaged] PROGRAM [ARG...]\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -57,7 +64,7 @@ int main(int argc, char** argv)
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
-        execvp(argv[1], argv + 1);
+        execvp(argv[first], argv + first);
         _exit(127);
     }
 
@@ -66,11 +73,17 @@ int main(int argc, char** argv)
     while (ms < 0) {
         XEvent event;
         XNextEvent(display, &event);
-        if (event.type == MapNotify && !event.xmap.override_redirect) {
-            ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            kill(child, SIGSTOP);  // holds the processor time where it is
-            processor = ProcessorMilliseconds(child);
+        if (event.type != MapNotify)
+            continue;
+        if (event.xmap.override_redirect) {
+            XWindowAttributes attributes;
+            if (!unmanaged || !XGetWindowAttributes(display, event.xmap.window, &attributes) ||
+                attributes.width < 16 || attributes.height < 16)
+                continue;
         }
+        ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        kill(child, SIGSTOP);  // holds the processor time where it is
+        processor = ProcessorMilliseconds(child);
     }
     std::printf("%.1f %.1f\n", ms, processor);
     kill(child, SIGCONT);
