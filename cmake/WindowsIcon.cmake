@@ -60,8 +60,12 @@ function(velmar_windows_version target description)
     set(suffix .exe)
   endif()
   set(v ${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0)
+  # Explorer shows the copyright line, not the company: the author is in both.
+  # The texts are UTF-8 (an author's umlauts); a quote is doubled in rc.
+  string(REPLACE "\"" "\"\"" author "${VELMAR_AUTHOR}")
   set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc)
-  file(WRITE ${rc} "#include <winver.h>
+  file(WRITE ${rc} "#pragma code_page(65001)
+#include <winver.h>
 VS_VERSION_INFO VERSIONINFO
 FILEVERSION ${v}
 PRODUCTVERSION ${v}
@@ -72,11 +76,11 @@ BEGIN
   BEGIN
     BLOCK \"040704E4\"
     BEGIN
-      VALUE \"CompanyName\", \"Velmar\"
+      VALUE \"CompanyName\", \"${author}\"
       VALUE \"FileDescription\", \"${description}\"
       VALUE \"FileVersion\", \"${PROJECT_VERSION}\"
       VALUE \"InternalName\", \"${output}\"
-      VALUE \"LegalCopyright\", \"MIT-Lizenz, siehe LICENSE.txt\"
+      VALUE \"LegalCopyright\", \"© ${author}, MIT-Lizenz, siehe LICENSE.txt\"
       VALUE \"OriginalFilename\", \"${output}${suffix}\"
       VALUE \"ProductName\", \"Velmar\"
       VALUE \"ProductVersion\", \"${PROJECT_VERSION}\"

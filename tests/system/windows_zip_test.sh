@@ -45,10 +45,21 @@ for binary in *.exe *.dll platforms/*.dll styles/*.dll; do
         echo "$binary: not stripped"; exit 1
     fi
 done
-# Explorer's "Details" of Velmar's own binaries: a version resource (RT_VERSION, 16).
+# Explorer's "Details" of Velmar's own binaries: a version resource (RT_VERSION, 16)
+# with the product, the version and the author of the build (Explorer shows
+# the copyright line, not the company).
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
+author=$(sed -n 's/^VELMAR_AUTHOR:[A-Z]*=//p' "$build/CMakeCache.txt")
 for binary in Velmar.exe velmar-cli.exe velmar_xlsx.dll; do
     x86_64-w64-mingw32-objdump -p "$binary" | sed -n '/Resource Directory section/,$p' |
         grep 'Entry: ID: 0x000010' >/dev/null || { echo "$binary: no version resource"; exit 1; }
+    strings=$(wrestool -x --raw -t 16 "$binary" | python3 "$here/version_strings.py")
+    for line in "ProductName=Velmar" "ProductVersion=$version" "FileVersion=$version" \
+        "FileVersionNumber=$version.0" "OriginalFilename=$binary" "CompanyName=$author" \
+        "LegalCopyright=© $author, MIT-Lizenz, siehe LICENSE.txt"; do
+        grep -qxF "$line" <<<"$strings" || { echo "$binary: no $line in its version resource:"; echo "$strings"; exit 1; }
+    done
+    grep -q '^FileDescription=.' <<<"$strings" || { echo "$binary: no description"; exit 1; }
 done
 # The command line needs none of them but libcsv: it runs alone.
 if x86_64-w64-mingw32-objdump -p velmar-cli.exe | sed -n 's/^\s*DLL Name: //p' |
