@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -235,8 +236,12 @@ void FileOpenDialog::Preset()
     ListEveryFileForStarDotStar();
     if (!fileName_.isEmpty()) {
         // Qt strips the folder off a name only in its own spelling, with
-        // "/"; else the name field would show the whole path.
-        dialog_->selectFile(QDir::fromNativeSeparators(fileName_));
+        // "/"; else the name field would show the whole path. It goes to the
+        // folder of an absolute name only: a relative one with a folder (from
+        // the command line) would be offered by its last part in the folder
+        // shown, so it is made absolute, as the program opens it.
+        const QString name = QDir::fromNativeSeparators(fileName_);
+        dialog_->selectFile(name.contains(QLatin1Char('/')) ? QFileInfo(name).absoluteFilePath() : name);
     } else if (auto* nameField = dialog_->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
         // selectFile() ignores an empty name; what a cancelled run left in
         // the field must not be offered.

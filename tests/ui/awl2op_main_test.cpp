@@ -442,6 +442,32 @@ private slots:
         QCOMPARE(answerer.Count(), 2);
     }
 
+    // A relative name from the command line ("Velmar sub\DB13.AWL") is
+    // offered in its own folder, not by its last part in the current one,
+    // where confirming it would name another file.
+    void importDialogOffersARelativeNameInItsFolder()
+    {
+        const QString saved = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir_.path()));
+        QVERIFY(QDir().mkpath(Path("rel")));
+        QVERIFY(WriteAll(Path("rel/DB13.AWL"), "x"));
+        QVERIFY(StartWindows({NativePath(QStringLiteral("rel/DB13.AWL"))}));
+        QCOMPARE(OpFileName, NativePath(QStringLiteral("rel/DB13.txt")));
+        QString offeredName, offeredDir;
+        ModalAnswerer answerer({[&](QWidget* modal) {
+            auto* d = qobject_cast<QFileDialog*>(modal);
+            offeredName = FileNameField(d);
+            offeredDir = NativePath(d->directory().absolutePath());
+            QTest::keyClick(FileNameEditOf(d), Qt::Key_Return);
+        }});
+        Item("VelmarDateiangeben1")->trigger();
+        QDir::setCurrent(saved);
+        QCOMPARE(answerer.Count(), 1);
+        QCOMPARE(offeredDir, Path("rel"));
+        QCOMPARE(offeredName, QStringLiteral("DB13.txt"));
+        QCOMPARE(OpFileName, Path("rel/DB13.txt"));
+    }
+
     void everyFileFilterListsNamesWithoutADot()
     {
         QVERIFY(StartWindows({}));
