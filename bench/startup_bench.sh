@@ -35,16 +35,8 @@ cleanup() {
     exit "$status"
 }
 trap cleanup EXIT
-if [ -z "${DISPLAY:-}" ]; then
-    Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset 5>"$work/display" 2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; exit 2; }
-    export DISPLAY=:$(head -n 1 "$work/display")
-fi
+. "$here/own_display.sh"
+use_display
 unset QT_QPA_PLATFORM
 
 cp "$here/../examples/DB13.AWL" "$work/DB13.AWL"

@@ -34,7 +34,8 @@ keeper_pid=''
 cleanup() {
     local status=$?
     if [ -n "$keeper_pid" ]; then kill "$keeper_pid" 2>/dev/null || true; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    # wine's services hold the display: they end with it.
+    if [ -n "$xvfb_pid" ]; then wineserver -k 2>/dev/null; kill "$xvfb_pid" 2>/dev/null || true; fi
     wait 2>/dev/null || true
     if [ -s "$work/stderr" ]; then cat "$work/stderr" >&2; fi
     rm -rf "$work"
@@ -55,16 +56,8 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     DISPLAY='' wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
     wineserver -w
 fi
-if [ -z "${DISPLAY:-}" ]; then
-    Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset 5>"$work/display" 2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; exit 2; }
-    export DISPLAY=:$(head -n 1 "$work/display")
-fi
+. "$here/own_display.sh"
+use_display
 # One server for all runs, and wine's services kept running by a program
 # that waits, as on a Windows machine where they run already: each start
 # then pays for itself alone.
