@@ -11,13 +11,38 @@
 #include "base/numbers.h"
 #include "cli/import_names.h"
 #include "export/message_export.h"
+#include "panel/alarm_file.h"
 #include "panel/panel_export.h"
+#include "panel/tag_file.h"
 
 namespace velmar {
 
 namespace {
 
 constexpr std::string_view kAlarmFormat = "hmi-alarms";
+
+// The panels' files: the format, the extension of the file written beside a
+// source, what a line or row holds, and the writer.
+struct PanelFormat {
+    std::string_view name;
+    std::string_view extension;
+    std::string_view one, many;
+    AlarmExport (*write)(const std::vector<std::string>&, const AlarmWorkbookOptions&, const std::string&);
+};
+constexpr PanelFormat kPanelFormats[] = {
+    {kAlarmFormat, ".xlsx", "Alarm", "Alarme", ExportAlarms},
+    {"alarms-csv", ".alarms.csv", "Alarm", "Alarme", ExportAlarmFile},
+    {"tags-csv", ".tags.csv", "Variable", "Variablen", ExportTagFile},
+};
+
+const PanelFormat* PanelFormatNamed(std::string_view name)
+{
+    for (const PanelFormat& format : kPanelFormats) {
+        if (format.name == name)
+            return &format;
+    }
+    return nullptr;
+}
 
 struct ExportOptions {
     std::vector<std::string> sources;
@@ -32,8 +57,9 @@ struct ExportOptions {
     std::int32_t db = 0;
 
     bool HasOutput() const { return outputOption->count() > 0; }
-    bool Alarms() const { return format == kAlarmFormat; }
-    // The alarm workbook is a workbook too.
+    bool Alarms() const { return PanelFormatNamed(format) != nullptr; }
+    // The alarm workbook is a workbook too; the panels' text files are no
+    // message list.
     TableFormat Format() const { return Alarms() ? TableFormat::Xlsx : *TableFormatNamed(format); }
 };
 
@@ -126,23 +152,20 @@ int ExportBeside(const ExportOptions& options, std::ostream& out, std::ostream& 
     return result;
 }
 
-std::string AlarmsWritten(std::int64_t n)
-{
-    return "Export beendet, " + IntToStr(n) + (n == 1 ? " Alarm" : " Alarme") + " geschrieben.";
-}
-
 int ExportAlarmWorkbook(const ExportOptions& options, std::ostream& out, std::ostream& err)
 {
+    const PanelFormat& format = *PanelFormatNamed(options.format);
     int result = kExitOk;
     auto one = [&](const std::vector<std::string>& sources, const std::string& output) {
         AlarmExport written;
-        if (!Reporting(output, err, [&] { written = ExportAlarms(sources, options.alarms, output); })) {
+        if (!Reporting(output, err, [&] { written = format.write(sources, options.alarms, output); })) {
             result = kExitFailed;
             return;
         }
         for (const std::string& note : written.notes)
             out << "Hinweis: " << note << '\n';
-        out << AlarmsWritten(written.alarms) << '\n';
+        out << "Export beendet, " << IntToStr(written.alarms) << ' '
+            << (written.alarms == 1 ? format.one : format.many) << " geschrieben.\n";
     };
     if (options.HasOutput()) {
         one(options.sources, options.output);
@@ -150,7 +173,7 @@ int ExportAlarmWorkbook(const ExportOptions& options, std::ostream& out, std::os
     }
     std::vector<std::string> books;
     for (const std::string& source : options.sources)
-        books.push_back(ExportNameFor(source, TableFormat::Xlsx));
+        books.push_back(WithExtension(source, format.extension));
     if (const auto clashes = ImportClashes(options.sources, books, "Tabelle"); !clashes.empty()) {
         for (const std::string& clash : clashes)
             err << "velmar-cli: " << clash << '\n';
@@ -188,32 +211,34 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
     sub->add_option("SOURCE", options->sources, "AWL-Quelle(n)")->required()->type_name("");
     sub->add_option("--format", options->format,
                     "csv (Vorgabe: UTF-8, Semikolon, für Excel), xlsx (ein Blatt je Quelle), "
-                    "json oder hmi-alarms (Alarm-Arbeitsmappe für die Panels nach ProTool/Pro)")
-        ->check(CLI::IsMember({"csv", "xlsx", "json", "hmi-alarms"}))
+                    "json, hmi-alarms (Alarm-Arbeitsmappe für die Panels nach ProTool/Pro), "
+                    "alarms-csv und tags-csv (Alarm- und Variablendatei der Panels dazwischen, "
+                    "UTF-16 mit Tabulatoren)")
+        ->check(CLI::IsMember({"csv", "xlsx", "json", "hmi-alarms", "alarms-csv", "tags-csv"}))
         ->type_name("FORMAT");
-    // The alarm workbook's choices; only with --format hmi-alarms.
+    // The panel files' choices; only with their formats.
     std::vector<CLI::Option*> alarmOptions = {
         sub->add_option("--tag", options->alarms.tag,
-                        "hmi-alarms: Name der Triggervariablen (Vorgabe: Name des Bausteins)")
+                        "hmi-alarms, alarms-csv, tags-csv: Name der Triggervariablen (Vorgabe: Name des Bausteins)")
             ->type_name("NAME"),
-        sub->add_option("--class", options->alarmClass, "hmi-alarms: Alarmklasse (Vorgabe: Errors)")
+        sub->add_option("--class", options->alarmClass, "hmi-alarms, alarms-csv: Alarmklasse (Vorgabe: Errors)")
             ->type_name("KLASSE"),
-        sub->add_option("--language", options->language, "hmi-alarms: Sprache der Alarmtexte (Vorgabe: de-DE)")
+        sub->add_option("--language", options->language, "hmi-alarms, alarms-csv: Sprache der Alarmtexte (Vorgabe: de-DE)")
             ->type_name("CODE"),
         sub->add_option("--first-id", options->alarms.firstId,
-                        "hmi-alarms: ID der Meldung 1 (Vorgabe: 1); ID = erste ID - 1 + Nummer")
+                        "hmi-alarms, alarms-csv: ID (Alarmnummer) der Meldung 1 (Vorgabe: 1); ID = erste ID - 1 + Nummer")
             ->check(CLI::Range(std::int64_t{1}, std::int64_t{2147483647}))
             ->type_name("ZAHL"),
         sub->add_option("--connection", options->connection,
-                        "hmi-alarms: Verbindung im Blatt Hmi Tags (Vorgabe: HMI_Verbindung_1)")
+                        "hmi-alarms, tags-csv: Verbindung der Triggervariablen (Vorgabe: HMI_Verbindung_1)")
             ->type_name("NAME"),
         sub->add_option("--db", options->db,
-                        "hmi-alarms: DB-Nummer für das Blatt Hmi Tags (Vorgabe: aus DATA_BLOCK DB n)")
+                        "hmi-alarms, tags-csv: DB-Nummer der Triggervariablen (Vorgabe: aus DATA_BLOCK DB n)")
             ->check(CLI::Range(1, 65535))
             ->type_name("NUMMER"),
         sub->add_option("--template", options->alarms.templatePath,
-                        "hmi-alarms: Alarm-Export der eigenen Engineering-Software; deren Blatt und "
-                        "Kopfzeile werden geschrieben, unbekannte Spalten behalten ihre Werte")
+                        "hmi-alarms, alarms-csv: Alarm-Export der eigenen Software (Arbeitsmappe bzw. "
+                        "Alarmdatei); dessen Kopfzeile wird geschrieben, unbekannte Spalten behalten ihre Werte")
             ->type_name("MAPPE"),
     };
     options->outputOption =
@@ -227,7 +252,12 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
             throw CLI::ValidationError("-o -", "xlsx nur in eine Datei, nicht auf die Standardausgabe");
         for (const CLI::Option* option : alarmOptions) {
             if (option->count() > 0 && !options->Alarms())
-                throw CLI::ValidationError(option->get_name(), "gilt nur mit --format hmi-alarms");
+                throw CLI::ValidationError(option->get_name(), "gilt nur mit --format hmi-alarms, alarms-csv "
+                                                               "oder tags-csv");
+            // The tag file has a tag, its connection and its DB, no alarms.
+            const bool tagOption = option == alarmOptions[0] || option == alarmOptions[4] || option == alarmOptions[5];
+            if (option->count() > 0 && options->format == "tags-csv" && !tagOption)
+                throw CLI::ValidationError(option->get_name(), "gilt nicht mit --format tags-csv");
         }
         // An empty name would be a column, class or tag without a name.
         for (const CLI::Option* option : {alarmOptions[0], alarmOptions[1], alarmOptions[2], alarmOptions[4]}) {

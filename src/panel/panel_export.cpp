@@ -8,8 +8,7 @@
 
 namespace velmar {
 
-AlarmExport ExportAlarms(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
-                         const std::string& output)
+std::vector<AlarmSource> ReadAlarmSources(const std::vector<std::string>& sources, const std::string& output)
 {
     CheckSourcesExist(sources);
     RefuseOverSource(sources, output);
@@ -30,6 +29,13 @@ AlarmExport ExportAlarms(const std::vector<std::string>& sources, const AlarmWor
         throw ExportError(refusals + "Keine Alarme geschrieben: jede Meldung braucht ihren BOOL und ihre eigene "
                                      "Stoer_-Nummer.");
     }
+    return lists;
+}
+
+AlarmExport ExportAlarms(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
+                         const std::string& output)
+{
+    const std::vector<AlarmSource> lists = ReadAlarmSources(sources, output);
     const AlarmLayout layout =
         options.templatePath.empty() ? BuiltInAlarmLayout(options.language.value_or("de-DE"))
                                      : ReadAlarmTemplate(options.templatePath);

@@ -1,0 +1,306 @@
+#include "panel/alarm_file.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "base/cp1252.h"
+#include "base/file_names.h"
+#include "base/numbers.h"
+#include "base/utf8.h"
+#include "export/message_table.h"
+#include "export/text_table.h"
+#include "panel/tab_file.h"
+#include "panel/trigger_tags.h"
+
+namespace velmar {
+
+namespace {
+
+constexpr std::string_view kKindHeader = "//Alarm type";
+
+// A header without its leading "//", its case and its surrounding blanks.
+std::string Folded(std::string_view header)
+{
+    if (header.starts_with("//"))
+        header.remove_prefix(2);
+    std::string out;
+    for (char c : header) {
+        if (c == ' ' && (out.empty() || out.back() == ' '))
+            continue;
+        out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+enum class Column { Kept, Kind, Number, Class, TriggerTag, TriggerBit, AckTag, AckBit, Group, Reported, Text, Infotext };
+
+struct ColumnOf {
+    Column column = Column::Kept;
+    std::string language;  // Text, Infotext: the culture code in brackets
+};
+
+ColumnOf ColumnNamed(const std::string& header)
+{
+    const std::string h = Folded(header);
+    auto language = [&] {
+        const std::size_t open = header.find('[');
+        const std::size_t close = header.find(']', open);
+        return close == std::string::npos ? std::string() : header.substr(open + 1, close - open - 1);
+    };
+    if (h.starts_with("text["))
+        return {Column::Text, language()};
+    if (h.starts_with("infotext["))
+        return {Column::Infotext, language()};
+    static const struct {
+        std::string_view name;
+        Column column;
+    } kNames[] = {
+        {"alarm type", Column::Kind},
+        {"alarm number", Column::Number},
+        {"alarm class", Column::Class},
+        {"trigger tag", Column::TriggerTag},
+        {"trigger bit number", Column::TriggerBit},
+        {"acknowledgment hmi tag", Column::AckTag},
+        {"acknowledgment hmi tag bit number", Column::AckBit},
+        {"acknowledgment plc tag", Column::AckTag},
+        {"acknowledgment plc tag bit number", Column::AckBit},
+        {"alarm group", Column::Group},
+        {"reported", Column::Reported},
+    };
+    for (const auto& n : kNames) {
+        if (h == n.name)
+            return {n.column, {}};
+    }
+    return {};
+}
+
+bool SameLanguage(std::string_view a, std::string_view b)
+{
+    return CaselessKey(a) == CaselessKey(b);
+}
+
+// The source language: --language, else the template's first text column's,
+// else de-DE.
+std::string SourceLanguage(const AlarmWorkbookOptions& options, const AlarmFileLayout& layout)
+{
+    if (options.language)
+        return *options.language;
+    for (const std::string& header : layout.header) {
+        if (const ColumnOf c = ColumnNamed(header); c.column == Column::Text)
+            return c.language;
+    }
+    return "de-DE";
+}
+
+void RequireColumns(const AlarmFileLayout& layout, const std::string& language)
+{
+    const struct {
+        Column column;
+        std::string name;
+    } needed[] = {
+        {Column::Kind, std::string(kKindHeader)},
+        {Column::Number, "Alarm number"},
+        {Column::TriggerTag, "Trigger tag"},
+        {Column::TriggerBit, "Trigger bit number"},
+        {Column::Text, "Text[" + language + "]"},
+    };
+    for (const auto& n : needed) {
+        if (std::none_of(layout.header.begin(), layout.header.end(), [&](const std::string& h) {
+                const ColumnOf c = ColumnNamed(h);
+                return c.column == n.column && (c.column != Column::Text || SameLanguage(c.language, language));
+            }))
+            throw ExportError("Die Vorlage hat keine Spalte " + n.name);
+    }
+}
+
+// The template's languages that get no text, and the languages asked for
+// that the template has no column for.
+void NoteLanguages(const AlarmFileLayout& layout, const std::string& source, const AlarmWorkbookOptions& options,
+                   std::vector<std::string>& notes)
+{
+    std::vector<std::string> columns;
+    for (const std::string& header : layout.header) {
+        if (const ColumnOf c = ColumnNamed(header); c.column == Column::Text)
+            columns.push_back(c.language);
+    }
+    auto listed = [&](const std::string& code) {
+        return SameLanguage(code, source) ||
+               std::any_of(options.languages.begin(), options.languages.end(),
+                           [&](const std::string& l) { return SameLanguage(l, code); });
+    };
+    for (const std::string& code : columns) {
+        if (!listed(code))
+            notes.push_back("Sprache " + code + " der Vorlage bleibt leer, die Meldungsliste hat sie nicht");
+    }
+    for (const std::string& code : options.languages) {
+        if (std::none_of(columns.begin(), columns.end(), [&](const std::string& c) { return SameLanguage(c, code); }))
+            notes.push_back("Sprache " + code + " fehlt in der Datei, die Vorlage hat keine Spalte Text[" + code + "]");
+    }
+}
+
+std::string TranslationOf(const Alarm& alarm, const std::string& code)
+{
+    if (const auto it = alarm.translations.find(code); it != alarm.translations.end())
+        return it->second;
+    for (const auto& [culture, text] : alarm.translations) {
+        if (SameLanguage(culture, code))
+            return text;
+    }
+    return {};
+}
+
+std::vector<std::string> AlarmLine(const AlarmFileLayout& layout, const std::string& language,
+                                   const AlarmWorkbookOptions& options, const std::string& tag, std::int64_t id,
+                                   const Alarm& alarm)
+{
+    // A setting keeps the template's value, empty or not, else its default.
+    auto setting = [&](std::size_t c, std::string fallback) {
+        return c < layout.values.size() ? layout.values[c] : fallback;
+    };
+    std::vector<std::string> line;
+    for (std::size_t c = 0; c < layout.header.size(); ++c) {
+        const ColumnOf column = ColumnNamed(layout.header[c]);
+        switch (column.column) {
+        case Column::Kind:
+            line.emplace_back("D");
+            break;
+        case Column::Number:
+            line.push_back(IntToStr(id));
+            break;
+        case Column::Class:
+            if (!alarm.alarmClass.empty())
+                line.push_back(alarm.alarmClass);
+            else if (options.alarmClass)
+                line.push_back(*options.alarmClass);
+            else
+                line.push_back(c < layout.values.size() && !layout.values[c].empty() ? layout.values[c] : "Errors");
+            break;
+        case Column::TriggerTag:
+            line.push_back(tag);
+            break;
+        case Column::TriggerBit:
+            line.push_back(IntToStr(alarm.trigger));
+            break;
+        case Column::AckTag:
+        case Column::Group:
+            line.push_back(setting(c, ""));
+            break;
+        case Column::AckBit:
+        case Column::Reported:
+            line.push_back(setting(c, "0"));
+            break;
+        case Column::Text:
+            line.push_back(column.language + "=" +
+                           (SameLanguage(column.language, language) ? Cp1252ToUtf8(alarm.text)
+                                                                    : TranslationOf(alarm, column.language)));
+            break;
+        case Column::Infotext:
+            line.push_back(column.language + "=");
+            break;
+        case Column::Kept:
+            line.push_back(setting(c, ""));
+            break;
+        }
+    }
+    return line;
+}
+
+}  // namespace
+
+AlarmFileLayout BuiltInAlarmFileLayout(const std::string& language, const std::vector<std::string>& languages)
+{
+    std::vector<std::string> all{language};
+    for (const std::string& code : languages) {
+        if (std::none_of(all.begin(), all.end(), [&](const std::string& a) { return SameLanguage(a, code); }))
+            all.push_back(code);
+    }
+    AlarmFileLayout layout;
+    layout.header = {std::string(kKindHeader),
+                     "Alarm number",
+                     "Alarm class",
+                     "Trigger tag",
+                     "Trigger bit number",
+                     "Acknowledgment HMI tag",
+                     "Acknowledgment HMI tag bit number",
+                     "Acknowledgment PLC tag",
+                     "Acknowledgment PLC tag bit number",
+                     "Alarm group",
+                     "Reported"};
+    for (const std::string& code : all)
+        layout.header.push_back("Text[" + code + "]");
+    layout.header.insert(layout.header.end(), {"Field info[01]", "Field info[02]"});
+    for (const std::string& code : all)
+        layout.header.push_back("Infotext[" + code + "]");
+    return layout;
+}
+
+AlarmFileLayout ReadAlarmFileTemplate(const std::string& path)
+{
+    if (!FileExists(path))
+        throw ExportError("Vorlage " + path + " existiert nicht!");
+    AlarmFileLayout layout;
+    ReadDelimitedFile(path, '\t', [&](std::int64_t, std::vector<std::string>& fields) {
+        if (fields.empty() || fields[0].empty())
+            return true;
+        if (layout.header.empty()) {
+            if (ColumnNamed(fields[0]).column == Column::Kind)
+                layout.header = std::move(fields);
+            return true;  // a comment line before it
+        }
+        if (fields[0] != "D")
+            return true;
+        layout.values = std::move(fields);
+        return false;
+    });
+    if (layout.header.empty()) {
+        throw ExportError("Die Vorlage " + path + " ist keine Alarmdatei: keine Kopfzeile, die mit " +
+                          std::string(kKindHeader) + " beginnt");
+    }
+    while (!layout.header.empty() && layout.header.back().empty())
+        layout.header.pop_back();
+    return layout;
+}
+
+std::int64_t WriteAlarmFile(const std::vector<AlarmSource>& sources, const AlarmWorkbookOptions& options,
+                            const std::string& output, std::time_t when, std::vector<std::string>& notes)
+{
+    const AlarmFileLayout layout =
+        options.templatePath.empty() ? BuiltInAlarmFileLayout(options.language.value_or("de-DE"), options.languages)
+                                     : ReadAlarmFileTemplate(options.templatePath);
+    const std::string language = SourceLanguage(options, layout);
+    RequireColumns(layout, language);
+    if (!options.templatePath.empty())
+        NoteLanguages(layout, language, options, notes);
+    std::vector<std::vector<std::string>> lines;
+    ForEachAlarm(sources, options, [&](const AlarmSource&, const std::string& tag, std::int64_t id, const Alarm& alarm) {
+        lines.push_back(AlarmLine(layout, language, options, tag, id, alarm));
+    });
+    TabFile file(output);
+    file.Line("// " + WriterName());
+    file.Line("// Automatically generated alarm export file.");
+    file.Line("// " + WrittenAt(when));
+    file.Line("// @V1.0.0");
+    file.Line("");
+    std::string header;
+    for (const std::string& h : layout.header)
+        header += (header.empty() ? "" : "\t") + h;
+    file.Line(header);
+    file.Line("");
+    for (const auto& line : lines)
+        file.Values(line);
+    file.Close();
+    return static_cast<std::int64_t>(lines.size());
+}
+
+AlarmExport ExportAlarmFile(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
+                            const std::string& output)
+{
+    const std::vector<AlarmSource> lists = ReadAlarmSources(sources, output);
+    AlarmExport result;
+    result.alarms = WriteAlarmFile(lists, options, output, std::time(nullptr), result.notes);
+    return result;
+}
+
+}  // namespace velmar

@@ -1,0 +1,87 @@
+#include "panel/tag_file.h"
+
+#include "base/numbers.h"
+#include "export/message_table.h"
+#include "panel/tab_file.h"
+#include "panel/trigger_tags.h"
+
+namespace velmar {
+
+namespace {
+
+// Where Velmar's own values go among kTagFileColumns.
+enum TagColumnIndex : std::size_t { kName, kConnection, kAddress, kDataType, kLength, kArrayCount };
+
+}  // namespace
+
+const std::vector<TagFileColumn> kTagFileColumns = {
+    {"tag name", ""},
+    {"connection", "HMI_Verbindung_1"},
+    {"address", ""},
+    {"data type", "Word"},
+    {"length", ""},
+    {"array count", "1"},
+    {"acquisition mode", "Cyclic on use"},
+    {"acquisition cycle", "1 s"},
+    {"upper limit", ""},
+    {"lower limit", ""},
+    {"linear scaling", "0"},
+    {"upper scaling value PLC", "10"},
+    {"lower scaling value PLC", "0"},
+    {"upper scaling value HMI", "100"},
+    {"lower scaling value HMI", "0"},
+    {"start value", ""},
+    {"update ID", "0"},
+    {"comment", ""},
+};
+
+std::int64_t WriteTagFile(const std::vector<AlarmSource>& sources, const AlarmWorkbookOptions& options,
+                          const std::string& output, std::time_t when)
+{
+    std::vector<std::vector<std::string>> lines;
+    const AlarmSource* last = nullptr;
+    // One line per source: its first alarm stands for it.
+    ForEachAlarm(sources, options, [&](const AlarmSource& source, const std::string& tag, std::int64_t, const Alarm&) {
+        if (&source == last)
+            return;
+        last = &source;
+        const auto db = TriggerDbOf(source, options);
+        if (!db) {
+            throw ExportError(source.source + ": der Baustein „" + BlockNameUtf8(source) +
+                              "“ nennt keine DB-Nummer, die Adresse der Triggervariablen ist mit --db anzugeben");
+        }
+        std::vector<std::string> line;
+        for (const TagFileColumn& column : kTagFileColumns)
+            line.emplace_back(column.value);
+        line[kName] = tag;
+        if (options.connection)
+            line[kConnection] = *options.connection;
+        line[kAddress] = "DB " + IntToStr(*db) + " DBW 0";
+        line[kArrayCount] = IntToStr(source.length / 2);
+        lines.push_back(std::move(line));
+    });
+    TabFile file(output);
+    file.Line("# " + WriterName());
+    file.Line("# Automatically generated tag export file.");
+    file.Line("# " + WrittenAt(when));
+    file.Line("# @V1.0.0");
+    for (std::size_t i = 0; i < kTagFileColumns.size(); ++i) {
+        file.Line("#Column " + std::string(1, static_cast<char>('A' + i)) + ": " +
+                  std::string(kTagFileColumns[i].description));
+    }
+    for (const auto& line : lines)
+        file.Values(line);
+    file.Close();
+    return static_cast<std::int64_t>(lines.size());
+}
+
+AlarmExport ExportTagFile(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
+                          const std::string& output)
+{
+    const std::vector<AlarmSource> lists = ReadAlarmSources(sources, output);
+    AlarmExport result;
+    result.alarms = WriteTagFile(lists, options, output, std::time(nullptr));
+    return result;
+}
+
+}  // namespace velmar
