@@ -81,6 +81,13 @@ bool SameLanguage(std::string_view a, std::string_view b)
     return CaselessKey(a) == CaselessKey(b);
 }
 
+// A further language chosen for the export (from the message list).
+bool Chosen(const AlarmWorkbookOptions& options, std::string_view code)
+{
+    return std::any_of(options.languages.begin(), options.languages.end(),
+                       [&](const std::string& l) { return SameLanguage(l, code); });
+}
+
 // The source language: --language, else the template's first text column's,
 // else de-DE.
 std::string SourceLanguage(const AlarmWorkbookOptions& options, const AlarmFileLayout& layout)
@@ -125,13 +132,8 @@ void NoteLanguages(const AlarmFileLayout& layout, const std::string& source, con
         if (const ColumnOf c = ColumnNamed(header); c.column == Column::Text)
             columns.push_back(c.language);
     }
-    auto listed = [&](const std::string& code) {
-        return SameLanguage(code, source) ||
-               std::any_of(options.languages.begin(), options.languages.end(),
-                           [&](const std::string& l) { return SameLanguage(l, code); });
-    };
     for (const std::string& code : columns) {
-        if (!listed(code))
+        if (!SameLanguage(code, source) && !Chosen(options, code))
             notes.push_back("Sprache " + code + " der Vorlage bleibt leer, die Meldungsliste hat sie nicht");
     }
     for (const std::string& code : options.languages) {
@@ -194,7 +196,8 @@ std::vector<std::string> AlarmLine(const AlarmFileLayout& layout, const std::str
         case Column::Text:
             line.push_back(column.language + "=" +
                            (SameLanguage(column.language, language) ? Cp1252ToUtf8(alarm.text)
-                                                                    : TranslationOf(alarm, column.language)));
+                            : Chosen(options, column.language)     ? TranslationOf(alarm, column.language)
+                                                                   : std::string()));
             break;
         case Column::Infotext:
             line.push_back(column.language + "=");
