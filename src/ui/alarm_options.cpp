@@ -64,7 +64,7 @@ velmar::AlarmWorkbookOptions TForm5::Options() const
     return options;
 }
 
-// The template: an alarm export of the user's engineering software.
+// The template: an alarm export of the user's panel software.
 void TForm5::Button1Click()
 {
     QFileDialog dialog(this, QString::fromUtf8("Vorlage wählen"));
@@ -72,7 +72,9 @@ void TForm5::Button1Click()
     SetUpFileDialog(&dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"));
+    // A workbook for the portal's alarm workbook, an alarm file for the
+    // alarm file of the panels before it.
+    dialog.setNameFilters({QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"), QStringLiteral("Alarmdatei (*.csv)")});
     const QFileInfo given(ui->Edit6->text().trimmed());
     if (!ui->Edit6->text().trimmed().isEmpty()) {
         dialog.setDirectory(given.absolutePath());

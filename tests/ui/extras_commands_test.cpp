@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include "main_window_fixture.h"
+#include "export/text_table.h"
 #include "export/xlsx_reader.h"
 #include "ui/alarm_options.h"
 #include "ui/befunde.h"
@@ -193,7 +194,9 @@ private slots:
 
         QCOMPARE(filters, (QStringList{QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"),
                                        QStringLiteral("CSV-Datei (*.csv)"),
-                                       QString::fromUtf8("Alarm-Arbeitsmappe für HMI-Panels (*.xlsx)")}));
+                                       QString::fromUtf8("Alarm-Arbeitsmappe für HMI-Panels (*.xlsx)"),
+                                       QString::fromUtf8("Alarmdatei für Panels, UTF-16 (*.csv)"),
+                                       QString::fromUtf8("Variablendatei für Panels, UTF-16 (*.csv)")}));
         QCOMPARE(offered, QStringLiteral("db13.xlsx"));
         QCOMPARE(answerer.Boxes().size(), 1);
         QCOMPARE(answerer.Boxes()[0].name, QStringLiteral("ShowMessage"));
@@ -247,6 +250,58 @@ private slots:
         QCOMPARE(remembered, QStringLiteral("Stoer_P3|7"));
         QCOMPARE(answerer.Count(), 2);
         QVERIFY(!QFileInfo::exists(Path("zweite.xlsx")));
+    }
+
+    // Every panel file as a type of its own, with the alarm options, read
+    // back: the alarm file as generate --texts reads it, the tag file's line.
+    // A remembered workbook template is the portal's, not the alarm file's.
+    void panelTextFilesExportedAndReadBack()
+    {
+        QVERIFY(WriteAll(Path("db13.awl"), kClean));
+        QVERIFY(StartWindows({Path("db13.awl")}));
+        const QString workbookTemplate = Path("vorlage.xlsx");
+        QVERIFY(WriteAll(workbookTemplate, "PK"));
+        struct Case {
+            const char* filter;
+            const char* file;
+            QString written;
+        };
+        const Case cases[] = {
+            {"Alarmdatei für Panels, UTF-16 (*.csv)", "alarme", QStringLiteral("2 Alarme exportiert nach ")},
+            {"Variablendatei für Panels, UTF-16 (*.csv)", "variablen", QStringLiteral("1 Variable exportiert nach ")},
+        };
+        for (const Case& c : cases) {
+            ModalAnswerer answerer({TypeFileName(Path(QString::fromLatin1(c.file)),
+                                                 [&](QFileDialog* dialog) {
+                                                     dialog->selectNameFilter(QString::fromUtf8(c.filter));
+                                                 }),
+                                    [&](QWidget* modal) {
+                                        Child<QLineEdit>(modal, "Edit1")->setText(QStringLiteral("Stoer_P3"));
+                                        Child<QLineEdit>(modal, "Edit5")->setText(QStringLiteral("7"));
+                                        Child<QLineEdit>(modal, "Edit6")->setText(workbookTemplate);
+                                        Child<QPushButton>(modal, "Button2")->click();
+                                    },
+                                    Press("OK")});
+            Item("Meldungslisteexportieren1")->trigger();
+            QCOMPARE(answerer.Count(), 3);
+            QCOMPARE(answerer.Boxes().value(0).text, c.written + Path(QString::fromLatin1(c.file) + ".csv"));
+        }
+        const QByteArray alarms = ReadAll(Path("alarme.csv"));
+        QVERIFY(alarms.startsWith("\xFF\xFE/\0/\0"));
+        std::vector<std::string> rows;
+        const std::string block = velmar::ReadTextTable(Path("alarme.csv").toStdString(), {},
+                                                        [&](velmar::TextRow&& row) {
+                                                            rows.push_back(row.number + "|" + row.text);
+                                                        });
+        QCOMPARE(block, std::string("\"Stoer_P3\""));
+        QCOMPARE(rows, (std::vector<std::string>{"0009|\xC3\x96ldruck zu niedrig", "0010|T\xC3\xBCr; offen"}));
+        std::vector<std::string> last;
+        velmar::ReadDelimitedFile(Path("variablen.csv").toStdString(), '\t', [&](std::int64_t, std::vector<std::string>& f) {
+            last = f;
+            return true;
+        });
+        QCOMPARE(std::vector<std::string>(last.begin(), last.begin() + 6),
+                 (std::vector<std::string>{"Stoer_P3", "HMI_Verbindung_1", "DB 7 DBW 0", "Word", "", "1"}));
     }
 
     // Each field reaches its own column: the class not taken from the
@@ -306,7 +361,7 @@ private slots:
         QCOMPARE(answerer.Count(), 1);
         QCOMPARE(offered, QStringLiteral("Alarme aus dem Engineering.xlsx"));
         QCOMPARE(folder, Path("vorlagen"));
-        QCOMPARE(filters, QStringList{QStringLiteral("Excel-Arbeitsmappe (*.xlsx)")});
+        QCOMPARE(filters, (QStringList{QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"), QStringLiteral("Alarmdatei (*.csv)")}));
         const QLocale german(QLocale::German, QLocale::Germany);
         const QStringList row = look.rows.value(QStringLiteral("Alarme aus dem Engineering.xlsx"));
         QCOMPARE(row.value(1), german.formattedDataSize(2));
