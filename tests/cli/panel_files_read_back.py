@@ -20,6 +20,12 @@ cli, examples = sys.argv[1], sys.argv[2]
 failures = []
 
 
+def stop():
+    for f in failures:
+        print("FAIL:", f)
+    sys.exit(1 if failures else 0)
+
+
 def expect(what, got, wanted):
     if got != wanted:
         failures.append(f"{what}:\n  got    {got!r}\n  wanted {wanted!r}")
@@ -33,11 +39,14 @@ def lines_of(path):
     """The file's lines, after checking its form: BOM, UTF-16 LE, CR LF after every line."""
     with open(path, "rb") as f:
         raw = f.read()
+    before = len(failures)
     expect(f"{path}: BOM", raw[:2], codecs.BOM_UTF16_LE)
     text = raw[2:].decode("utf-16-le")
     expect(f"{path}: ends with CR LF", text.endswith("\r\n"), True)
     expect(f"{path}: no LF without CR", text.count("\n"), text.count("\r\n"))
     expect(f"{path}: no CR without LF", text.count("\r"), text.count("\r\n"))
+    if len(failures) > before:
+        stop()  # nothing after is readable as lines
     return text.split("\r\n")[:-1]
 
 
@@ -173,8 +182,9 @@ with tempfile.TemporaryDirectory() as folder:
     expect("multilingual, en-US", (r.returncode, declared),
            (0, ["Stoer_0001 : BOOL ; //Emergency stop", "Stoer_0010 : BOOL ; //"]))
     r, head, declared = generated(multi, "--language", "pl-PL")
-    expect("multilingual, pl-PL: not in code page 1252", (r.returncode, r.stderr.splitlines()[1]),
-           (1, multi + ": Zeile 8: Zeichen \u201e\u0142\u201c (U+0142) gibt es in Codepage 1252 nicht"))
+    expect("multilingual, pl-PL: not in code page 1252", (r.returncode, r.stderr.splitlines()[1:]),
+           (1, [multi + ": Zeile 8: Zeichen \u201e\u0142\u201c (U+0142) gibt es in Codepage 1252 nicht",
+                "Nichts geschrieben."]))
     r = run("generate", "--texts", multi, "--language", "fr-FR", os.path.join(folder, "fr.awl"))
     expect("multilingual, fr-FR", (r.returncode, r.stderr, os.path.exists(os.path.join(folder, "fr.awl"))),
            (1, multi + ": Zeile 6: keine Spalte Text[fr-FR], nur [de-DE], [en-US], [pl-PL]; die Sprache mit "
@@ -258,6 +268,4 @@ with tempfile.TemporaryDirectory() as folder:
             else:
                 expect(f"bits, {name}, {fmt}", (r.returncode, read(path) if r.returncode == 0 else None), (0, wanted))
 
-for f in failures:
-    print("FAIL:", f)
-sys.exit(1 if failures else 0)
+stop()
