@@ -53,9 +53,7 @@ bool ReadTexts(const GenerateOptions& options, std::optional<std::int32_t> lengt
             throw ExportError(options.textsTable + " ist eine AWL-Quelle, keine Tabelle; export schreibt "
                                                    "ihre Meldungen als Tabelle");
         tableBlock = ReadTextTable(options.textsTable, options.sheet, [&](TextRow&& row) { checker.Add(row); },
-                                   TextChoice{options.language, options.tag, [&](const std::string& note) {
-                                       err << "Hinweis: " << options.textsTable << ": " << note << '\n';
-                                   }});
+                                   TextChoice{options.language, options.tag});
     } catch (const XlsxReadError& e) {
         err << e.what() << '\n';
         return false;
@@ -179,17 +177,16 @@ void RegisterGenerateCommand(CLI::App& app, CommandList& commands)
                                    "aufgerundet auf volle 16");
     auto* texts = sub->add_option("--texts", options->textsTable,
                                   "Kommentare aus einer Tabelle: CSV (; , oder Tabulator; UTF-8, "
-                                  "UTF-16 oder Codepage 1252), Excel-Arbeitsmappe (.xlsx), "
-                                  "Importdatei oder Alarmdatei (alarms-csv); Spalten Nummer und Text")
+                                  "UTF-16 oder Codepage 1252), Excel-Arbeitsmappe (.xlsx) oder "
+                                  "Importdatei; Spalten Nummer und Text")
                       ->type_name("TABELLE");
     sub->add_option("--sheet", options->sheet, "Tabellenblatt einer Excel-Arbeitsmappe (Vorgabe: das erste)")
         ->type_name("NAME");
     auto* language = sub->add_option("--language", options->language,
-                                     "Spalte Alarm text [CODE] einer Alarm-Arbeitsmappe oder Text[CODE] einer "
-                                     "Alarmdatei (Vorgabe: de-DE)")
+                                     "Spalte Alarm text [CODE] einer Alarm-Arbeitsmappe (Vorgabe: de-DE)")
                          ->type_name("CODE");
     auto* tag = sub->add_option("--tag", options->tag,
-                                "Nur die Zeilen dieser Triggervariablen (Alarm-Arbeitsmappe, Alarmdatei) oder dieses "
+                                "Nur die Zeilen dieser Triggervariablen (Alarm-Arbeitsmappe) oder dieses "
                                 "Bausteins (Spalte Baustein)")
                     ->type_name("NAME");
     sub->add_option("FILE", options->fileName, "AWL-Quelle, die erzeugt wird")

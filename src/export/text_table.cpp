@@ -371,26 +371,22 @@ std::string Folded(std::string s)
     return s;
 }
 
-enum class Column { None, Number, Text, Block, Bit, Kind };
+enum class Column { None, Number, Text, Block, Bit };
 
 // Header words, compared without case. An alarm workbook (export --format
 // hmi-alarms) reads back too: its trigger bit gives the number, an
-// "Alarm text [xx-XX]" the text, its trigger tag the block; and so does the
-// alarm file (export --format alarms-csv), whose header line begins with
-// "//Alarm type" and names "Trigger bit number" and "Text[xx-XX]".
+// "Alarm text [xx-XX]" the text, its trigger tag the block.
 Column ColumnNamed(const std::string& header)
 {
     const std::string name = Folded(header);
-    if (name == "//alarm type")
-        return Column::Kind;
     if (name == "nummer" || name == "nr" || name == "meldungsnummer" || name == "meldenummer" || name == "id")
         return Column::Number;
     if (name == "text" || name == "meldetext" || name == "meldung" || name == "meldungstext" ||
-        name.starts_with("alarm text [") || name.starts_with("text["))
+        name.starts_with("alarm text ["))
         return Column::Text;
     if (name == "baustein" || name == "trigger tag")
         return Column::Block;
-    if (name == "trigger bit" || name == "trigger bit number")
+    if (name == "trigger bit")
         return Column::Bit;
     return Column::None;
 }
@@ -404,14 +400,6 @@ bool IsEmpty(const Record& record)
 {
     return std::all_of(record.fields.begin(), record.fields.end(),
                        [](const std::string& f) { return f.empty(); });
-}
-
-// A line of the alarm file's comments ("// Automatically generated ..."):
-// beginning with "//" and naming no column, as its header line does.
-bool IsComment(const std::vector<std::string>& fields)
-{
-    return !fields.empty() && fields[0].starts_with("//") &&
-           std::none_of(fields.begin(), fields.end(), [](const std::string& f) { return ColumnNamed(f) != Column::None; });
 }
 
 bool IsDigits(std::string_view s)
@@ -428,7 +416,7 @@ std::vector<std::string> FirstRow(std::string_view text, char separator)
 {
     std::vector<std::string> first;
     CsvRecords parser(separator, [&](Record&& r) {
-        if (first.empty() && !IsEmpty(r) && !IsComment(r.fields))
+        if (first.empty() && !IsEmpty(r))
             first = std::move(r.fields);
     });
     parser.Feed(text);
@@ -598,16 +586,12 @@ public:
 
     void Add(Record&& record)
     {
-        if (IsEmpty(record) || (first_ && IsComment(record.fields)))
+        if (IsEmpty(record))
             return;
         if (first_) {
             first_ = false;
             if (Header(record))
                 return;
-        }
-        if (kindColumn_ && (record.fields.size() <= *kindColumn_ || TrimBlanks(record.fields[*kindColumn_]) != "D")) {
-            ++otherKinds_;  // only discrete alarms sit on a bit of their own
-            return;
         }
         if (record.fields.size() <= std::max(textColumn_, numberColumn_))
             throw ExportError(path_ + ": Zeile " + IntToStr(record.line) + ": keine Spalte Text; " + kExpected);
@@ -619,20 +603,11 @@ public:
             if (!blocks_.Take(alarms_ ? SymbolicTag(name) : name))
                 return;
         }
-        if (!textPrefix_.empty() && CaselessKey(text.substr(0, textPrefix_.size())) == CaselessKey(textPrefix_))
-            text.erase(0, textPrefix_.size());
         std::string& number = record.fields[numberColumn_];
         sink_(TextRow{record.line, alarms_ ? NumberOfBit(number) : std::move(number), std::move(text)});
     }
 
-    std::string Block() const
-    {
-        if (otherKinds_ > 0 && blocks_.Choice().note) {
-            blocks_.Choice().note(IntToStr(otherKinds_) + (otherKinds_ == 1 ? " Zeile" : " Zeilen") +
-                                  " mit anderer Alarmart als „D“ (Bitmeldung) übersprungen");
-        }
-        return blocks_.Block(alarms_);
-    }
+    std::string Block() const { return blocks_.Block(alarms_); }
 
 private:
     // A text field: a workbook cell of another kind is refused; the mark is
@@ -701,13 +676,7 @@ private:
         blockColumn_.reset();
         for (std::size_t c = 0; c < record.fields.size(); ++c) {
             const Column kind = ColumnNamed(record.fields[c]);
-            if (kind == Column::Kind && !kindColumn_)
-                kindColumn_ = c;
-        }
-        for (std::size_t c = 0; c < record.fields.size(); ++c) {
-            const Column kind = ColumnNamed(record.fields[c]);
-            const std::string folded = Folded(record.fields[c]);
-            if (kind == Column::Text && (folded.starts_with("alarm text [") || (kindColumn_ && folded.starts_with("text["))))
+            if (kind == Column::Text && Folded(record.fields[c]).starts_with("alarm text ["))
                 alarmTexts.push_back(c);
             else if (kind == Column::Number && !number)
                 number = c;
@@ -722,14 +691,9 @@ private:
             alarms_ = true;
             text = AlarmTextColumn(record, alarmTexts);
             if (!bit)
-                throw ExportError(path_ + ": Zeile " + IntToStr(record.line) + ": " +
-                                  (kindColumn_ ? "Alarmdatei ohne Spalte Trigger bit number"
-                                               : "Alarm-Arbeitsmappe ohne Spalte Trigger bit") +
-                                  ", die die Nummer gibt");
+                throw ExportError(path_ + ": Zeile " + IntToStr(record.line) +
+                                  ": Alarm-Arbeitsmappe ohne Spalte Trigger bit, die die Nummer gibt");
             number = bit;
-            // The alarm file writes its texts as "de-DE=Text".
-            if (kindColumn_)
-                textPrefix_ = LanguageOf(record.fields[*text]) + "=";
         }
         if (!number || !text) {
             throw ExportError(path_ + ": Zeile " + IntToStr(record.line) + ": Kopfzeile ohne Spalte " +
@@ -749,31 +713,22 @@ private:
             return columns.front();
         std::string found;
         for (std::size_t c : columns) {
-            const std::string code = LanguageOf(header.fields[c]);
+            const std::string& h = header.fields[c];
+            const std::size_t open = h.find('[');
+            const std::size_t close = h.find(']', open);
+            const std::string code = close == std::string::npos ? "" : h.substr(open + 1, close - open - 1);
             if (CaselessKey(code) == CaselessKey(blocks_.Choice().language))
                 return c;
             found += (found.empty() ? "[" : ", [") + code + "]";
         }
-        throw ExportError(path_ + ": Zeile " + IntToStr(header.line) + ": keine Spalte " +
-                          (kindColumn_ ? "Text[" : "Alarm text [") + blocks_.Choice().language + "], nur " + found +
-                          "; die Sprache mit --language wählen");
-    }
-
-    // The culture code of "Alarm text [de-DE], Alarm text" or "Text[de-DE]".
-    static std::string LanguageOf(const std::string& header)
-    {
-        const std::size_t open = header.find('[');
-        const std::size_t close = header.find(']', open);
-        return close == std::string::npos ? "" : header.substr(open + 1, close - open - 1);
+        throw ExportError(path_ + ": Zeile " + IntToStr(header.line) + ": keine Spalte Alarm text [" +
+                          blocks_.Choice().language + "], nur " + found + "; die Sprache mit --language wählen");
     }
 
     const std::string& path_;
     const RowSink& sink_;
     BlockChoice blocks_;
-    bool alarms_ = false;  // an alarm workbook or alarm file
-    std::optional<std::size_t> kindColumn_;  // an alarm file's "//Alarm type"
-    std::string textPrefix_;                 // an alarm file's "de-DE=" before each text
-    std::int64_t otherKinds_ = 0;            // its rows of other alarm types, skipped
+    bool alarms_ = false;  // an alarm workbook
     bool first_ = true;
     bool header_ = false;
     bool marked_ = false;
@@ -825,18 +780,6 @@ std::string FromCsvRows(const std::string& path, const RowSink& sink, const Text
     }
     parser->Finish();
     return rows.Block();
-}
-
-// Encoding as for a table, then the records as they come.
-void DelimitedRecords(const std::string& path, char separator, const RecordSink& sink)
-{
-    EncodingScan scan;
-    ForEachChunk(path, [&](std::string_view piece) { scan.Feed(piece); });
-    Decoder decoder(scan.Result(path), path);
-    CsvRecords parser(separator, sink);
-    ForEachChunk(path, [&](std::string_view piece) { parser.Feed(decoder.Decode(piece)); });
-    decoder.Finish();
-    parser.Finish();
 }
 
 std::string FromXlsx(const std::string& path, const std::string& sheet, const RowSink& sink,
@@ -962,22 +905,6 @@ std::string ReadTextTable(const std::string& path, const std::string& sheet, con
     if (IsImportFile(path))
         return FromImportFile(path, row);
     return FromCsv(path, row, choice);
-}
-
-void ReadDelimitedFile(const std::string& path, char separator, const FieldsSink& record)
-{
-    if (!FileExists(path))
-        throw ExportError(path + " existiert nicht!");
-    struct Enough {};
-    try {
-        DelimitedRecords(path, separator, [&](Record&& r) {
-            if (!record(r.line, r.fields))
-                throw Enough{};
-        });
-    } catch (const Enough&) {
-    } catch (const TooLarge& e) {
-        throw ExportError(path + ": Zeile " + IntToStr(e.line) + ": " + e.what);
-    }
 }
 
 TextTable ReadTextTable(const std::string& path, const std::string& sheet)

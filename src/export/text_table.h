@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -38,9 +37,6 @@ struct TextChoice {
     // Only the rows of this block ("Baustein", or an alarm workbook's
     // "Trigger tag"); empty: a table of several blocks is refused.
     std::string block;
-    // Told what the reading left out (German, UTF-8): the rows of an alarm
-    // file's other alarm types.
-    std::function<void(const std::string&)> note;
 };
 
 // The same row by row, for tables of any size: memory holds one piece of the
@@ -50,13 +46,6 @@ struct TextChoice {
 using RowSink = std::function<void(TextRow&&)>;
 std::string ReadTextTable(const std::string& path, const std::string& sheet, const RowSink& row,
                           const TextChoice& choice = {});
-
-// The records of a delimited text file (`separator` between fields),
-// decoded as ReadTextTable decodes a CSV file, in UTF-8 with the line each
-// begins on, under the same bounds; `record` returns false to stop. Throws
-// as ReadTextTable.
-using FieldsSink = std::function<bool(std::int64_t line, std::vector<std::string>& fields)>;
-void ReadDelimitedFile(const std::string& path, char separator, const FieldsSink& record);
 
 // True when the file's first bytes are those of a spreadsheet's own format
 // (.xlsx, and .ods, .xls or an encrypted workbook, which are refused).

@@ -91,14 +91,6 @@ std::optional<std::string> TextFault(const std::string& utf8, std::string& bytes
                "“ ist ein Fehlerwert einer Tabellenkalkulation, die ihn als Formel gelesen hat, "
                "nicht der Meldetext";
     }
-    // The panels' field reference, <field ref="0" />: its quotes are the
-    // least of it, the AWL comment has no field to show.
-    if (const std::size_t at = utf8.find("<field ref="); at != std::string::npos) {
-        const std::size_t end = utf8.find('>', at);
-        return "Text enthält die Feldreferenz „" + Shortened(utf8.substr(at, end == std::string::npos ? 11 : end + 1 - at)) +
-               "“ des Panels; ein AWL-Kommentar kann kein Feld anzeigen (und ihre Anführungszeichen nicht "
-               "tragen), bitte durch Text ersetzen";
-    }
     for (char c : utf8) {
         const auto b = static_cast<unsigned char>(c);
         if (b == '\r' || b == '\n')
