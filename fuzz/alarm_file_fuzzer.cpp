@@ -62,12 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     velmar::TextChoice text;
     text.language = choice & 1 ? "en-US" : "de-DE";
     text.block = choice & 2 ? "DB 13" : "";
-    text.note = [](const std::string& note) { Expect(IsUtf8(note), "a note that is not UTF-8"); };
+    std::vector<std::string> notes;
     try {
         velmar::ReadTextTable(path, {}, [&](velmar::TextRow&& row) {
             Expect(row.row >= 1 && row.row <= lines, "row outside the file");
             Expect(IsUtf8(row.number) && IsUtf8(row.text), "a row that is not UTF-8");
-        }, text);
+        }, text, &notes);
+        for (const std::string& note : notes)
+            Expect(IsUtf8(note), "a note that is not UTF-8");
     } catch (const velmar::ExportError& e) {
         ExpectRefusalNames(e.what(), path);
     } catch (const velmar::ImportFormatError&) {

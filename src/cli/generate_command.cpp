@@ -181,16 +181,17 @@ void RegisterGenerateCommand(CLI::App& app, CommandList& commands)
                                    "aufgerundet auf volle 16");
     auto* texts = sub->add_option("--texts", options->textsTable,
                                   "Kommentare aus einer Tabelle: CSV (; , oder Tabulator; UTF-8, "
-                                  "UTF-16 oder Codepage 1252), Excel-Arbeitsmappe (.xlsx) oder "
-                                  "Importdatei; Spalten Nummer und Text")
+                                  "UTF-16 oder Codepage 1252), Excel-Arbeitsmappe (.xlsx), "
+                                  "Importdatei oder Alarmdatei (alarms-csv); Spalten Nummer und Text")
                       ->type_name("TABELLE");
     sub->add_option("--sheet", options->sheet, "Tabellenblatt einer Excel-Arbeitsmappe (Vorgabe: DiscreteAlarms, sonst das erste)")
         ->type_name("NAME");
     auto* language = sub->add_option("--language", options->language,
-                                     "Spalte Alarm text [CODE] einer Alarm-Arbeitsmappe (Vorgabe: de-DE)")
+                                     "Spalte Alarm text [CODE] einer Alarm-Arbeitsmappe oder Text[CODE] einer "
+                                     "Alarmdatei (Vorgabe: de-DE)")
                          ->type_name("CODE");
     auto* tag = sub->add_option("--tag", options->tag,
-                                "Nur die Zeilen dieser Triggervariablen (Alarm-Arbeitsmappe) oder dieses "
+                                "Nur die Zeilen dieser Triggervariablen (Alarm-Arbeitsmappe, Alarmdatei) oder dieses "
                                 "Bausteins (Spalte Baustein)")
                     ->type_name("NAME");
     sub->add_option("FILE", options->fileName, "AWL-Quelle, die erzeugt wird")

@@ -373,20 +373,30 @@ std::string Folded(std::string s)
 
 enum class Column { None, Number, Text, Block, Bit, Kind };
 
+// A folded header of an alarm text in one language: "alarm text [de-de],
+// alarm text" (workbook), "text[de-de]" (alarm file).
+bool IsAlarmText(const std::string& folded)
+{
+    return folded.starts_with("alarm text [") || folded.starts_with("text[");
+}
+
 // Header words, compared without case. An alarm workbook (export --format
 // hmi-alarms) reads back too: its trigger bit gives the number, an
-// "Alarm text [xx-XX]" the text, its trigger tag the block.
+// "Alarm text [xx-XX]" the text, its trigger tag the block; and so does the
+// alarm file of the panels before it (export --format alarms-csv), whose
+// header line "//Alarm type ..." names "Trigger bit number" and
+// "Text[xx-XX]".
 Column ColumnNamed(const std::string& header)
 {
     const std::string name = Folded(header);
     if (name == "nummer" || name == "nr" || name == "meldungsnummer" || name == "meldenummer" || name == "id")
         return Column::Number;
     if (name == "text" || name == "meldetext" || name == "meldung" || name == "meldungstext" ||
-        name.starts_with("alarm text ["))
+        IsAlarmText(name))
         return Column::Text;
     if (name == "baustein" || name == "trigger tag")
         return Column::Block;
-    if (name == "trigger bit")
+    if (name == "trigger bit" || name == "trigger bit number")
         return Column::Bit;
     if (name == "alarm type" || name == "//alarm type" || name == "alarm kind")
         return Column::Kind;
@@ -404,6 +414,14 @@ bool IsEmpty(const Record& record)
                        [](const std::string& f) { return f.empty(); });
 }
 
+// A line of the alarm file's comments ("// Automatically generated ..."):
+// beginning with "//" and naming no column, as its header line does.
+bool IsComment(const std::vector<std::string>& fields)
+{
+    return !fields.empty() && fields[0].starts_with("//") &&
+           std::none_of(fields.begin(), fields.end(), [](const std::string& f) { return ColumnNamed(f) != Column::None; });
+}
+
 bool IsDigits(std::string_view s)
 {
     while (!s.empty() && s.front() == ' ')
@@ -418,7 +436,7 @@ std::vector<std::string> FirstRow(std::string_view text, char separator)
 {
     std::vector<std::string> first;
     CsvRecords parser(separator, [&](Record&& r) {
-        if (first.empty() && !IsEmpty(r))
+        if (first.empty() && !IsEmpty(r) && !IsComment(r.fields))
             first = std::move(r.fields);
     });
     parser.Feed(text);
@@ -590,7 +608,7 @@ public:
 
     void Add(Record&& record)
     {
-        if (IsEmpty(record))
+        if (IsEmpty(record) || (first_ && IsComment(record.fields)))
             return;
         if (first_) {
             first_ = false;
@@ -611,6 +629,8 @@ public:
             if (!blocks_.Take(alarms_ ? SymbolicTag(name) : name))
                 return;
         }
+        if (!textPrefix_.empty() && CaselessKey(text.substr(0, textPrefix_.size())) == CaselessKey(textPrefix_))
+            text.erase(0, textPrefix_.size());
         std::string& number = record.fields[numberColumn_];
         sink_(TextRow{record.line, alarms_ ? NumberOfBit(number) : std::move(number), std::move(text)});
     }
@@ -696,7 +716,7 @@ private:
         blockColumn_.reset();
         for (std::size_t c = 0; c < record.fields.size(); ++c) {
             const Column kind = ColumnNamed(record.fields[c]);
-            if (kind == Column::Text && Folded(record.fields[c]).starts_with("alarm text ["))
+            if (kind == Column::Text && IsAlarmText(Folded(record.fields[c])))
                 alarmTexts.push_back(c);
             else if (kind == Column::Number && !number)
                 number = c;
@@ -712,10 +732,16 @@ private:
         if (!alarmTexts.empty()) {
             alarms_ = true;
             text = AlarmTextColumn(record, alarmTexts);
+            const bool file = Folded(record.fields[*text]).starts_with("text[");
             if (!bit)
-                throw ExportError(path_ + ": Zeile " + IntToStr(record.line) +
-                                  ": Alarm-Arbeitsmappe ohne Spalte Trigger bit, die die Nummer gibt");
+                throw ExportError(path_ + ": Zeile " + IntToStr(record.line) + ": " +
+                                  (file ? "Alarmdatei ohne Spalte Trigger bit number"
+                                        : "Alarm-Arbeitsmappe ohne Spalte Trigger bit") +
+                                  ", die die Nummer gibt");
             number = bit;
+            // The alarm file writes its texts as "de-DE=Text".
+            if (file)
+                textPrefix_ = LanguageOf(record.fields[*text]) + "=";
         }
         if (!number || !text) {
             throw ExportError(path_ + ": Zeile " + IntToStr(record.line) + ": Kopfzeile ohne Spalte " +
@@ -735,16 +761,23 @@ private:
             return columns.front();
         std::string found;
         for (std::size_t c : columns) {
-            const std::string& h = header.fields[c];
-            const std::size_t open = h.find('[');
-            const std::size_t close = h.find(']', open);
-            const std::string code = close == std::string::npos ? "" : h.substr(open + 1, close - open - 1);
+            const std::string code = LanguageOf(header.fields[c]);
             if (CaselessKey(code) == CaselessKey(blocks_.Choice().language))
                 return c;
             found += (found.empty() ? "[" : ", [") + code + "]";
         }
-        throw ExportError(path_ + ": Zeile " + IntToStr(header.line) + ": keine Spalte Alarm text [" +
-                          blocks_.Choice().language + "], nur " + found + "; die Sprache mit --language wählen");
+        const bool file = Folded(header.fields[columns.front()]).starts_with("text[");
+        throw ExportError(path_ + ": Zeile " + IntToStr(header.line) + ": keine Spalte " +
+                          (file ? "Text[" : "Alarm text [") + blocks_.Choice().language + "], nur " + found +
+                          "; die Sprache mit --language wählen");
+    }
+
+    // The culture code of "Alarm text [de-DE], Alarm text" or "Text[de-DE]".
+    static std::string LanguageOf(const std::string& header)
+    {
+        const std::size_t open = header.find('[');
+        const std::size_t close = header.find(']', open);
+        return close == std::string::npos ? "" : header.substr(open + 1, close - open - 1);
     }
 
     const std::string& path_;
@@ -759,6 +792,7 @@ private:
     std::optional<std::size_t> blockColumn_ = 3;
     std::optional<std::size_t> kindColumn_;
     std::string kindHeader_;
+    std::string textPrefix_;  // an alarm file's "de-DE=" before each text
     std::int64_t otherKinds_ = 0;
 };
 
@@ -848,6 +882,18 @@ void NoteOtherAlarmSheets(const XlsxWorkbook& book, std::size_t read, std::vecto
                              (alarms == 1 ? " Alarm" : " Alarme") + " anderer Art übersprungen, nur „" +
                              std::string(kDiscreteSheet) + "“ gelesen");
     }
+}
+
+// Encoding as for a table, then the records as they come.
+void DelimitedRecords(const std::string& path, char separator, const RecordSink& sink)
+{
+    EncodingScan scan;
+    ForEachChunk(path, [&](std::string_view piece) { scan.Feed(piece); });
+    Decoder decoder(scan.Result(path), path);
+    CsvRecords parser(separator, sink);
+    ForEachChunk(path, [&](std::string_view piece) { parser.Feed(decoder.Decode(piece)); });
+    decoder.Finish();
+    parser.Finish();
 }
 
 std::string FromXlsx(const std::string& path, const std::string& sheet, const RowSink& sink,
@@ -994,6 +1040,22 @@ std::string ReadTextTable(const std::string& path, const std::string& sheet, con
     if (IsImportFile(path))
         return FromImportFile(path, row);
     return FromCsv(path, row, choice, notes);
+}
+
+void ReadDelimitedFile(const std::string& path, char separator, const FieldsSink& record)
+{
+    if (!FileExists(path))
+        throw ExportError(path + " existiert nicht!");
+    struct Enough {};
+    try {
+        DelimitedRecords(path, separator, [&](Record&& r) {
+            if (!record(r.line, r.fields))
+                throw Enough{};
+        });
+    } catch (const Enough&) {
+    } catch (const TooLarge& e) {
+        throw ExportError(path + ": Zeile " + IntToStr(e.line) + ": " + e.what);
+    }
 }
 
 TextTable ReadTextTable(const std::string& path, const std::string& sheet)

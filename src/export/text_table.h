@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,13 @@ struct TextChoice {
 using RowSink = std::function<void(TextRow&&)>;
 std::string ReadTextTable(const std::string& path, const std::string& sheet, const RowSink& row,
                           const TextChoice& choice = {}, std::vector<std::string>* notes = nullptr);
+
+// The records of a delimited text file (`separator` between fields),
+// decoded as ReadTextTable decodes a CSV file, in UTF-8 with the line each
+// begins on, under the same bounds; `record` returns false to stop. Throws
+// as ReadTextTable.
+using FieldsSink = std::function<bool(std::int64_t line, std::vector<std::string>& fields)>;
+void ReadDelimitedFile(const std::string& path, char separator, const FieldsSink& record);
 
 // True when the file's first bytes are those of a spreadsheet's own format
 // (.xlsx, and .ods, .xls or an encrypted workbook, which are refused).

@@ -9,14 +9,16 @@
 #include "base/utf8.h"
 #include "export/message_table.h"
 #include "export/text_table.h"
+#include "panel/panel_languages.h"
 #include "panel/tab_file.h"
-#include "panel/trigger_tags.h"
+#include "panel/trigger_tag.h"
 
 namespace velmar {
 
 namespace {
 
 constexpr std::string_view kKindHeader = "//Alarm type";
+constexpr std::int64_t kHighestNumber = 2147483647;
 
 // A header without its leading "//", its case and its surrounding blanks.
 std::string Folded(std::string_view header)
@@ -81,13 +83,6 @@ bool SameLanguage(std::string_view a, std::string_view b)
     return CaselessKey(a) == CaselessKey(b);
 }
 
-// A further language chosen for the export (from the message list).
-bool Chosen(const AlarmWorkbookOptions& options, std::string_view code)
-{
-    return std::any_of(options.languages.begin(), options.languages.end(),
-                       [&](const std::string& l) { return SameLanguage(l, code); });
-}
-
 // The source language: --language, else the template's first text column's,
 // else de-DE.
 std::string SourceLanguage(const AlarmWorkbookOptions& options, const AlarmFileLayout& layout)
@@ -122,10 +117,10 @@ void RequireColumns(const AlarmFileLayout& layout, const std::string& language)
     }
 }
 
-// The template's languages that get no text, and the languages asked for
+// The template's languages that the list lacks, and the languages asked for
 // that the template has no column for.
-void NoteLanguages(const AlarmFileLayout& layout, const std::string& source, const AlarmWorkbookOptions& options,
-                   std::vector<std::string>& notes)
+void NoteLanguages(const std::vector<AlarmSource>& sources, const AlarmFileLayout& layout, const std::string& source,
+                   const AlarmWorkbookOptions& options, std::vector<std::string>& notes)
 {
     std::vector<std::string> columns;
     for (const std::string& header : layout.header) {
@@ -133,24 +128,13 @@ void NoteLanguages(const AlarmFileLayout& layout, const std::string& source, con
             columns.push_back(c.language);
     }
     for (const std::string& code : columns) {
-        if (!SameLanguage(code, source) && !Chosen(options, code))
-            notes.push_back("Sprache " + code + " der Vorlage bleibt leer, die Meldungsliste hat sie nicht");
+        if (!ListHasLanguage(sources, code, source, options.languages))
+            notes.push_back(MissingLanguageNote(code));
     }
     for (const std::string& code : options.languages) {
         if (std::none_of(columns.begin(), columns.end(), [&](const std::string& c) { return SameLanguage(c, code); }))
             notes.push_back("Sprache " + code + " fehlt in der Datei, die Vorlage hat keine Spalte Text[" + code + "]");
     }
-}
-
-std::string TranslationOf(const Alarm& alarm, const std::string& code)
-{
-    if (const auto it = alarm.translations.find(code); it != alarm.translations.end())
-        return it->second;
-    for (const auto& [culture, text] : alarm.translations) {
-        if (SameLanguage(culture, code))
-            return text;
-    }
-    return {};
 }
 
 std::vector<std::string> AlarmLine(const AlarmFileLayout& layout, const std::string& language,
@@ -194,10 +178,7 @@ std::vector<std::string> AlarmLine(const AlarmFileLayout& layout, const std::str
             line.push_back(setting(c, "0"));
             break;
         case Column::Text:
-            line.push_back(column.language + "=" +
-                           (SameLanguage(column.language, language) ? Cp1252ToUtf8(alarm.text)
-                            : Chosen(options, column.language)     ? TranslationOf(alarm, column.language)
-                                                                   : std::string()));
+            line.push_back(column.language + "=" + AlarmTextIn(alarm, column.language, language));
             break;
         case Column::Infotext:
             line.push_back(column.language + "=");
@@ -214,11 +195,7 @@ std::vector<std::string> AlarmLine(const AlarmFileLayout& layout, const std::str
 
 AlarmFileLayout BuiltInAlarmFileLayout(const std::string& language, const std::vector<std::string>& languages)
 {
-    std::vector<std::string> all{language};
-    for (const std::string& code : languages) {
-        if (std::none_of(all.begin(), all.end(), [&](const std::string& a) { return SameLanguage(a, code); }))
-            all.push_back(code);
-    }
+    const std::vector<std::string> all = PanelLanguages(language, languages);
     AlarmFileLayout layout;
     layout.header = {std::string(kKindHeader),
                      "Alarm number",
@@ -275,11 +252,26 @@ std::int64_t WriteAlarmFile(const std::vector<AlarmSource>& sources, const Alarm
     const std::string language = SourceLanguage(options, layout);
     RequireColumns(layout, language);
     if (!options.templatePath.empty())
-        NoteLanguages(layout, language, options, notes);
+        NoteLanguages(sources, layout, language, options, notes);
+    RefuseSharedTags(sources, options.tag, options.db);
+    // Alarm number = first ID - 1 + message number; a further source
+    // continues behind the previous one's highest, as in the workbook.
     std::vector<std::vector<std::string>> lines;
-    ForEachAlarm(sources, options, [&](const AlarmSource&, const std::string& tag, std::int64_t id, const Alarm& alarm) {
-        lines.push_back(AlarmLine(layout, language, options, tag, id, alarm));
-    });
+    std::int64_t base = options.firstId - 1;
+    for (const AlarmSource& source : sources) {
+        if (source.alarms.empty())
+            continue;
+        const std::int64_t highest = base + source.alarms.back().number;
+        if (highest > kHighestNumber) {
+            throw ExportError("Die Alarmnummer der Meldung " + FormatNumber4(source.alarms.back().number) + " von " +
+                              source.source + " wäre " + IntToStr(highest) + ", höher als " +
+                              IntToStr(kHighestNumber) + "; eine kleinere erste ID wählen");
+        }
+        const std::string tag = TriggerTagName(source, options.tag);
+        for (const Alarm& alarm : source.alarms)
+            lines.push_back(AlarmLine(layout, language, options, tag, base + alarm.number, alarm));
+        base = highest;
+    }
     TabFile file(output);
     file.Line("// " + WriterName());
     file.Line("// Automatically generated alarm export file.");

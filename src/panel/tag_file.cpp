@@ -3,7 +3,7 @@
 #include "base/numbers.h"
 #include "export/message_table.h"
 #include "panel/tab_file.h"
-#include "panel/trigger_tags.h"
+#include "panel/trigger_tag.h"
 
 namespace velmar {
 
@@ -38,28 +38,24 @@ const std::vector<TagFileColumn> kTagFileColumns = {
 std::int64_t WriteTagFile(const std::vector<AlarmSource>& sources, const AlarmWorkbookOptions& options,
                           const std::string& output, std::time_t when)
 {
+    RefuseSharedTags(sources, options.tag, options.db);
     std::vector<std::vector<std::string>> lines;
-    const AlarmSource* last = nullptr;
-    // One line per source: its first alarm stands for it.
-    ForEachAlarm(sources, options, [&](const AlarmSource& source, const std::string& tag, std::int64_t, const Alarm&) {
-        if (&source == last)
-            return;
-        last = &source;
-        const auto db = TriggerDbOf(source, options);
-        if (!db) {
-            throw ExportError(source.source + ": der Baustein „" + BlockNameUtf8(source) +
-                              "“ nennt keine DB-Nummer, die Adresse der Triggervariablen ist mit --db anzugeben");
-        }
+    for (const AlarmSource& source : sources) {
+        if (source.alarms.empty())
+            continue;
+        const auto db = TriggerDb(source, options.db);
+        if (!db)
+            throw ExportError(source.source + ": " + MissingDbReason(source));
         std::vector<std::string> line;
         for (const TagFileColumn& column : kTagFileColumns)
             line.emplace_back(column.value);
-        line[kName] = tag;
+        line[kName] = TriggerTagName(source, options.tag);
         if (options.connection)
             line[kConnection] = *options.connection;
         line[kAddress] = "DB " + IntToStr(*db) + " DBW 0";
-        line[kArrayCount] = IntToStr(source.length / 2);
+        line[kArrayCount] = IntToStr(TriggerWords(source));
         lines.push_back(std::move(line));
-    });
+    }
     TabFile file(output);
     file.Line("# " + WriterName());
     file.Line("# Automatically generated tag export file.");

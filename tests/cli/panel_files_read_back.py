@@ -175,14 +175,15 @@ with tempfile.TemporaryDirectory() as folder:
                "pl-PL=Drzwi", "", "", "de-DE=", "en-US=", "pl-PL="),
     ])
     r, head, declared = generated(multi)
-    expect("multilingual, de-DE", (r.returncode, r.stderr, head, declared),
-           (0, "Hinweis: " + multi + ": 1 Zeile mit anderer Alarmart als \u201eD\u201c (Bitmeldung) \xfcbersprungen\n",
+    expect("multilingual, de-DE", (r.returncode, r.stderr, r.stdout.splitlines()[:1], head, declared),
+           (0, "", ["Hinweis: 1 Alarm anderer Art \xfcbersprungen (Spalte \u201e//Alarm type\u201c), nur diskrete "
+                    "gelesen"],
             'DATA_BLOCK "Presse"', ["Stoer_0001 : BOOL ; //Not-Aus bet\xe4tigt", "Stoer_0010 : BOOL ; //T\xfcr offen"]))
     r, head, declared = generated(multi, "--language", "en-US")
     expect("multilingual, en-US", (r.returncode, declared),
            (0, ["Stoer_0001 : BOOL ; //Emergency stop", "Stoer_0010 : BOOL ; //"]))
     r, head, declared = generated(multi, "--language", "pl-PL")
-    expect("multilingual, pl-PL: not in code page 1252", (r.returncode, r.stderr.splitlines()[1:]),
+    expect("multilingual, pl-PL: not in code page 1252", (r.returncode, r.stderr.splitlines()),
            (1, [multi + ": Zeile 8: Zeichen \u201e\u0142\u201c (U+0142) gibt es in Codepage 1252 nicht",
                 "Nichts geschrieben."]))
     r = run("generate", "--texts", multi, "--language", "fr-FR", os.path.join(folder, "fr.awl"))
@@ -198,7 +199,7 @@ with tempfile.TemporaryDirectory() as folder:
     r = run("generate", "--texts", many, os.path.join(folder, "viele.awl"))
     expect("twelve tags", (r.returncode, r.stderr, os.path.exists(os.path.join(folder, "viele.awl"))),
            (1, many + ": 12 Triggervariablen in der Tabelle: " +
-            ", ".join(f"\u201e\"Tag_{i:02d}\"\u201c" for i in range(10)) + " und 2 weitere; einen davon mit --tag "
+            ", ".join(f"\u201eTag_{i:02d}\u201c" for i in range(10)) + " und 2 weitere; einen davon mit --tag "
             "w\xe4hlen\n", False))
     r, head, declared = generated(many, "--tag", "Tag_11")
     expect("twelve tags, Tag_11", (r.returncode, head, declared),
@@ -211,17 +212,16 @@ with tempfile.TemporaryDirectory() as folder:
                              'de-DE=Druck <field ref="0" /> bar')])
     r = run("generate", "--texts", ref, os.path.join(folder, "feld.awl"))
     expect("field reference", (r.returncode, r.stderr),
-           (1, ref + ": Zeile 2: Text enth\xe4lt die Feldreferenz \u201e<field ref=\"0\" />\u201c des Panels; ein "
-                     "AWL-Kommentar kann kein Feld anzeigen (und ihre Anf\xfchrungszeichen nicht tragen), bitte durch "
-                     "Text ersetzen\nNichts geschrieben.\n"))
+           (1, ref + ": Zeile 2: Text enth\xe4lt die Feldreferenz \u201e<field ref=\"0\" />\u201c des Panels, die ein "
+                     "AWL-Kommentar nicht tragen kann; bitte durch Text ersetzen\nNichts geschrieben.\n"))
 
     # One of the user's own files as template: fewer languages, a column of
     # its own, its class and acknowledgement kept.
     r = run("export", "--format", "alarms-csv", "--template", multi, "--tag", "Presse", "--first-id", "1001", src,
             "-o", os.path.join(folder, "vorlage.csv"))
-    expect("template: run", (r.returncode, r.stdout), (0, "Hinweis: Sprache en-US der Vorlage bleibt leer, die "
-           "Meldungsliste hat sie nicht\nHinweis: Sprache pl-PL der Vorlage bleibt leer, die Meldungsliste hat sie "
-           "nicht\nExport beendet, 3 Alarme geschrieben.\n"))
+    expect("template: run", (r.returncode, r.stdout), (0, "".join(
+           f"Hinweis: Die Vorlage hat die Sprache {c}, die Meldungsliste nicht; ihre Spalten bleiben leer\n"
+           for c in ("en-US", "pl-PL")) + "Export beendet, 3 Alarme geschrieben.\n"))
     lines = lines_of(os.path.join(folder, "vorlage.csv"))
     expect("template: header", lines[5], lines_of(multi)[5])
     expect("template: first alarm", values(lines[7]),

@@ -185,15 +185,14 @@ TEST(AlarmFileTest, TemplateOfAnotherColumnSet)
     options.tag = "Stoer_P3";
     std::vector<std::string> notes;
     const std::string path = folder.File("t.alarms.csv");
-    WriteAlarmFile({Db13({MakeAlarm(17, 11, "Not-Halt", {{"pl-PL", "Stop"}, {"en-US", "Emergency stop"}})})},
-                   options, path, kWhen, notes);
+    WriteAlarmFile({Db13({MakeAlarm(17, 11, "Not-Halt", {{"pl-PL", "Stop"}})})}, options, path, kWhen, notes);
     const std::vector<Fields> records = Records(path);
     ASSERT_EQ(records.size(), 6u);
     EXPECT_EQ(records[4], layout.header);
     EXPECT_EQ(records[5], (Fields{"D", "17", "Stoer_P3", "11", "en-US=", "de-DE=Not-Halt", "Warnings", "Quitt", "3",
                                   "1", "1", "de-DE="}));
     EXPECT_EQ(notes, (std::vector<std::string>{
-                         "Sprache en-US der Vorlage bleibt leer, die Meldungsliste hat sie nicht",
+                         "Die Vorlage hat die Sprache en-US, die Meldungsliste nicht; ihre Spalten bleiben leer",
                          "Sprache pl-PL fehlt in der Datei, die Vorlage hat keine Spalte Text[pl-PL]"}));
 }
 

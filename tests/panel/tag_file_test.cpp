@@ -72,8 +72,7 @@ TEST(TagFileTest, TagsWithoutAddressOrOnOneDbAreRefused)
     };
     const Case cases[] = {
         {"symbolic name", {Source("p3.awl", "\"Stoermeldungen_P3\"", 8)},
-         "p3.awl: der Baustein „Stoermeldungen_P3“ nennt keine DB-Nummer, die Adresse der Triggervariablen ist mit "
-         "--db anzugeben"},
+         "p3.awl: der Baustein „Stoermeldungen_P3“ nennt keine DB-Nummer, sie ist mit --db anzugeben"},
         {"one DB twice", {Source("a.awl", "DB 13", 8), Source("b.awl", "DB13", 8)},
          "a.awl und b.awl: derselbe DB 13, ihre Alarme lägen auf denselben Bits"},
     };
