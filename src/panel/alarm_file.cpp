@@ -220,6 +220,10 @@ AlarmFileLayout ReadAlarmFileTemplate(const std::string& path)
 {
     if (!FileExists(path))
         throw ExportError("Vorlage " + path + " existiert nicht!");
+    if (IsSpreadsheetFile(path)) {
+        throw ExportError("Die Vorlage " + path + " ist eine Arbeitsmappe; die Alarmdatei braucht eine Alarmdatei "
+                          "(Text, UTF-16) als Vorlage");
+    }
     AlarmFileLayout layout;
     ReadDelimitedFile(path, '\t', [&](std::int64_t, std::vector<std::string>& fields) {
         if (fields.empty() || fields[0].empty())

@@ -207,6 +207,7 @@ TEST(AlarmFileTest, TemplatesThatCannotCarryTheAlarmsAreRefused)
     };
     const std::string path = folder.File("x.alarms.csv");
     const Case cases[] = {
+        {"a workbook", {std::string("PK\x03\x04", 4)}, {}, "ist eine Arbeitsmappe; die Alarmdatei braucht eine Alarmdatei"},
         {"no header line", {"// nothing", "\"D\"\t\"1\""}, {}, "ist keine Alarmdatei: keine Kopfzeile, die mit //Alarm type beginnt"},
         {"no trigger bit", {"//Alarm type\tAlarm number\tTrigger tag\tText[de-DE]"}, {}, "Die Vorlage hat keine Spalte Trigger bit number"},
         {"no column of the language",
@@ -216,7 +217,8 @@ TEST(AlarmFileTest, TemplatesThatCannotCarryTheAlarmsAreRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AlarmWorkbookOptions options;
-        options.templatePath = folder.Write("t.csv", TemplateBytes(c.lines));
+        const bool zip = c.lines.front().starts_with("PK");
+        options.templatePath = folder.Write("t.csv", zip ? c.lines.front() : TemplateBytes(c.lines));
         options.language = c.language;
         std::vector<std::string> notes;
         try {

@@ -260,7 +260,7 @@ private slots:
         QVERIFY(WriteAll(Path("db13.awl"), kClean));
         QVERIFY(StartWindows({Path("db13.awl")}));
         const QString workbookTemplate = Path("vorlage.xlsx");
-        QVERIFY(WriteAll(workbookTemplate, "PK"));
+        QVERIFY(WriteAll(workbookTemplate, QByteArray("PK\x03\x04", 4)));  // a zip: a workbook
         struct Case {
             const char* filter;
             const char* file;
@@ -271,7 +271,7 @@ private slots:
             {"Variablendatei für Panels, UTF-16 (*.csv)", "variablen", QStringLiteral("1 Variable exportiert nach ")},
         };
         for (const Case& c : cases) {
-            ModalAnswerer answerer({TypeFileName(Path(QString::fromLatin1(c.file)),
+            ModalAnswerer answerer({TypeFileName(Path(QString::fromLatin1(c.file) + ".csv"),
                                                  [&](QFileDialog* dialog) {
                                                      dialog->selectNameFilter(QString::fromUtf8(c.filter));
                                                  }),
