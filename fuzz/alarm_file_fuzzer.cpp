@@ -12,7 +12,7 @@
 #include <string>
 
 #include "base/io_error.h"
-#include "base/utf8.h"
+#include "base/cp1252.h"
 #include "engine/import_file.h"
 #include "export/message_table.h"
 #include "export/text_table.h"
@@ -26,13 +26,7 @@ using namespace velmar_fuzz;
 
 bool IsUtf8(const std::string& s)
 {
-    for (std::size_t i = 0; i < s.size();) {
-        const velmar::Utf8Char c = velmar::DecodeUtf8(s, i);
-        if (!c.valid)
-            return false;
-        i += c.length;
-    }
-    return true;
+    return velmar::IsValidUtf8(s);
 }
 
 void ExpectRefusalNames(const std::string& what, const std::string& path)

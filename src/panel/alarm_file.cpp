@@ -277,10 +277,7 @@ std::int64_t WriteAlarmFile(const std::vector<AlarmSource>& sources, const Alarm
         base = highest;
     }
     TabFile file(output);
-    file.Line("// " + WriterName());
-    file.Line("// Automatically generated alarm export file.");
-    file.Line("// " + WrittenAt(when));
-    file.Line("// @V1.0.0");
+    file.Stamp("//", "alarm", when);
     file.Line("");
     std::string header;
     for (const std::string& h : layout.header)

@@ -71,19 +71,18 @@ void TabFile::Close()
     out_.Close();
 }
 
-std::string WriterName()
-{
-    return "Velmar " VELMAR_VERSION;
-}
-
-std::string WrittenAt(std::time_t when)
+void TabFile::Stamp(std::string_view mark, std::string_view kind, std::time_t when)
 {
     // The export runs on one thread; localtime's shared result is safe here.
     const std::tm* local = std::localtime(&when);
-    char text[32] = {};
+    char date[32] = {};
     if (local != nullptr)
-        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", local);
-    return text;
+        std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", local);
+    const std::string m(mark);
+    Line(m + " Velmar " VELMAR_VERSION);
+    Line(m + " Automatically generated " + std::string(kind) + " export file.");
+    Line(m + " " + date);
+    Line(m + " @V1.0.0");
 }
 
 }  // namespace velmar

@@ -22,6 +22,10 @@ public:
     TabFile(const TabFile&) = delete;
     TabFile& operator=(const TabFile&) = delete;
 
+    // The comment lines every such file begins with, behind `mark` ("//",
+    // "#"): the writer ("Velmar 1.2.3"), "Automatically generated KIND
+    // export file.", the local date and time, "@V1.0.0".
+    void Stamp(std::string_view mark, std::string_view kind, std::time_t when);
     // A line as it stands (UTF-8): comments, headers, empty lines.
     void Line(std::string_view utf8);
     // A line of values: each one that is not empty in double quotes, a
@@ -33,10 +37,5 @@ private:
     TextWriter out_;
     bool closed_ = false;
 };
-
-// The writer and the time, as the files' comment lines give them:
-// "Velmar 1.2.3", "2026-12-16 04:05:06" (local time).
-std::string WriterName();
-std::string WrittenAt(std::time_t when);
 
 }  // namespace velmar

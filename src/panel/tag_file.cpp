@@ -57,10 +57,7 @@ std::int64_t WriteTagFile(const std::vector<AlarmSource>& sources, const AlarmWo
         lines.push_back(std::move(line));
     }
     TabFile file(output);
-    file.Line("# " + WriterName());
-    file.Line("# Automatically generated tag export file.");
-    file.Line("# " + WrittenAt(when));
-    file.Line("# @V1.0.0");
+    file.Stamp("#", "tag", when);
     for (std::size_t i = 0; i < kTagFileColumns.size(); ++i) {
         file.Line("#Column " + std::string(1, static_cast<char>('A' + i)) + ": " +
                   std::string(kTagFileColumns[i].description));

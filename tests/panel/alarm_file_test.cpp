@@ -12,6 +12,7 @@
 #include "base/utf8.h"
 #include "export/message_table.h"
 #include "export/text_table.h"
+#include "tab_records.h"
 #include "temp_dir.h"
 
 namespace velmar::testing {
@@ -42,16 +43,6 @@ AlarmSource Db13(std::vector<Alarm> alarms)
     s.alarms = std::move(alarms);
     s.length = 4;
     return s;
-}
-
-std::vector<Fields> Records(const std::string& path)
-{
-    std::vector<Fields> records;
-    ReadDelimitedFile(path, '\t', [&](std::int64_t, Fields& fields) {
-        records.push_back(fields);
-        return true;
-    });
-    return records;
 }
 
 std::string Utf16(std::string_view ascii)
@@ -97,7 +88,7 @@ TEST(AlarmFileTest, BytesCommentsHeaderAndOneQuotedLinePerAlarm)
     for (std::size_t at = bytes.find(Utf16("\n")); at != std::string::npos; at = bytes.find(Utf16("\n"), at + 2))
         EXPECT_EQ(bytes.substr(at - 2, 2), Utf16("\r")) << "at byte " << at;
 
-    const std::vector<Fields> records = Records(path);
+    const std::vector<Fields> records = TabRecords(path);
     ASSERT_EQ(records.size(), 7u);
     EXPECT_EQ(records[0], Fields{"// Velmar " VELMAR_PROJECT_VERSION});
     EXPECT_EQ(records[1], Fields{"// Automatically generated alarm export file."});
@@ -140,7 +131,7 @@ TEST(AlarmFileTest, EveryLanguageAndEveryClass)
         std::vector<std::string> notes;
         const std::string path = folder.File("l.alarms.csv");
         WriteAlarmFile(sources, options, path, kWhen, notes);
-        const std::vector<Fields> records = Records(path);
+        const std::vector<Fields> records = TabRecords(path);
         ASSERT_EQ(records.size(), 7u);
         const Fields tail(records[4].begin() + 11, records[4].end());
         EXPECT_EQ(tail, (Fields{"Text[de-DE]", "Text[en-US]", "Text[pl-PL]", "Field info[01]", "Field info[02]",
@@ -186,7 +177,7 @@ TEST(AlarmFileTest, TemplateOfAnotherColumnSet)
     std::vector<std::string> notes;
     const std::string path = folder.File("t.alarms.csv");
     WriteAlarmFile({Db13({MakeAlarm(17, 11, "Not-Halt", {{"pl-PL", "Stop"}})})}, options, path, kWhen, notes);
-    const std::vector<Fields> records = Records(path);
+    const std::vector<Fields> records = TabRecords(path);
     ASSERT_EQ(records.size(), 6u);
     EXPECT_EQ(records[4], layout.header);
     EXPECT_EQ(records[5], (Fields{"D", "17", "Stoer_P3", "11", "en-US=", "de-DE=Not-Halt", "Warnings", "Quitt", "3",

@@ -10,6 +10,7 @@
 
 #include "export/message_table.h"
 #include "export/text_table.h"
+#include "tab_records.h"
 #include "temp_dir.h"
 
 namespace velmar::testing {
@@ -29,16 +30,6 @@ AlarmSource Source(std::string name, std::string block, std::int64_t length)
     return s;
 }
 
-std::vector<Fields> Records(const std::string& path)
-{
-    std::vector<Fields> records;
-    ReadDelimitedFile(path, '\t', [&](std::int64_t, Fields& fields) {
-        records.push_back(fields);
-        return true;
-    });
-    return records;
-}
-
 TEST(TagFileTest, OneArrayOfWordsPerTriggerTag)
 {
     TempDir folder;
@@ -46,7 +37,7 @@ TEST(TagFileTest, OneArrayOfWordsPerTriggerTag)
     AlarmWorkbookOptions options;
     options.connection = "PLC_1";
     EXPECT_EQ(WriteTagFile({Source("a.awl", "DB 13", 8), Source("b.awl", "DB14", 1250)}, options, path, 0), 2);
-    const std::vector<Fields> records = Records(path);
+    const std::vector<Fields> records = TabRecords(path);
     const std::size_t comments = 4 + kTagFileColumns.size();
     ASSERT_EQ(records.size(), comments + 2);
     EXPECT_EQ(records[1], Fields{"# Automatically generated tag export file."});
