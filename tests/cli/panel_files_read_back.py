@@ -130,6 +130,12 @@ with tempfile.TemporaryDirectory() as folder:
     expect("tags-csv of the example", values(lines_of(os.path.join(folder, "p3.csv"))[-1])[:6],
            ["Stoermeldungen_P3", "HMI_Verbindung_1", "DB 13 DBW 0", "Word", "", "4"])
 
+    # The tag file has no alarms: their options are refused, nothing written.
+    for option in (["--class", "Warnings"], ["--first-id", "5"], ["--language", "en-US"], ["--template", alarms]):
+        r = run("export", "--format", "tags-csv", *option, src, "-o", os.path.join(folder, "nie.csv"))
+        expect(f"tags-csv {option[0]}", (r.returncode, option[0] + ": gilt nicht mit --format tags-csv" in r.stderr,
+                                         os.path.exists(os.path.join(folder, "nie.csv"))), (2, True, False))
+
     # Back: trigger bit + 1 the number, the de-DE text the comment.
     def generated(table, *options, name="neu.awl"):
         block = os.path.join(folder, name)
