@@ -242,36 +242,65 @@ with tempfile.TemporaryDirectory() as folder:
         ["D", "9", "10", "en-US=T\xfcr offen", "DB 13", "meine"],
         ["D", "11", "17", "en-US=Not-Halt", "DB 13", "meine"]])
 
-    # The bit rule in every panel format: (number, trigger bit) by case, or
-    # the source refused.
+    # The bit rule in every panel format from one table of cases, laid out as
+    # the portal branch's panel_bit_rule.py has it (name, source, --db,
+    # (number, trigger bit) or None, the array's words, the refusal), each
+    # format a reader giving what it shows of the rule.
     between = os.path.join(folder, "DB20.AWL")
     with open(between, "wb") as f:
         f.write(b"DATA_BLOCK DB 20\r\n  STRUCT\r\n   Stoer_0001 : BOOL ; //a\r\n   Stoer_0002 : BOOL ; //b\r\n"
                 b"   Zaehler : BYTE ;\r\n   Stoer_0003 : BOOL ; //c\r\n   Wert : WORD ;\r\n"
                 b"   Stoer_0004 : BOOL ; //d\r\n  END_STRUCT ;\r\n")
     cases = [
-        ("DB13.AWL, names follow positions", db13, [(n, n - 1) for n in range(1, 65)]),
-        ("DB14.AWL, numbers from positions only", os.path.join(examples, "DB14.AWL"), None),
-        ("BYTE and WORD between BOOLs", between, [(1, 8), (2, 9), (3, 24), (4, 56)]),
+        ("DB13.AWL, names follow positions", db13, 13, [(n, n - 1) for n in range(1, 65)], 4, None),
+        ("DB14.AWL, numbers from positions only", os.path.join(examples, "DB14.AWL"), 14, None, None,
+         "Meldung ohne Stoer_-Nummer"),
+        ("BYTE and WORD between BOOLs", between, None, [(1, 8), (2, 9), (3, 24), (4, 56)], 4, None),
     ]
 
-    def from_workbook(path):
-        ws = openpyxl.load_workbook(path)["DiscreteAlarms"]
-        return [(row[0], row[6]) for row in list(ws.iter_rows(values_only=True))[1:]]
+    class Refused(Exception):
+        pass
 
-    def from_alarm_file(path):
-        return [(int(v[1]), int(v[4])) for v in map(values, lines_of(path)[7:])]
+    def exported(fmt, src, db, out):
+        if os.path.exists(out):
+            os.remove(out)
+        r = run("export", "--format", fmt, src, "-o", out, *(["--db", str(db)] if db and fmt == "tags-csv" else []))
+        if r.returncode != 0:
+            expect(f"{fmt}: nothing written when refused", os.path.exists(out), False)
+            raise Refused(r.stderr)
+        return out
 
-    formats = [("hmi-alarms", "x.xlsx", from_workbook), ("alarms-csv", "x.alarms.csv", from_alarm_file)]
-    for name, source, wanted in cases:
-        for fmt, out, read in formats:
-            path = os.path.join(folder, out)
-            if os.path.exists(path):
-                os.remove(path)
-            r = run("export", "--format", fmt, source, "-o", path)
-            if wanted is None:
-                expect(f"bits, {name}, {fmt}: refused", (r.returncode, os.path.exists(path)), (1, False))
-            else:
-                expect(f"bits, {name}, {fmt}", (r.returncode, read(path) if r.returncode == 0 else None), (0, wanted))
+    def hmi_alarms(src, db):
+        ws = openpyxl.load_workbook(exported("hmi-alarms", src, db, os.path.join(folder, "x.xlsx")))["DiscreteAlarms"]
+        return {"alarms": [(row[0], row[6]) for row in list(ws.iter_rows(values_only=True))[1:]]}
+
+    def alarms_csv(src, db):
+        path = exported("alarms-csv", src, db, os.path.join(folder, "x.alarms.csv"))
+        rows = [values(l) for l in lines_of(path)[7:]]
+        r, head, declared = generated(path)
+        back = sorted((int(l[6:10]), l.split("//", 1)[1]) for l in declared)
+        return {"alarms": [(int(v[1]), int(v[4])) for v in rows],
+                "back": (back, sorted((int(v[4]) + 1, v[11].split("=", 1)[1]) for v in rows))}
+
+    def tags_csv(src, db):
+        tag = values(lines_of(exported("tags-csv", src, db, os.path.join(folder, "x.tags.csv")))[-1])
+        return {"words": int(tag[5])}
+
+    formats = {"hmi-alarms": hmi_alarms, "alarms-csv": alarms_csv, "tags-csv": tags_csv}
+    for name, source, db, wanted, words, refusal in cases:
+        for fmt, read in formats.items():
+            what = f"bits, {name} [{fmt}]"
+            try:
+                got = read(source, db)
+            except Refused as e:
+                expect(what + ": refused", refusal is not None and refusal in str(e), True)
+                continue
+            expect(what + ": not refused", refusal, None)
+            if "alarms" in got:
+                expect(what + ": alarms", got["alarms"], wanted)
+            if "words" in got:
+                expect(what + ": words", got["words"], words)
+            if "back" in got:
+                expect(what + ": generate --texts, text on trigger bit + 1", *got["back"])
 
 stop()
