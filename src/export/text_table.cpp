@@ -371,7 +371,7 @@ std::string Folded(std::string s)
     return s;
 }
 
-enum class Column { None, Number, Text, Block, Bit };
+enum class Column { None, Number, Text, Block, Bit, Kind };
 
 // Header words, compared without case. An alarm workbook (export --format
 // hmi-alarms) reads back too: its trigger bit gives the number, an
@@ -388,6 +388,8 @@ Column ColumnNamed(const std::string& header)
         return Column::Block;
     if (name == "trigger bit")
         return Column::Bit;
+    if (name == "alarm type" || name == "//alarm type" || name == "alarm kind")
+        return Column::Kind;
     return Column::None;
 }
 
@@ -505,10 +507,10 @@ public:
         const std::string what = tags ? "Triggervariable" : "Baustein";
         if (!choice_.block.empty() && chosen_.empty())
             throw ExportError(path_ + ": kein" + (tags ? "e " : " ") + what + " „" + choice_.block + "“ in der Tabelle" +
-                              (names_.empty() ? std::string() : ", nur " + Listed()));
+                              (names_.empty() ? std::string() : ", nur " + Listed(tags)));
         if (choice_.block.empty() && names_.size() > 1)
             throw ExportError(path_ + ": " + IntToStr(static_cast<std::int64_t>(names_.size())) + " " +
-                              (tags ? "Triggervariablen" : "Bausteine") + " in der Tabelle: " + Listed() +
+                              (tags ? "Triggervariablen" : "Bausteine") + " in der Tabelle: " + Listed(tags) +
                               "; einen davon mit --tag wählen");
         if (!choice_.block.empty())
             return chosen_;
@@ -518,12 +520,14 @@ public:
     const TextChoice& Choice() const noexcept { return choice_; }
 
 private:
-    std::string Listed() const
+    // Trigger tags as the table writes them, without the quotes of the
+    // block's symbolic name.
+    std::string Listed(bool tags) const
     {
         constexpr std::size_t kShown = 10;
         std::string out;
         for (std::size_t i = 0; i < names_.size() && i < kShown; ++i)
-            out += (i == 0 ? "„" : ", „") + names_[i] + "“";
+            out += (i == 0 ? "„" : ", „") + (tags ? std::string(Unquoted(names_[i])) : names_[i]) + "“";
         if (names_.size() > kShown)
             out += " und " + IntToStr(static_cast<std::int64_t>(names_.size() - kShown)) + " weitere";
         return out;
@@ -595,6 +599,10 @@ public:
         }
         if (record.fields.size() <= std::max(textColumn_, numberColumn_))
             throw ExportError(path_ + ": Zeile " + IntToStr(record.line) + ": keine Spalte Text; " + kExpected);
+        if (kindColumn_ && record.fields.size() > *kindColumn_ && !IsDiscrete(record.fields[*kindColumn_])) {
+            ++otherKinds_;
+            return;
+        }
         std::string text = Field(record, textColumn_);
         if (blockColumn_ && record.fields.size() > *blockColumn_) {
             std::string name = Field(record, *blockColumn_);
@@ -609,7 +617,19 @@ public:
 
     std::string Block() const { return blocks_.Block(alarms_); }
 
+    // The rows skipped as alarms of another kind than discrete.
+    std::int64_t OtherKinds() const noexcept { return otherKinds_; }
+    const std::string& KindHeader() const noexcept { return kindHeader_; }
+
 private:
+    // An alarm type column's value for a discrete alarm; empty says nothing.
+    static bool IsDiscrete(const std::string& kind)
+    {
+        const std::string k = Folded(kind);
+        return k.empty() || k == "d" || k == "discrete" || k == "discrete alarm" || k == "discretealarm" ||
+               k == "discretealarms";
+    }
+
     // A text field: a workbook cell of another kind is refused; the mark is
     // taken off in a marked table, and refused as unclear in another.
     std::string Field(Record& record, std::size_t column) const
@@ -686,6 +706,8 @@ private:
                 blockColumn_ = c;
             else if (kind == Column::Bit && !bit)
                 bit = c;
+            else if (kind == Column::Kind && !kindColumn_)
+                kindColumn_ = c, kindHeader_ = record.fields[c];
         }
         if (!alarmTexts.empty()) {
             alarms_ = true;
@@ -735,21 +757,35 @@ private:
     std::size_t numberColumn_ = 0;
     std::size_t textColumn_ = 1;
     std::optional<std::size_t> blockColumn_ = 3;
+    std::optional<std::size_t> kindColumn_;
+    std::string kindHeader_;
+    std::int64_t otherKinds_ = 0;
 };
 
-std::string FromCsvRows(const std::string& path, const RowSink& sink, const TextChoice& choice);
+// The note on rows skipped by their alarm type column.
+void NoteOtherKinds(const RowAssembler& rows, std::vector<std::string>* notes)
+{
+    if (notes && rows.OtherKinds() > 0)
+        notes->push_back(IntToStr(rows.OtherKinds()) + (rows.OtherKinds() == 1 ? " Alarm" : " Alarme") +
+                         " anderer Art übersprungen (Spalte „" + rows.KindHeader() + "“), nur diskrete gelesen");
+}
+
+std::string FromCsvRows(const std::string& path, const RowSink& sink, const TextChoice& choice,
+                        std::vector<std::string>* notes);
 
 // Two passes: the encoding over the whole file, then the rows.
-std::string FromCsv(const std::string& path, const RowSink& sink, const TextChoice& choice)
+std::string FromCsv(const std::string& path, const RowSink& sink, const TextChoice& choice,
+                    std::vector<std::string>* notes)
 {
     try {
-        return FromCsvRows(path, sink, choice);
+        return FromCsvRows(path, sink, choice, notes);
     } catch (const TooLarge& e) {
         throw ExportError(path + ": Zeile " + IntToStr(e.line) + ": " + e.what);
     }
 }
 
-std::string FromCsvRows(const std::string& path, const RowSink& sink, const TextChoice& choice)
+std::string FromCsvRows(const std::string& path, const RowSink& sink, const TextChoice& choice,
+                        std::vector<std::string>* notes)
 {
     EncodingScan scan;
     ForEachChunk(path, [&](std::string_view piece) { scan.Feed(piece); });
@@ -779,19 +815,72 @@ std::string FromCsvRows(const std::string& path, const RowSink& sink, const Text
         parser->Feed(start);
     }
     parser->Finish();
-    return rows.Block();
+    std::string block = rows.Block();
+    NoteOtherKinds(rows, notes);
+    return block;
+}
+
+// An alarm workbook's sheets: "DiscreteAlarms" holds the alarms that become
+// messages; "AnalogAlarms" and the other "...Alarms" those of other kinds.
+constexpr std::string_view kDiscreteSheet = "DiscreteAlarms";
+
+bool IsAlarmSheet(const std::string& name)
+{
+    const std::string key = CaselessKey(name);
+    return key.size() > 6 && key.ends_with(CaselessKey("Alarms"));
+}
+
+// The alarms on the other alarm sheets of a workbook read from
+// "DiscreteAlarms": their rows below the header, counted and named.
+void NoteOtherAlarmSheets(const XlsxWorkbook& book, std::size_t read, std::vector<std::string>* notes)
+{
+    const std::vector<std::string>& names = book.SheetNames();
+    for (std::size_t i = 0; notes && i < names.size(); ++i) {
+        if (i == read || !IsAlarmSheet(names[i]))
+            continue;
+        std::int64_t alarms = 0;
+        book.ReadRows(i, [&](XlsxRow&& row) {
+            const bool any = std::any_of(row.cells.begin(), row.cells.end(), [](const std::string& c) { return !c.empty(); });
+            alarms += row.number > 1 && any;
+        });
+        if (alarms > 0)
+            notes->push_back("Blatt „" + names[i] + "“: " + IntToStr(alarms) +
+                             (alarms == 1 ? " Alarm" : " Alarme") + " anderer Art übersprungen, nur „" +
+                             std::string(kDiscreteSheet) + "“ gelesen");
+    }
 }
 
 std::string FromXlsx(const std::string& path, const std::string& sheet, const RowSink& sink,
-                     const TextChoice& choice)
+                     const TextChoice& choice, std::vector<std::string>* notes)
 {
     const XlsxWorkbook book(path);
-    const std::size_t index = sheet.empty() ? 0 : book.SheetIndex(sheet);
+    const std::vector<std::string>& names = book.SheetNames();
+    std::size_t index = 0;
+    bool alarmBook = false;
+    if (!sheet.empty()) {
+        index = book.SheetIndex(sheet);
+    } else if (const auto discrete = std::find_if(names.begin(), names.end(), [](const std::string& n) {
+                   return CaselessKey(n) == CaselessKey(kDiscreteSheet);
+               });
+               discrete != names.end()) {
+        index = static_cast<std::size_t>(discrete - names.begin());
+        alarmBook = true;
+    } else if (!names.empty() && std::all_of(names.begin(), names.end(), IsAlarmSheet)) {
+        std::string list;
+        for (const std::string& n : names)
+            list += (list.empty() ? "„" : ", „") + n + "“";
+        throw ExportError(path + ": Alarm-Arbeitsmappe ohne Blatt „" + std::string(kDiscreteSheet) + "“, nur " +
+                          list + "; Alarme anderer Art werden keine Meldungen");
+    }
     RowAssembler rows(path, sink, choice);
     book.ReadRows(index, [&](XlsxRow&& row) {
         rows.Add(Record{row.number, std::move(row.cells), std::move(row.types), std::move(row.merged)});
     });
-    return rows.Block();
+    std::string block = rows.Block();
+    if (alarmBook)
+        NoteOtherAlarmSheets(book, index, notes);
+    NoteOtherKinds(rows, notes);
+    return block;
 }
 
 // Written by Velmar in code page 1252, by an editor perhaps in UTF-8: one
@@ -880,13 +969,13 @@ bool IsSpreadsheetFile(const std::string& path)
 }
 
 std::string ReadTextTable(const std::string& path, const std::string& sheet, const RowSink& row,
-                          const TextChoice& choice)
+                          const TextChoice& choice, std::vector<std::string>* notes)
 {
     if (!FileExists(path))
         throw ExportError("Tabelle " + path + " existiert nicht!");
     switch (KindOf(path)) {
     case FileKind::Workbook:
-        return FromXlsx(path, sheet, row, choice);
+        return FromXlsx(path, sheet, row, choice, notes);
     case FileKind::OpenDocument:
         throw ExportError(path + ": eine OpenDocument-Tabelle (.ods) kann Velmar nicht lesen; bitte als "
                           "„Excel 2007-365 (.xlsx)“ oder als „Text CSV (.csv)“ in UTF-8 speichern");
@@ -904,7 +993,7 @@ std::string ReadTextTable(const std::string& path, const std::string& sheet, con
         throw ExportError(path + ": --sheet gilt nur für Excel-Arbeitsmappen (.xlsx)");
     if (IsImportFile(path))
         return FromImportFile(path, row);
-    return FromCsv(path, row, choice);
+    return FromCsv(path, row, choice, notes);
 }
 
 TextTable ReadTextTable(const std::string& path, const std::string& sheet)

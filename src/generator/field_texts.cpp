@@ -91,6 +91,17 @@ std::optional<std::string> TextFault(const std::string& utf8, std::string& bytes
                "“ ist ein Fehlerwert einer Tabellenkalkulation, die ihn als Formel gelesen hat, "
                "nicht der Meldetext";
     }
+    // The panels' placeholder for a value shown in the alarm; it carries
+    // double quotes, and the AWL has no field to fill it from.
+    std::string lower = utf8;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+    if (const std::size_t at = lower.find("<field ref="); at != std::string::npos) {
+        const std::size_t end = utf8.find('>', at);
+        return "Text enthält die Feldreferenz „" +
+               utf8.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at) +
+               "“ des Panels, die ein AWL-Kommentar nicht tragen kann; bitte durch Text ersetzen";
+    }
     for (char c : utf8) {
         const auto b = static_cast<unsigned char>(c);
         if (b == '\r' || b == '\n')
