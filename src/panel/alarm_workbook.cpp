@@ -93,10 +93,11 @@ WorkbookRow AlarmRow(const SheetLayout& layout, const std::string& language, con
         case AlarmColumn::Name:
             row.push_back(WorkbookCell::Text(tag + "_" + FormatNumber4(alarm.number)));
             break;
-        case AlarmColumn::Text:
-            row.push_back(WorkbookCell::Text(AlarmTextIn(alarm, *HeaderLanguage(layout.header[c], "alarm text"),
-                                                         language)));
+        case AlarmColumn::Text: {
+            std::string text = AlarmTextIn(alarm, *HeaderLanguage(layout.header[c], "alarm text"), language);
+            row.push_back(text.empty() ? WorkbookCell{} : WorkbookCell::Text(std::move(text)));
             break;
+        }
         case AlarmColumn::Empty:
             row.emplace_back();
             break;

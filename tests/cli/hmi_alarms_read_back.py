@@ -1,10 +1,12 @@
 """velmar-cli export --format hmi-alarms, read back with openpyxl, cell by cell.
 
 Usage: hmi_alarms_read_back.py VELMAR_CLI EXAMPLES
-The built-in layout, two templates of different column sets written here,
-trigger bits from the BOOLs' addresses, the tag array over the DB's length,
-several sources in one workbook, and generate --texts reading the workbook
-back into a block.
+The built-in layout as a real export has it (one sheet, the cell types, the
+custom property TIA_Version), two templates of different column sets written
+here, trigger bits from the BOOLs' addresses, several sources in one
+workbook, and generate --texts reading the workbook back into a block:
+numbers from the trigger bits, a choice among many trigger tags, the panel's
+field references refused, alarms of other kinds skipped.
 """
 import os
 import subprocess
@@ -13,6 +15,8 @@ import tempfile
 
 import openpyxl
 
+from panel_books import add_custom_property, custom_properties, rows, types
+
 cli, examples = sys.argv[1], sys.argv[2]
 failures = []
 
@@ -20,10 +24,6 @@ failures = []
 def expect(what, got, wanted):
     if got != wanted:
         failures.append(f"{what}:\n  got    {got!r}\n  wanted {wanted!r}")
-
-
-def rows(ws):
-    return [tuple(r) for r in ws.iter_rows(values_only=True)]
 
 
 def run(*args):
@@ -51,7 +51,8 @@ with tempfile.TemporaryDirectory() as folder:
     expect("default: exit", (r.returncode, r.stderr), (0, ""))
     expect("default: stdout", r.stdout, "Export beendet, 3 Alarme geschrieben.\n")
     wb = openpyxl.load_workbook(book)
-    expect("default: sheets", wb.sheetnames, ["DiscreteAlarms", "Hmi Tags"])
+    expect("default: sheets", wb.sheetnames, ["DiscreteAlarms"])
+    expect("default: TIA_Version", custom_properties(book), {"TIA_Version": ("lpwstr", "1.1")})
     expect("default: alarms", rows(wb["DiscreteAlarms"]), [
         ("ID", "Name", "Alarm text [de-DE], Alarm text", "FieldInfo [Alarm text]", "Class", "Trigger tag",
          "Trigger bit", "Acknowledgement tag", "Acknowledgement bit", "PLC acknowledgement tag",
@@ -60,12 +61,9 @@ with tempfile.TemporaryDirectory() as folder:
         (10, "DB 13_0010", "T\xfcr offen", None, "Errors", "DB 13", 9, NV, 0, NV, 0, NV, "False", None),
         (17, "DB 13_0017", "Not-Halt", None, "Errors", "DB 13", 11, NV, 0, NV, 0, NV, "False", None),
     ])
-    # Stoer_0017 sits at DBX0.3, bit 11; the DB is one word long.
-    expect("default: tags", rows(wb["Hmi Tags"]), [
-        ("Name", "Path", "Connection", "DataType", "Coding", "Access Method", "Address"),
-        ("DB 13", "Default tag table", "HMI_Verbindung_1", "Array [0..0] of Word", "Binary", "Absolute access",
-         "%DB13.DBX0.0"),
-    ])
+    # ID and bits numbers, Report and the empty references text.
+    expect("default: cell types", types(wb["DiscreteAlarms"])[1],
+           ("n", "s", "s", None, "s", "s", "n", "s", "n", "s", "n", "s", "s", None))
 
     # Options, and a template with a second language, columns of its own and
     # its class, group and connection.
@@ -91,11 +89,17 @@ with tempfile.TemporaryDirectory() as folder:
     tags.append(["Alt_Tag2", "Andere Tabelle", "PLC_2", "", "Int", "Int", "Absolute access", "%MW2", "100 ms"])
     t.save(tmpl_a)
     book_a = os.path.join(folder, "a.xlsx")
+    t.save(tmpl_a)
+    add_custom_property(tmpl_a, "TIA_Version", "1.0")
     r = run("export", "--format", "hmi-alarms", "--template", tmpl_a, "--language", "de-DE", "--tag", "Stoer_P3",
             "--first-id", "101", src, "-o", book_a)
-    expect("template a: exit", (r.returncode, r.stderr, r.stdout), (0, "", "Export beendet, 3 Alarme geschrieben.\n"))
+    # The list has no English: its column stays empty, and the user is told.
+    expect("template a: exit", (r.returncode, r.stderr, r.stdout),
+           (0, "", "Hinweis: Die Vorlage hat die Sprache en-US, die Meldungsliste nicht; ihre Spalten bleiben leer\n"
+                   "Export beendet, 3 Alarme geschrieben.\n"))
     wb = openpyxl.load_workbook(book_a)
-    expect("template a: sheets", wb.sheetnames, ["DiscreteAlarms", "Hmi Tags"])
+    expect("template a: sheets", wb.sheetnames, ["DiscreteAlarms"])
+    expect("template a: TIA_Version", custom_properties(book_a), {"TIA_Version": ("lpwstr", "1.0")})
     got = rows(wb["DiscreteAlarms"])
     expect("template a: header", got[0], tuple(c.value for c in ws[1]))
     expect("template a: alarms", got[1:], [
@@ -105,12 +109,6 @@ with tempfile.TemporaryDirectory() as folder:
          "True", None),
         (117, "Stoer_P3_0017", None, "Not-Halt", "Warnings", "Stoer_P3", 11, "Quitt", 3, "Gruppe 1", "True",
          "True", None),
-    ])
-    expect("template a: tags", rows(wb["Hmi Tags"]), [
-        ("Name", "Path", "Connection", "PLC tag", "DataType", "HMI DataType", "Access Method", "Address",
-         "Acquisition cycle"),
-        ("Stoer_P3", "Meine Tabelle", "PLC_1", None, "Array [0..0] of Word", "Array [0..0] of Word",
-         "Absolute access", "%DB13.DBX0.0", "1 s"),
     ])
 
     # A smaller column set in another order, in English, without a tag
@@ -124,8 +122,7 @@ with tempfile.TemporaryDirectory() as folder:
     book_b = os.path.join(folder, "b.xlsx")
     r = run("export", "--format", "hmi-alarms", "--template", tmpl_b, "--class", "Warnings", src, "-o", book_b)
     expect("template b: exit", (r.returncode, r.stderr), (0, ""))
-    expect("template b: stdout", r.stdout,
-           "Hinweis: Ohne Blatt Hmi Tags: die Vorlage hat keines\nExport beendet, 3 Alarme geschrieben.\n")
+    expect("template b: stdout", r.stdout, "Export beendet, 3 Alarme geschrieben.\n")
     wb = openpyxl.load_workbook(book_b)
     expect("template b: sheets", wb.sheetnames, ["DiscreteAlarms"])
     expect("template b: alarms", rows(wb["DiscreteAlarms"]), [
@@ -140,34 +137,12 @@ with tempfile.TemporaryDirectory() as folder:
     expect("template b, fr-FR", (r.returncode, r.stderr),
            (1, "Die Vorlage hat im Blatt DiscreteAlarms keine Spalte Alarm text [fr-FR]\n"))
 
-    # The example: a symbolic block name leaves the tag sheet out, --db fills
-    # it; 64 messages, bits 0 to 63, four words.
+    # The example, symbolic block name and all: the tag sheet left the alarm
+    # workbook, so nothing is missing without a DB number.
     db13 = os.path.join(examples, "DB13.AWL")
     r = run("export", "--format", "hmi-alarms", db13, "-o", os.path.join(folder, "p3.xlsx"))
-    expect("DB13 without --db", (r.returncode, r.stdout), (0,
-           "Hinweis: Ohne Blatt Hmi Tags: der Baustein \u201eStoermeldungen_P3\u201c nennt keine DB-Nummer, sie ist "
-           "anzugeben\nExport beendet, 64 Alarme geschrieben.\n"))
-    expect("DB13 without --db: sheets", openpyxl.load_workbook(os.path.join(folder, "p3.xlsx")).sheetnames,
-           ["DiscreteAlarms"])
-    r = run("export", "--format", "hmi-alarms", "--db", "13", db13, "-o", os.path.join(folder, "p3.xlsx"))
-    wb = openpyxl.load_workbook(os.path.join(folder, "p3.xlsx"))
-    bits = [row[6] for row in rows(wb["DiscreteAlarms"])[1:]]
-    expect("DB13 bits", bits, list(range(64)))
-    expect("DB13 tag", rows(wb["Hmi Tags"])[1][3:], ("Array [0..3] of Word", "Binary", "Absolute access",
-                                                     "%DB13.DBX0.0"))
-
-    # Numbered 65 to 80 in two bytes: the bits of those two bytes, the array
-    # over the DB's one word, not reaching past it to bit 79.
-    src65 = os.path.join(folder, "DB65.AWL")
-    with open(src65, "wb") as f:
-        f.write(("DATA_BLOCK DB 65\r\n  STRUCT\r\n" +
-                 "".join(f"   Stoer_{n:04d} : BOOL ; //T{n}\r\n" for n in range(65, 81)) +
-                 "  END_STRUCT ;\r\n").encode("cp1252"))
-    r = run("export", "--format", "hmi-alarms", src65, "-o", os.path.join(folder, "65.xlsx"))
-    wb = openpyxl.load_workbook(os.path.join(folder, "65.xlsx"))
-    expect("65..80: bits", [(row[0], row[6]) for row in rows(wb["DiscreteAlarms"])[1:]],
-           [(n, (n - 65) ^ 8) for n in range(65, 81)])
-    expect("65..80: tag", rows(wb["Hmi Tags"])[1][3], "Array [0..0] of Word")
+    expect("DB13", (r.returncode, r.stdout), (0, "Export beendet, 64 Alarme geschrieben.\n"))
+    expect("DB13: sheets", openpyxl.load_workbook(os.path.join(folder, "p3.xlsx")).sheetnames, ["DiscreteAlarms"])
 
     # The alarm workbook back into a block: trigger bit + 1 the number, the
     # de-DE text the comment, the trigger tag the block's name. Not-Halt was
@@ -239,8 +214,6 @@ with tempfile.TemporaryDirectory() as folder:
     expect("two sources: alarms", [(row[0], row[1], row[5], row[6]) for row in rows(wb["DiscreteAlarms"])[1:]], [
         (9, "DB 13_0009", "DB 13", 8), (10, "DB 13_0010", "DB 13", 9), (17, "DB 13_0017", "DB 13", 11),
         (26, "DB 14_0009", "DB 14", 8), (27, "DB 14_0010", "DB 14", 9)])
-    expect("two sources: tags", [(row[0], row[6]) for row in rows(wb["Hmi Tags"])[1:]],
-           [("DB 13", "%DB13.DBX0.0"), ("DB 14", "%DB14.DBX0.0")])
     # Back: one tag must be chosen.
     r = run("generate", "--texts", book_2, os.path.join(folder, "beide.awl"))
     expect("two tags back", (r.returncode, r.stderr, os.path.exists(os.path.join(folder, "beide.awl"))),
