@@ -239,6 +239,66 @@ with tempfile.TemporaryDirectory() as folder:
     r, head, declared = generated(many, "--tag", "DB 12")
     expect("twelve blocks, DB 12", (r.returncode, head, texts(declared)), (0, "DATA_BLOCK DB 12", ["Text 11"]))
 
+    # A real export: IDs of the project's own, alarms on many trigger tags,
+    # texts with the panel's field references, analog alarms on a sheet of
+    # their own and a row of another type.
+    def real_export(name, alarms, analog=(), kind=None):
+        t = openpyxl.Workbook()
+        ws = t.active
+        ws.title = "DiscreteAlarms"
+        ws.append(["ID", "Name", "Alarm text [de-DE], Alarm text", "Class", "Trigger tag", "Trigger bit",
+                   "Report"] + (["Alarm type"] if kind else []))
+        for i, (tag, bit, text) in enumerate(alarms):
+            ws.append([7000 + i, f"Alarm_{i}", text, "Errors", tag, bit, "False"] + ([kind[i]] if kind else []))
+        if analog:
+            a = t.create_sheet("AnalogAlarms", 0)  # before the discrete ones
+            a.append(["ID", "Name", "Alarm text [de-DE], Alarm text", "Class", "Trigger tag", "Limit"])
+            for i, text in enumerate(analog):
+                a.append([9000 + i, f"Analog_{i}", text, "Warnings", "Druck", 80])
+        path = os.path.join(folder, name)
+        t.save(path)
+        return path
+
+    many_tags = real_export("tags12.xlsx", [(f"Tag_{i}", i, f"Text {i}") for i in range(1, 13)])
+    r = run("generate", "--texts", many_tags, os.path.join(folder, "t12.awl"))
+    expect("twelve tags", (r.returncode, r.stderr, os.path.exists(os.path.join(folder, "t12.awl"))),
+           (1, many_tags + ": 12 Triggervariablen in der Tabelle: " +
+            ", ".join(f"\u201eTag_{i}\u201c" for i in range(1, 11)) + " und 2 weitere; einen davon mit --tag w\xe4hlen\n",
+            False))
+    # Tag_12's one alarm on bit 12: message 13, whatever its ID (7011).
+    r, head, declared = generated(many_tags, "--tag", "Tag_12", name="t12.awl")
+    expect("twelve tags, Tag_12", (r.returncode, head, [l for l in declared if "//Text" in l]),
+           (0, 'DATA_BLOCK "Tag_12"', ["   Stoer_0013 : BOOL ; //Text 12"]))
+
+    with_ref = real_export("ref.xlsx", [("DB 13", 0, "Druck zu hoch"),
+                                        ("DB 13", 1, 'Druck <field ref="0" /> bar zu hoch')])
+    r = run("generate", "--texts", with_ref, os.path.join(folder, "ref.awl"))
+    expect("field reference", (r.returncode, r.stderr, os.path.exists(os.path.join(folder, "ref.awl"))),
+           (1, with_ref + ': Zeile 3: Text enth\xe4lt die Feldreferenz \u201e<field ref="0" />\u201c des Panels, die '
+                          "ein AWL-Kommentar nicht tragen kann; bitte durch Text ersetzen\nNichts geschrieben.\n", False))
+
+    kinds = real_export("kinds.xlsx", [("DB 13", 0, "Bit null"), ("DB 13", 1, "Analog eins"), ("DB 13", 2, "Bit zwei")],
+                        analog=["Druck hoch", "Druck sehr hoch"], kind=["Discrete", "Analog", "Discrete"])
+    block = os.path.join(folder, "kinds.awl")
+    r = run("generate", "--texts", kinds, "--force", block)
+    expect("other kinds: output", (r.returncode, r.stderr, r.stdout), (0, "",
+           "Hinweis: Blatt \u201eAnalogAlarms\u201c: 2 Alarme anderer Art \xfcbersprungen, nur \u201eDiscreteAlarms\u201c "
+           "gelesen\nHinweis: 1 Alarm anderer Art \xfcbersprungen (Spalte \u201eAlarm type\u201c), nur diskrete gelesen\n" +
+           block + "  Datei wurde erzeugt\n"))
+    with open(block, "rb") as f:
+        got = [l for l in f.read().decode("cp1252").split("\r\n") if ": BOOL ;" in l and "//res " not in l]
+    expect("other kinds: block", got, ["   Stoer_0001 : BOOL ; //Bit null", "   Stoer_0003 : BOOL ; //Bit zwei"])
+    # A workbook of analog alarms alone gives no messages.
+    t = openpyxl.Workbook()
+    t.active.title = "AnalogAlarms"
+    t.active.append(["ID", "Name", "Alarm text [de-DE], Alarm text", "Trigger tag"])
+    t.active.append([1, "A", "Druck", "Druck"])
+    only_analog = os.path.join(folder, "analog.xlsx")
+    t.save(only_analog)
+    r = run("generate", "--texts", only_analog, os.path.join(folder, "analog.awl"))
+    expect("analog only", (r.returncode, r.stderr), (1, only_analog + ": Alarm-Arbeitsmappe ohne Blatt "
+           "\u201eDiscreteAlarms\u201c, nur \u201eAnalogAlarms\u201c; Alarme anderer Art werden keine Meldungen\n"))
+
 for f in failures:
     print("FAIL:", f)
 sys.exit(1 if failures else 0)
