@@ -9,25 +9,16 @@ numbers from the trigger bits, a choice among many trigger tags, the panel's
 field references refused, alarms of other kinds skipped.
 """
 import os
-import subprocess
 import sys
 import tempfile
 
 import openpyxl
 
-from panel_books import add_custom_property, custom_properties, rows, types
+from panel_books import Checks, add_custom_property, custom_properties, rows, types
 
 cli, examples = sys.argv[1], sys.argv[2]
-failures = []
-
-
-def expect(what, got, wanted):
-    if got != wanted:
-        failures.append(f"{what}:\n  got    {got!r}\n  wanted {wanted!r}")
-
-
-def run(*args):
-    return subprocess.run([cli, *args], capture_output=True, text=True)
+checks = Checks(cli)
+expect, run = checks.expect, checks.run
 
 
 SOURCE = (
@@ -163,7 +154,7 @@ with tempfile.TemporaryDirectory() as folder:
     for wanted in ["   Stoer_0009 : BOOL ; //\xd6ldruck zu niedrig", "   Stoer_0010 : BOOL ; //T\xfcr offen",
                    "   Stoer_0012 : BOOL ; //Not-Halt", "   Stoer_0011 : BOOL ; //res 0011"]:
         if wanted not in declared:
-            failures.append(f"generate --texts: missing {wanted!r}")
+            checks.failures.append(f"generate --texts: missing {wanted!r}")
     r = run("export", "--format", "hmi-alarms", os.path.join(folder, "neu.awl"), "-o", os.path.join(folder, "rund.xlsx"))
     again = rows(openpyxl.load_workbook(os.path.join(folder, "rund.xlsx"))["DiscreteAlarms"])
     expect("round trip: text on the same bit", [(row[2], row[6]) for row in again[1:] if not row[2].startswith("res ")],
@@ -299,6 +290,4 @@ with tempfile.TemporaryDirectory() as folder:
     expect("analog only", (r.returncode, r.stderr), (1, only_analog + ": Alarm-Arbeitsmappe ohne Blatt "
            "\u201eDiscreteAlarms\u201c, nur \u201eAnalogAlarms\u201c; Alarme anderer Art werden keine Meldungen\n"))
 
-for f in failures:
-    print("FAIL:", f)
-sys.exit(1 if failures else 0)
+sys.exit(checks.exit_code())

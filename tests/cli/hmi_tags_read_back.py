@@ -7,25 +7,16 @@ TIA_Version; the trigger tag's array over the DB's length at its address;
 a template of another column set; what it refuses.
 """
 import os
-import subprocess
 import sys
 import tempfile
 
 import openpyxl
 
-from panel_books import add_custom_property, custom_properties, rows, types
+from panel_books import Checks, add_custom_property, custom_properties, rows, types
 
 cli, examples = sys.argv[1], sys.argv[2]
-failures = []
-
-
-def expect(what, got, wanted):
-    if got != wanted:
-        failures.append(f"{what}:\n  got    {got!r}\n  wanted {wanted!r}")
-
-
-def run(*args):
-    return subprocess.run([cli, *args], capture_output=True, text=True)
+checks = Checks(cli)
+expect, run = checks.expect, checks.run
 
 
 HEADER = ("Name", "Path", "Connection", "PLC tag", "DataType", "Length", "Coding", "Access Method", "Address",
@@ -139,6 +130,4 @@ with tempfile.TemporaryDirectory() as folder:
     expect("same DB", (r.returncode, r.stderr), (1, src + " und " + again + ": dieselbe Triggervariable \u201eDB 13\u201c, "
            "ihre Alarme l\xe4gen auf denselben Bits; die Quellen einzeln exportieren\n"))
 
-for f in failures:
-    print("FAIL:", f)
-sys.exit(1 if failures else 0)
+sys.exit(checks.exit_code())

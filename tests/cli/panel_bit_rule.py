@@ -9,23 +9,16 @@ reader beside the others; a block as a row of CASES.
 """
 import os
 import re
-import subprocess
 import sys
 import tempfile
 
 import openpyxl
 
+from panel_books import Checks
+
 cli, examples = sys.argv[1], sys.argv[2]
-failures = []
-
-
-def expect(what, got, wanted):
-    if got != wanted:
-        failures.append(f"{what}:\n  got    {got!r}\n  wanted {wanted!r}")
-
-
-def run(*args):
-    return subprocess.run([cli, *args], capture_output=True, text=True)
+checks = Checks(cli)
+expect, run = checks.expect, checks.run
 
 
 class Refused(Exception):
@@ -126,6 +119,4 @@ with tempfile.TemporaryDirectory() as folder:
             if "back" in got:
                 expect(what + ": generate --texts, text on trigger bit + 1", *got["back"])
 
-for f in failures:
-    print("FAIL:", f)
-sys.exit(1 if failures else 0)
+sys.exit(checks.exit_code())

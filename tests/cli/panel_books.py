@@ -3,7 +3,29 @@ properties as a real reader sees them, and templates that carry such a
 property (openpyxl 3.0 writes none, so it is put into the zip here)."""
 import os
 import re
+import subprocess
 import zipfile
+
+
+class Checks:
+    """The script's checks: velmar-cli run, results compared, failures
+    printed at the end."""
+
+    def __init__(self, cli):
+        self.cli = cli
+        self.failures = []
+
+    def expect(self, what, got, wanted):
+        if got != wanted:
+            self.failures.append(f"{what}:\n  got    {got!r}\n  wanted {wanted!r}")
+
+    def run(self, *args):
+        return subprocess.run([self.cli, *args], capture_output=True, text=True)
+
+    def exit_code(self):
+        for f in self.failures:
+            print("FAIL:", f)
+        return 1 if self.failures else 0
 
 
 def rows(ws):
