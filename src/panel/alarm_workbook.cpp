@@ -179,8 +179,12 @@ PanelWorkbook AlarmWorkbook(const std::vector<AlarmSource>& sources, const Alarm
     const SheetLayout alarmLayout =
         layout ? AlarmSheetOf(*layout) : BuiltInAlarmLayout(PanelLanguages(language, options.languages));
     RequireColumns(alarmLayout, language);
-    if (layout)
+    if (layout) {
         NoteLanguages(sources, options, alarmLayout, language, notes);
+        if (layout->Sheet("Hmi Tags"))
+            notes.push_back("Das Blatt Hmi Tags der Vorlage bleibt weg; die Triggervariablen schreibt "
+                            "--format hmi-tags, mit derselben Vorlage");
+    }
     RefuseSharedTags(sources, options.tag, options.db);
     WorkbookSheet alarms{alarmLayout.name, {HeaderRow(alarmLayout)}};
     // ID = first ID - 1 + number; a further source continues behind the

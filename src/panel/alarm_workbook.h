@@ -48,7 +48,7 @@ const SheetLayout& AlarmSheetOf(const PanelTemplate& layout);
 // bit of its BOOL's address; acknowledgement, group and report keep the
 // template's value, else "<No value>", 0 and "False"; unknown columns keep
 // the template's value. `notes` names the template's languages the list
-// lacks. Throws ExportError for a layout without the columns an alarm needs,
+// lacks, and a tag sheet of the template, which the tag workbook takes. Throws ExportError for a layout without the columns an alarm needs,
 // for sources on the same tag or DB and for IDs beyond 2147483647.
 PanelWorkbook AlarmWorkbook(const std::vector<AlarmSource>& sources, const AlarmWorkbookOptions& options,
                             const PanelTemplate* layout, std::vector<std::string>& notes);

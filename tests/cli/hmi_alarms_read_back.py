@@ -87,10 +87,22 @@ with tempfile.TemporaryDirectory() as folder:
     # The list has no English: its column stays empty, and the user is told.
     expect("template a: exit", (r.returncode, r.stderr, r.stdout),
            (0, "", "Hinweis: Die Vorlage hat die Sprache en-US, die Meldungsliste nicht; ihre Spalten bleiben leer\n"
+                   "Hinweis: Das Blatt Hmi Tags der Vorlage bleibt weg; die Triggervariablen schreibt --format "
+                   "hmi-tags, mit derselben Vorlage\n"
                    "Export beendet, 3 Alarme geschrieben.\n"))
     wb = openpyxl.load_workbook(book_a)
     expect("template a: sheets", wb.sheetnames, ["DiscreteAlarms"])
     expect("template a: TIA_Version", custom_properties(book_a), {"TIA_Version": ("lpwstr", "1.0")})
+    # The same template's tag sheet gives the tag workbook.
+    tags_a = os.path.join(folder, "a_tags.xlsx")
+    r = run("export", "--format", "hmi-tags", "--template", tmpl_a, "--tag", "Stoer_P3", src, "-o", tags_a)
+    expect("template a, tags: exit", (r.returncode, r.stderr), (0, ""))
+    expect("template a, tags", rows(openpyxl.load_workbook(tags_a)["Hmi Tags"]), [
+        ("Name", "Path", "Connection", "PLC tag", "DataType", "HMI DataType", "Access Method", "Address",
+         "Acquisition cycle"),
+        ("Stoer_P3", "Meine Tabelle", "PLC_1", "<No Value>", "Array [0..0] of Word", "Array [0..0] of Word",
+         "Absolute access", "%DB13.DBX0.0", "1 s"),
+    ])
     got = rows(wb["DiscreteAlarms"])
     expect("template a: header", got[0], tuple(c.value for c in ws[1]))
     expect("template a: alarms", got[1:], [

@@ -72,6 +72,10 @@ with tempfile.TemporaryDirectory() as folder:
     expect("DB13 --db 13", (r.returncode, r.stderr), (0, ""))
     expect("DB13 --db 13: tag", rows(openpyxl.load_workbook(p3)["Hmi Tags"])[1:],
            [tag_row("Stoermeldungen_P3", 4, 13, "PLC_Presse")])
+    # The display name and comment in the source language's culture.
+    r = run("export", "--format", "hmi-tags", "--language", "en-US", src, "-o", os.path.join(folder, "en.xlsx"))
+    expect("en-US: header", (r.returncode, rows(openpyxl.load_workbook(os.path.join(folder, "en.xlsx"))["Hmi Tags"])[0]),
+           (0, HEADER[:13] + ("Display name [en-US]", "Comment [en-US]") + HEADER[15:]))
 
     # Numbered 65 to 80 in two bytes: an array over the DB's one word.
     src65 = source(os.path.join(folder, "DB65.AWL"), "DB 65", [f"Stoer_{n:04d} : BOOL ; //T{n}" for n in range(65, 81)])
