@@ -710,11 +710,14 @@ private:
                 kindColumn_ = c, kindHeader_ = record.fields[c];
         }
         if (!alarmTexts.empty()) {
-            alarms_ = true;
             text = AlarmTextColumn(record, alarmTexts);
             if (!bit)
                 throw ExportError(path_ + ": Zeile " + IntToStr(record.line) +
                                   ": Alarm-Arbeitsmappe ohne Spalte Trigger bit, die die Nummer gibt");
+        }
+        // Where there is a trigger bit, it gives the number, never an ID.
+        if (bit) {
+            alarms_ = true;
             number = bit;
         }
         if (!number || !text) {

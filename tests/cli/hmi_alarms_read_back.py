@@ -273,6 +273,14 @@ with tempfile.TemporaryDirectory() as folder:
     expect("twelve tags, Tag_12", (r.returncode, head, [l for l in declared if "//Text" in l]),
            (0, 'DATA_BLOCK "Tag_12"', ["   Stoer_0013 : BOOL ; //Text 12"]))
 
+    # Saved as CSV with a plain "Text" column: still the bit's number, not the ID.
+    id_bit = os.path.join(folder, "id_bit.csv")
+    with open(id_bit, "w", encoding="utf-8", newline="") as f:
+        f.write("ID;Text;Trigger tag;Trigger bit\r\n700;Eins;DB 5;0\r\n701;Zwei;DB 5;17\r\n")
+    r, head, declared = generated(id_bit, name="id_bit.awl")
+    expect("CSV with ID and trigger bit", (r.returncode, head, [l for l in declared if "//res " not in l]),
+           (0, "DATA_BLOCK DB 5", ["   Stoer_0001 : BOOL ; //Eins", "   Stoer_0018 : BOOL ; //Zwei"]))
+
     with_ref = real_export("ref.xlsx", [("DB 13", 0, "Druck zu hoch"),
                                         ("DB 13", 1, 'Druck <field ref="0" /> bar zu hoch')])
     r = run("generate", "--texts", with_ref, os.path.join(folder, "ref.awl"))
