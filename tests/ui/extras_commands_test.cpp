@@ -274,7 +274,8 @@ private slots:
         QCOMPARE(alarms.size(), std::size_t{3});
         QCOMPARE(alarms[0].cells.at(2), std::string("Alarm text [en-US], Alarm text"));
         QCOMPARE(alarms[1].cells.at(4), std::string("Warnings"));
-        QCOMPARE(book.ReadSheet(1)[1].cells.back(), std::string("%DB13.DBX0.0"));
+        // The trigger tag is the tag workbook's; the alarm workbook has no sheet for it.
+        QCOMPARE(book.SheetNames(), std::vector<std::string>{"DiscreteAlarms"});
     }
 
     // "Vorlage wählen" is set up as every file dialog of the program:
