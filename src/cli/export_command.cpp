@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -19,18 +20,19 @@ namespace velmar {
 
 namespace {
 
-constexpr std::string_view kAlarmFormat = "hmi-alarms";
-
-// The panels' files: the format, the extension of the file written beside a
-// source, what a line or row holds, and the writer.
+// The panels' files: the format, the name the file gets beside its source,
+// what it counts, and its export.
 struct PanelFormat {
     std::string_view name;
-    std::string_view extension;
+    std::string_view besideSource;  // replaces the source's extension
     std::string_view one, many;
     AlarmExport (*write)(const std::vector<std::string>&, const AlarmWorkbookOptions&, const std::string&);
 };
+// The tag workbook beside the alarm workbook, not over it; the panels'
+// text files not over the message list's DB13.csv.
 constexpr PanelFormat kPanelFormats[] = {
-    {kAlarmFormat, ".xlsx", "Alarm", "Alarme", ExportAlarms},
+    {"hmi-alarms", ".xlsx", "Alarm", "Alarme", ExportAlarms},
+    {"hmi-tags", "_Tags.xlsx", "Variable", "Variablen", ExportTags},
     {"alarms-csv", ".alarms.csv", "Alarm", "Alarme", ExportAlarmFile},
     {"tags-csv", ".tags.csv", "Variable", "Variablen", ExportTagFile},
 };
@@ -57,10 +59,9 @@ struct ExportOptions {
     std::int32_t db = 0;
 
     bool HasOutput() const { return outputOption->count() > 0; }
-    bool Alarms() const { return PanelFormatNamed(format) != nullptr; }
-    // The alarm workbook is a workbook too; the panels' text files are no
-    // message list.
-    TableFormat Format() const { return Alarms() ? TableFormat::Xlsx : *TableFormatNamed(format); }
+    const PanelFormat* Panel() const { return PanelFormatNamed(format); }
+    // The panels' files are no message list; none goes to standard output.
+    TableFormat Format() const { return Panel() ? TableFormat::Xlsx : *TableFormatNamed(format); }
 };
 
 // Command-line texts go into the workbook as UTF-8.
@@ -152,9 +153,9 @@ int ExportBeside(const ExportOptions& options, std::ostream& out, std::ostream& 
     return result;
 }
 
-int ExportAlarmWorkbook(const ExportOptions& options, std::ostream& out, std::ostream& err)
+int ExportPanelFile(const ExportOptions& options, std::ostream& out, std::ostream& err)
 {
-    const PanelFormat& format = *PanelFormatNamed(options.format);
+    const PanelFormat& format = *options.Panel();
     int result = kExitOk;
     auto one = [&](const std::vector<std::string>& sources, const std::string& output) {
         AlarmExport written;
@@ -173,7 +174,7 @@ int ExportAlarmWorkbook(const ExportOptions& options, std::ostream& out, std::os
     }
     std::vector<std::string> books;
     for (const std::string& source : options.sources)
-        books.push_back(WithExtension(source, format.extension));
+        books.push_back(WithExtension(source, format.besideSource));
     if (const auto clashes = ImportClashes(options.sources, books, "Tabelle"); !clashes.empty()) {
         for (const std::string& clash : clashes)
             err << "velmar-cli: " << clash << '\n';
@@ -191,8 +192,8 @@ int ExportAlarmWorkbook(const ExportOptions& options, std::ostream& out, std::os
 
 int Export(const ExportOptions& options, std::ostream& out, std::ostream& err)
 {
-    if (options.Alarms())
-        return ExportAlarmWorkbook(options, out, err);
+    if (options.Panel())
+        return ExportPanelFile(options, out, err);
     if (!options.HasOutput())
         return ExportBeside(options, out, err);
     // Standard output by any name: the table alone goes there.
@@ -211,34 +212,37 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
     sub->add_option("SOURCE", options->sources, "AWL-Quelle(n)")->required()->type_name("");
     sub->add_option("--format", options->format,
                     "csv (Vorgabe: UTF-8, Semikolon, für Excel), xlsx (ein Blatt je Quelle), "
-                    "json, hmi-alarms (Alarm-Arbeitsmappe für die Panels nach ProTool/Pro), "
-                    "alarms-csv und tags-csv (Alarm- und Variablendatei der Panels dazwischen, "
-                    "UTF-16 mit Tabulatoren)")
-        ->check(CLI::IsMember({"csv", "xlsx", "json", "hmi-alarms", "alarms-csv", "tags-csv"}))
+                    "json, hmi-alarms (Alarm-Arbeitsmappe für die Panels nach ProTool/Pro), hmi-tags "
+                    "(deren Variablen-Arbeitsmappe mit der Triggervariablen), alarms-csv und tags-csv "
+                    "(Alarm- und Variablendatei der Panels dazwischen, UTF-16 mit Tabulatoren)")
+        ->check(CLI::IsMember({"csv", "xlsx", "json", "hmi-alarms", "hmi-tags", "alarms-csv", "tags-csv"}))
         ->type_name("FORMAT");
-    // The panel files' choices; only with their formats.
+    // The panel workbooks' choices, each only with the formats it means
+    // something to (below).
     std::vector<CLI::Option*> alarmOptions = {
         sub->add_option("--tag", options->alarms.tag,
-                        "hmi-alarms, alarms-csv, tags-csv: Name der Triggervariablen (Vorgabe: Name des Bausteins)")
+                        "Panel-Formate: Name der Triggervariablen (Vorgabe: Name des Bausteins)")
             ->type_name("NAME"),
         sub->add_option("--class", options->alarmClass, "hmi-alarms, alarms-csv: Alarmklasse (Vorgabe: Errors)")
             ->type_name("KLASSE"),
-        sub->add_option("--language", options->language, "hmi-alarms, alarms-csv: Sprache der Alarmtexte (Vorgabe: de-DE)")
+        sub->add_option("--language", options->language, "hmi-alarms, hmi-tags, alarms-csv: Sprache der Texte (Vorgabe: de-DE)")
             ->type_name("CODE"),
         sub->add_option("--first-id", options->alarms.firstId,
-                        "hmi-alarms, alarms-csv: ID (Alarmnummer) der Meldung 1 (Vorgabe: 1); ID = erste ID - 1 + Nummer")
+                        "hmi-alarms, alarms-csv: ID (Alarmnummer) der Meldung 1 (Vorgabe: 1); ID = erste ID - 1 + "
+                        "Nummer")
             ->check(CLI::Range(std::int64_t{1}, std::int64_t{2147483647}))
             ->type_name("ZAHL"),
         sub->add_option("--connection", options->connection,
-                        "hmi-alarms, tags-csv: Verbindung der Triggervariablen (Vorgabe: HMI_Verbindung_1)")
+                        "hmi-tags, tags-csv: Verbindung der Triggervariablen (Vorgabe: HMI_Verbindung_1)")
             ->type_name("NAME"),
         sub->add_option("--db", options->db,
-                        "hmi-alarms, tags-csv: DB-Nummer der Triggervariablen (Vorgabe: aus DATA_BLOCK DB n)")
+                        "hmi-tags, tags-csv: DB-Nummer der Triggervariablen (Vorgabe: aus DATA_BLOCK DB n)")
             ->check(CLI::Range(1, 65535))
             ->type_name("NUMMER"),
         sub->add_option("--template", options->alarms.templatePath,
-                        "hmi-alarms, alarms-csv: Alarm-Export der eigenen Software (Arbeitsmappe bzw. "
-                        "Alarmdatei); dessen Kopfzeile wird geschrieben, unbekannte Spalten behalten ihre Werte")
+                        "hmi-alarms, hmi-tags, alarms-csv: Alarm- oder Variablen-Export der eigenen Software "
+                        "(Arbeitsmappe, für alarms-csv eine Alarmdatei); dessen Kopfzeile wird geschrieben, "
+                        "unbekannte Spalten behalten ihre Werte")
             ->type_name("MAPPE"),
     };
     options->outputOption =
@@ -250,14 +254,24 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
     sub->callback([options, alarmOptions] {
         if (options->HasOutput() && options->output == "-" && !IsTextFormat(options->Format()))
             throw CLI::ValidationError("-o -", "xlsx nur in eine Datei, nicht auf die Standardausgabe");
-        for (const CLI::Option* option : alarmOptions) {
-            if (option->count() > 0 && !options->Alarms())
-                throw CLI::ValidationError(option->get_name(), "gilt nur mit --format hmi-alarms, alarms-csv "
-                                                               "oder tags-csv");
-            // The tag file has a tag, its connection and its DB, no alarms.
-            const bool tagOption = option == alarmOptions[0] || option == alarmOptions[4] || option == alarmOptions[5];
-            if (option->count() > 0 && options->format == "tags-csv" && !tagOption)
-                throw CLI::ValidationError(option->get_name(), "gilt nicht mit --format tags-csv");
+        // The formats each option means something to, in alarmOptions' order.
+        const std::vector<std::string_view> fits[] = {
+            {"hmi-alarms", "hmi-tags", "alarms-csv", "tags-csv"},  // --tag
+            {"hmi-alarms", "alarms-csv"},                          // --class
+            {"hmi-alarms", "hmi-tags", "alarms-csv"},              // --language
+            {"hmi-alarms", "alarms-csv"},                          // --first-id
+            {"hmi-tags", "tags-csv"},                              // --connection
+            {"hmi-tags", "tags-csv"},                              // --db
+            {"hmi-alarms", "hmi-tags", "alarms-csv"},              // --template
+        };
+        for (std::size_t i = 0; i < alarmOptions.size(); ++i) {
+            if (alarmOptions[i]->count() == 0 ||
+                std::find(fits[i].begin(), fits[i].end(), options->format) != fits[i].end())
+                continue;
+            std::string formats;
+            for (std::size_t f = 0; f < fits[i].size(); ++f)
+                formats += (f == 0 ? "" : f + 1 == fits[i].size() ? " oder " : ", ") + std::string(fits[i][f]);
+            throw CLI::ValidationError(alarmOptions[i]->get_name(), "gilt nur mit --format " + formats);
         }
         // An empty name would be a column, class or tag without a name.
         for (const CLI::Option* option : {alarmOptions[0], alarmOptions[1], alarmOptions[2], alarmOptions[4]}) {

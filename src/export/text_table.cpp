@@ -730,7 +730,6 @@ private:
                 kindColumn_ = c, kindHeader_ = record.fields[c];
         }
         if (!alarmTexts.empty()) {
-            alarms_ = true;
             text = AlarmTextColumn(record, alarmTexts);
             const bool file = Folded(record.fields[*text]).starts_with("text[");
             if (!bit)
@@ -738,10 +737,14 @@ private:
                                   (file ? "Alarmdatei ohne Spalte Trigger bit number"
                                         : "Alarm-Arbeitsmappe ohne Spalte Trigger bit") +
                                   ", die die Nummer gibt");
-            number = bit;
             // The alarm file writes its texts as "de-DE=Text".
             if (file)
                 textPrefix_ = LanguageOf(record.fields[*text]) + "=";
+        }
+        // Where there is a trigger bit, it gives the number, never an ID.
+        if (bit) {
+            alarms_ = true;
+            number = bit;
         }
         if (!number || !text) {
             throw ExportError(path_ + ": Zeile " + IntToStr(record.line) + ": Kopfzeile ohne Spalte " +

@@ -42,8 +42,8 @@ struct TextChoice {
 
 // The same row by row, for tables of any size: memory holds one piece of the
 // file (256 KiB), one record and the distinct block names, not the table.
-// Gives the block name. An alarm workbook's number is its trigger bit + 1,
-// never its ID; its trigger tag, unless "DB n", becomes a symbolic name in
+// Gives the block name. Where a table has a trigger bit, the number is bit + 1,
+// never an ID; its trigger tag, unless "DB n", becomes a symbolic name in
 // quotes. Without `sheet`, a workbook's sheet "DiscreteAlarms" is read;
 // alarms of other kinds (the other "...Alarms" sheets, rows whose "Alarm
 // type" is not discrete) are skipped, and `notes` gets one German line

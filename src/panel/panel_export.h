@@ -9,7 +9,7 @@
 namespace velmar {
 
 struct AlarmExport {
-    std::int64_t alarms = 0;
+    std::int64_t alarms = 0;         // or tags, for the tag workbook
     std::vector<std::string> notes;  // German, UTF-8: what the workbook leaves out
 };
 
@@ -24,5 +24,9 @@ std::vector<AlarmSource> ReadAlarmSources(const std::vector<std::string>& source
 // cannot sit on the bit of its number: every such line is named.
 AlarmExport ExportAlarms(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
                          const std::string& output);
+
+// The tag workbook of the same sources' trigger tags, refused alike.
+AlarmExport ExportTags(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
+                       const std::string& output);
 
 }  // namespace velmar

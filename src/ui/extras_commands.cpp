@@ -30,11 +30,10 @@ namespace {
 const QString kXlsxFilter = QStringLiteral("Excel-Arbeitsmappe (*.xlsx)");
 const QString kCsvFilter = QStringLiteral("CSV-Datei (*.csv)");
 const QString kAlarmFilter = QStringLiteral("Alarm-Arbeitsmappe für HMI-Panels (*.xlsx)");
+const QString kTagFilter = QStringLiteral("Variablen-Arbeitsmappe für HMI-Panels (*.xlsx)");
 // The panel generation before the portal: its UTF-16 text files.
 const QString kAlarmFileFilter = QStringLiteral("Alarmdatei für Panels, UTF-16 (*.csv)");
 const QString kTagFileFilter = QStringLiteral("Variablendatei für Panels, UTF-16 (*.csv)");
-// hmi-tags: the portal's tag workbook joins the types here, with its filter
-// and its export in PanelExports() below, when that branch is merged.
 
 // A panel file's type: its filter, its export, what it counts.
 struct PanelType {
@@ -49,10 +48,16 @@ const std::vector<PanelType>& PanelTypes()
 {
     static const std::vector<PanelType> types = {
         {&kAlarmFilter, velmar::ExportAlarms, "Alarm", "Alarme"},
+        {&kTagFilter, velmar::ExportTags, "Variable", "Variablen"},
         {&kAlarmFileFilter, velmar::ExportAlarmFile, "Alarm", "Alarme"},
         {&kTagFileFilter, velmar::ExportTagFile, "Variable", "Variablen"},
     };
     return types;
+}
+
+bool IsWorkbook(const PanelType& type)
+{
+    return type.filter->endsWith(QLatin1String("(*.xlsx)"));
 }
 
 const PanelType* PanelTypeOf(const QString& filter)
@@ -95,7 +100,7 @@ void ExportPanelFile(const PanelType& type, const QString& fileName, velmar::Ala
 {
     // The template field serves the format it fits: a workbook is the
     // portal's template, not the text files'.
-    if (type.write != velmar::ExportAlarms && velmar::IsSpreadsheetFile(options.templatePath))
+    if (!IsWorkbook(type) && velmar::IsSpreadsheetFile(options.templatePath))
         options.templatePath.clear();
     velmar::AlarmExport written;
     try {
@@ -103,7 +108,8 @@ void ExportPanelFile(const PanelType& type, const QString& fileName, velmar::Ala
     } catch (const velmar::IoError& e) {
         throw velmar::ExportError(fileName.toStdString() + ": " + e.what());
     }
-    QString text = QString::number(written.alarms) + QLatin1Char(' ') + QString::fromUtf8(written.alarms == 1 ? type.one : type.many) +
+    QString text = QString::number(written.alarms) + QLatin1Char(' ') +
+                   QString::fromUtf8(written.alarms == 1 ? type.one : type.many) +
                    QStringLiteral(" exportiert nach ") + fileName;
     for (const std::string& note : written.notes)
         text += QStringLiteral("\n") + QString::fromStdString(note);
@@ -150,7 +156,7 @@ void TForm1::Meldungslisteexportieren1Click()
     const QString fileName = QDir::toNativeSeparators(dialog.selectedFiles().value(0));
     // A workbook's type with a name ending in .csv is the message list.
     const PanelType* panel = PanelTypeOf(dialog.selectedNameFilter());
-    if (panel && panel->write == velmar::ExportAlarms &&
+    if (panel && IsWorkbook(*panel) &&
         QFileInfo(fileName).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
         panel = nullptr;
     TForm5 alarmOptions(this);

@@ -4,63 +4,31 @@ Usage: panel_files_read_back.py VELMAR_CLI EXAMPLES
 The files byte by byte and field by field (UTF-16 with byte-order mark,
 CR LF, tabs, quotes, comment lines), generate --texts and diff reading the
 alarm file back, a multilingual alarm file written here from the layout,
-the several-tags refusal, field references, other alarm types, a template
-of another column set, and the trigger bit of every panel format from one
-table of cases.
+the several-tags refusal, field references, other alarm types and a
+template of another column set. The trigger bit: panel_bit_rule.py.
 """
 import codecs
 import os
-import subprocess
 import sys
 import tempfile
 
-import openpyxl
+from panel_books import Checks
+import panel_text_files
 
 cli, examples = sys.argv[1], sys.argv[2]
-failures = []
-
-
-def stop():
-    for f in failures:
-        print("FAIL:", f)
-    sys.exit(1 if failures else 0)
-
-
-def expect(what, got, wanted):
-    if got != wanted:
-        failures.append(f"{what}:\n  got    {got!r}\n  wanted {wanted!r}")
-
-
-def run(*args):
-    return subprocess.run([cli, *args], capture_output=True, text=True)
+checks = Checks(cli)
+expect, run = checks.expect, checks.run
 
 
 def lines_of(path):
-    """The file's lines, after checking its form: BOM, UTF-16 LE, CR LF after every line."""
-    with open(path, "rb") as f:
-        raw = f.read()
-    before = len(failures)
-    expect(f"{path}: BOM", raw[:2], codecs.BOM_UTF16_LE)
-    text = raw[2:].decode("utf-16-le")
-    expect(f"{path}: ends with CR LF", text.endswith("\r\n"), True)
-    expect(f"{path}: no LF without CR", text.count("\n"), text.count("\r\n"))
-    expect(f"{path}: no CR without LF", text.count("\r"), text.count("\r\n"))
-    if len(failures) > before:
-        stop()  # nothing after is readable as lines
-    return text.split("\r\n")[:-1]
+    lines = panel_text_files.lines_of(path, expect)
+    if lines is None:
+        sys.exit(checks.exit_code())  # nothing after is readable as lines
+    return lines
 
 
 def values(line):
-    """A value line: every value in quotes with doubled quotes inside, an empty one bare."""
-    out = []
-    for field in line.split("\t"):
-        if field == "":
-            out.append("")
-            continue
-        if not (len(field) >= 2 and field[0] == '"' and field[-1] == '"' and '"' not in field[1:-1].replace('""', "")):
-            failures.append(f"value not quoted as the layout has it: {field!r}")
-        out.append(field[1:-1].replace('""', '"'))
-    return out
+    return panel_text_files.values(line, expect)
 
 
 def write_utf16(path, lines):
@@ -129,12 +97,6 @@ with tempfile.TemporaryDirectory() as folder:
     r = run("export", "--format", "tags-csv", "--db", "13", db13, "-o", os.path.join(folder, "p3.csv"))
     expect("tags-csv of the example", values(lines_of(os.path.join(folder, "p3.csv"))[-1])[:6],
            ["Stoermeldungen_P3", "HMI_Verbindung_1", "DB 13 DBW 0", "Word", "", "4"])
-
-    # The tag file has no alarms: their options are refused, nothing written.
-    for option in (["--class", "Warnings"], ["--first-id", "5"], ["--language", "en-US"], ["--template", alarms]):
-        r = run("export", "--format", "tags-csv", *option, src, "-o", os.path.join(folder, "nie.csv"))
-        expect(f"tags-csv {option[0]}", (r.returncode, option[0] + ": gilt nicht mit --format tags-csv" in r.stderr,
-                                         os.path.exists(os.path.join(folder, "nie.csv"))), (2, True, False))
 
     # Back: trigger bit + 1 the number, the de-DE text the comment.
     def generated(table, *options, name="neu.awl"):
@@ -242,65 +204,4 @@ with tempfile.TemporaryDirectory() as folder:
         ["D", "9", "10", "en-US=T\xfcr offen", "DB 13", "meine"],
         ["D", "11", "17", "en-US=Not-Halt", "DB 13", "meine"]])
 
-    # The bit rule in every panel format from one table of cases, laid out as
-    # the portal branch's panel_bit_rule.py has it (name, source, --db,
-    # (number, trigger bit) or None, the array's words, the refusal), each
-    # format a reader giving what it shows of the rule.
-    between = os.path.join(folder, "DB20.AWL")
-    with open(between, "wb") as f:
-        f.write(b"DATA_BLOCK DB 20\r\n  STRUCT\r\n   Stoer_0001 : BOOL ; //a\r\n   Stoer_0002 : BOOL ; //b\r\n"
-                b"   Zaehler : BYTE ;\r\n   Stoer_0003 : BOOL ; //c\r\n   Wert : WORD ;\r\n"
-                b"   Stoer_0004 : BOOL ; //d\r\n  END_STRUCT ;\r\n")
-    cases = [
-        ("DB13.AWL, names follow positions", db13, 13, [(n, n - 1) for n in range(1, 65)], 4, None),
-        ("DB14.AWL, numbers from positions only", os.path.join(examples, "DB14.AWL"), 14, None, None,
-         "Meldung ohne Stoer_-Nummer"),
-        ("BYTE and WORD between BOOLs", between, None, [(1, 8), (2, 9), (3, 24), (4, 56)], 4, None),
-    ]
-
-    class Refused(Exception):
-        pass
-
-    def exported(fmt, src, db, out):
-        if os.path.exists(out):
-            os.remove(out)
-        r = run("export", "--format", fmt, src, "-o", out, *(["--db", str(db)] if db and fmt == "tags-csv" else []))
-        if r.returncode != 0:
-            expect(f"{fmt}: nothing written when refused", os.path.exists(out), False)
-            raise Refused(r.stderr)
-        return out
-
-    def hmi_alarms(src, db):
-        ws = openpyxl.load_workbook(exported("hmi-alarms", src, db, os.path.join(folder, "x.xlsx")))["DiscreteAlarms"]
-        return {"alarms": [(row[0], row[6]) for row in list(ws.iter_rows(values_only=True))[1:]]}
-
-    def alarms_csv(src, db):
-        path = exported("alarms-csv", src, db, os.path.join(folder, "x.alarms.csv"))
-        rows = [values(l) for l in lines_of(path)[7:]]
-        r, head, declared = generated(path)
-        back = sorted((int(l[6:10]), l.split("//", 1)[1]) for l in declared)
-        return {"alarms": [(int(v[1]), int(v[4])) for v in rows],
-                "back": (back, sorted((int(v[4]) + 1, v[11].split("=", 1)[1]) for v in rows))}
-
-    def tags_csv(src, db):
-        tag = values(lines_of(exported("tags-csv", src, db, os.path.join(folder, "x.tags.csv")))[-1])
-        return {"words": int(tag[5])}
-
-    formats = {"hmi-alarms": hmi_alarms, "alarms-csv": alarms_csv, "tags-csv": tags_csv}
-    for name, source, db, wanted, words, refusal in cases:
-        for fmt, read in formats.items():
-            what = f"bits, {name} [{fmt}]"
-            try:
-                got = read(source, db)
-            except Refused as e:
-                expect(what + ": refused", refusal is not None and refusal in str(e), True)
-                continue
-            expect(what + ": not refused", refusal, None)
-            if "alarms" in got:
-                expect(what + ": alarms", got["alarms"], wanted)
-            if "words" in got:
-                expect(what + ": words", got["words"], words)
-            if "back" in got:
-                expect(what + ": generate --texts, text on trigger bit + 1", *got["back"])
-
-stop()
+sys.exit(checks.exit_code())

@@ -195,6 +195,7 @@ private slots:
         QCOMPARE(filters, (QStringList{QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"),
                                        QStringLiteral("CSV-Datei (*.csv)"),
                                        QString::fromUtf8("Alarm-Arbeitsmappe für HMI-Panels (*.xlsx)"),
+                                       QString::fromUtf8("Variablen-Arbeitsmappe für HMI-Panels (*.xlsx)"),
                                        QString::fromUtf8("Alarmdatei für Panels, UTF-16 (*.csv)"),
                                        QString::fromUtf8("Variablendatei für Panels, UTF-16 (*.csv)")}));
         QCOMPARE(offered, QStringLiteral("db13.xlsx"));
@@ -231,13 +232,12 @@ private slots:
             QCOMPARE(answerer.Boxes().value(0).text, QStringLiteral("2 Alarme exportiert nach ") + Path("alarme.xlsx"));
         }
         const velmar::XlsxWorkbook book(Path("alarme.xlsx").toStdString());
-        QCOMPARE(book.SheetNames(), (std::vector<std::string>{"DiscreteAlarms", "Hmi Tags"}));
+        QCOMPARE(book.SheetNames(), (std::vector<std::string>{"DiscreteAlarms"}));
         const auto alarms = book.ReadSheet(0);
         QCOMPARE(alarms.size(), std::size_t{3});
         QCOMPARE(alarms[1].cells, (std::vector<std::string>{"9", "Stoer_P3_0009", "\xC3\x96ldruck zu niedrig", "",
                                                             "Errors", "Stoer_P3", "8", "<No value>", "0",
                                                             "<No value>", "0", "<No value>", "False"}));
-        QCOMPARE(book.ReadSheet(1)[1].cells.back(), std::string("%DB7.DBX0.0"));
 
         // The next run offers what was entered; cancelling writes nothing.
         QString remembered;
@@ -253,9 +253,10 @@ private slots:
     }
 
     // Every panel file as a type of its own, with the alarm options, read
-    // back: the alarm file as generate --texts reads it, the tag file's line.
-    // A remembered workbook template is the portal's, not the alarm file's.
-    void panelTextFilesExportedAndReadBack()
+    // back: the tag workbook's row, the alarm file as generate --texts reads
+    // it, the tag file's line (the alarm workbook: above). A remembered
+    // workbook template is the portal's, not the text files'.
+    void panelFilesExportedAndReadBack()
     {
         QVERIFY(WriteAll(Path("db13.awl"), kClean));
         QVERIFY(StartWindows({Path("db13.awl")}));
@@ -265,27 +266,42 @@ private slots:
             const char* filter;
             const char* file;
             QString written;
+            QString templateField;
         };
         const Case cases[] = {
-            {"Alarmdatei für Panels, UTF-16 (*.csv)", "alarme", QStringLiteral("2 Alarme exportiert nach ")},
-            {"Variablendatei für Panels, UTF-16 (*.csv)", "variablen", QStringLiteral("1 Variable exportiert nach ")},
+            {"Variablen-Arbeitsmappe für HMI-Panels (*.xlsx)", "variablen.xlsx",
+             QStringLiteral("1 Variable exportiert nach "), QString()},
+            {"Alarmdatei für Panels, UTF-16 (*.csv)", "alarme.csv", QStringLiteral("2 Alarme exportiert nach "),
+             workbookTemplate},
+            {"Variablendatei für Panels, UTF-16 (*.csv)", "variablen.csv",
+             QStringLiteral("1 Variable exportiert nach "), workbookTemplate},
         };
         for (const Case& c : cases) {
-            ModalAnswerer answerer({TypeFileName(Path(QString::fromLatin1(c.file) + ".csv"),
+            ModalAnswerer answerer({TypeFileName(Path(QString::fromLatin1(c.file)),
                                                  [&](QFileDialog* dialog) {
                                                      dialog->selectNameFilter(QString::fromUtf8(c.filter));
                                                  }),
                                     [&](QWidget* modal) {
                                         Child<QLineEdit>(modal, "Edit1")->setText(QStringLiteral("Stoer_P3"));
                                         Child<QLineEdit>(modal, "Edit5")->setText(QStringLiteral("7"));
-                                        Child<QLineEdit>(modal, "Edit6")->setText(workbookTemplate);
+                                        Child<QLineEdit>(modal, "Edit6")->setText(c.templateField);
                                         Child<QPushButton>(modal, "Button2")->click();
                                     },
                                     Press("OK")});
             Item("Meldungslisteexportieren1")->trigger();
             QCOMPARE(answerer.Count(), 3);
-            QCOMPARE(answerer.Boxes().value(0).text, c.written + Path(QString::fromLatin1(c.file) + ".csv"));
+            QCOMPARE(answerer.Boxes().value(0).text, c.written + Path(QString::fromLatin1(c.file)));
         }
+        const velmar::XlsxWorkbook tags(Path("variablen.xlsx").toStdString());
+        const auto tagRows = tags.ReadSheet(tags.SheetIndex("Hmi Tags"));
+        QVERIFY(tagRows.size() == 2);
+        const auto& header = tagRows[0].cells;
+        auto cell = [&](const std::string& name) {
+            const auto at = std::find(header.begin(), header.end(), name);
+            return at == header.end() ? std::string("?") : tagRows[1].cells.at(std::size_t(at - header.begin()));
+        };
+        QCOMPARE(cell("Name"), std::string("Stoer_P3"));
+        QCOMPARE(cell("DataType"), std::string("Array [0..0] of Word"));
         const QByteArray alarms = ReadAll(Path("alarme.csv"));
         QVERIFY(alarms.startsWith("\xFF\xFE/\0/\0"));
         std::vector<std::string> rows;
@@ -330,7 +346,8 @@ private slots:
         QCOMPARE(alarms.size(), std::size_t{3});
         QCOMPARE(alarms[0].cells.at(2), std::string("Alarm text [en-US], Alarm text"));
         QCOMPARE(alarms[1].cells.at(4), std::string("Warnings"));
-        QCOMPARE(book.ReadSheet(1)[1].cells.back(), std::string("%DB13.DBX0.0"));
+        // The trigger tag is the tag workbook's; the alarm workbook has no sheet for it.
+        QCOMPARE(book.SheetNames(), std::vector<std::string>{"DiscreteAlarms"});
     }
 
     // "Vorlage wählen" is set up as every file dialog of the program:
