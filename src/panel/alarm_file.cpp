@@ -10,6 +10,7 @@
 #include "export/message_table.h"
 #include "export/text_table.h"
 #include "panel/panel_languages.h"
+#include "panel/panel_template.h"
 #include "panel/tab_file.h"
 #include "panel/trigger_tag.h"
 
@@ -20,20 +21,12 @@ namespace {
 constexpr std::string_view kKindHeader = "//Alarm type";
 constexpr std::int64_t kHighestNumber = 2147483647;
 
-// A header without its leading "//", its case and its surrounding blanks.
+// A header without its leading "//", as headers are compared.
 std::string Folded(std::string_view header)
 {
     if (header.starts_with("//"))
         header.remove_prefix(2);
-    std::string out;
-    for (char c : header) {
-        if (c == ' ' && (out.empty() || out.back() == ' '))
-            continue;
-        out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
-    }
-    while (!out.empty() && out.back() == ' ')
-        out.pop_back();
-    return out;
+    return FoldedHeader(header);
 }
 
 enum class Column { Kept, Kind, Number, Class, TriggerTag, TriggerBit, AckTag, AckBit, Group, Reported, Text, Infotext };
