@@ -10,7 +10,9 @@
 #include "base/io_error.h"
 #include "base/numbers.h"
 #include "cli/import_names.h"
+#include "engine/import_file.h"
 #include "export/message_export.h"
+#include "export/xlsx_reader.h"
 #include "panel/panel_export.h"
 
 namespace velmar {
@@ -30,6 +32,9 @@ struct ExportOptions {
     std::string language;
     std::string connection;
     std::int32_t db = 0;
+    // The languages of the list (export --languages, --texts).
+    LanguageOptions languages;
+    std::string languageList;
 
     bool HasOutput() const { return outputOption->count() > 0; }
     bool Alarms() const { return format == kAlarmFormat; }
@@ -56,6 +61,12 @@ std::int64_t Total(const std::vector<MessageListInfo>& lists)
     return n;
 }
 
+// The translations to review and the list's vanished numbers, one line each.
+NoteSink Noting(std::ostream& err)
+{
+    return [&err](const std::string& line) { err << line << '\n'; };
+}
+
 // Runs one export; the reason of a failure goes to `err`.
 template <typename Action>
 bool Reporting(const std::string& output, std::ostream& err, Action action)
@@ -67,6 +78,10 @@ bool Reporting(const std::string& output, std::ostream& err, Action action)
         err << e.what() << '\n';
     } catch (const IoError& e) {
         err << output << ": " << WithFullStop(e.what()) << '\n';
+    } catch (const XlsxReadError& e) {  // the earlier list, a workbook
+        err << e.what() << '\n';
+    } catch (const ImportFormatError& e) {  // the earlier list, an import file
+        err << e.what() << '\n';
     }
     return false;
 }
@@ -75,9 +90,10 @@ int ExportToStandardOutput(const ExportOptions& options, std::ostream& out, std:
 {
     std::vector<MessageListInfo> lists;
     const bool done = Reporting("-", err, [&] {
-        lists = ExportMessages(options.sources, options.Format(), [&out](std::string_view bytes) {
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        });
+        lists = ExportMessages(
+            options.sources, options.Format(),
+            [&out](std::string_view bytes) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); },
+            options.languages, Noting(err));
     });
     if (!done)
         return kExitFailed;
@@ -89,7 +105,9 @@ int ExportToStandardOutput(const ExportOptions& options, std::ostream& out, std:
 int ExportToOneFile(const ExportOptions& options, std::ostream& out, std::ostream& err)
 {
     std::vector<MessageListInfo> lists;
-    if (!Reporting(options.output, err, [&] { lists = ExportMessages(options.sources, options.Format(), options.output); }))
+    if (!Reporting(options.output, err, [&] {
+            lists = ExportMessages(options.sources, options.Format(), options.output, options.languages, Noting(err));
+        }))
         return kExitFailed;
     if (lists.size() > 1) {
         for (std::size_t i = 0; i < lists.size(); ++i)
@@ -118,7 +136,9 @@ int ExportBeside(const ExportOptions& options, std::ostream& out, std::ostream& 
         if (several)
             out << source << " --> " << table << '\n';
         std::vector<MessageListInfo> lists;
-        if (Reporting(table, err, [&] { lists = ExportMessages({source}, options.Format(), table); }))
+        if (Reporting(table, err, [&] {
+                lists = ExportMessages({source}, options.Format(), table, options.languages, Noting(err));
+            }))
             out << Written(Total(lists)) << '\n';
         else
             result = kExitFailed;
@@ -136,7 +156,9 @@ int ExportAlarmWorkbook(const ExportOptions& options, std::ostream& out, std::os
     int result = kExitOk;
     auto one = [&](const std::vector<std::string>& sources, const std::string& output) {
         AlarmExport written;
-        if (!Reporting(output, err, [&] { written = ExportAlarms(sources, options.alarms, output); })) {
+        if (!Reporting(output, err, [&] {
+                written = ExportAlarms(sources, options.alarms, output, options.languages, Noting(err));
+            })) {
             result = kExitFailed;
             return;
         }
@@ -198,7 +220,8 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
             ->type_name("NAME"),
         sub->add_option("--class", options->alarmClass, "hmi-alarms: Alarmklasse (Vorgabe: Errors)")
             ->type_name("KLASSE"),
-        sub->add_option("--language", options->language, "hmi-alarms: Sprache der Alarmtexte (Vorgabe: de-DE)")
+        sub->add_option("--language", options->language,
+                        "Sprache der Spalte Text, der AWL-Kommentare (Vorgabe: de-DE)")
             ->type_name("CODE"),
         sub->add_option("--first-id", options->alarms.firstId,
                         "hmi-alarms: ID der Meldung 1 (Vorgabe: 1); ID = erste ID - 1 + Nummer")
@@ -216,17 +239,26 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
                         "Kopfzeile werden geschrieben, unbekannte Spalten behalten ihre Werte")
             ->type_name("MAPPE"),
     };
+    CLI::Option* languagesOption =
+        sub->add_option("--languages", options->languageList,
+                        "Weitere Sprachen, je eine Spalte Text [CODE], dazu Klasse und Zu prüfen "
+                        "(z. B. en-US,pl-PL); für Panel-Exporte die Auswahl aus der Liste von --texts")
+            ->type_name("CODES");
+    sub->add_option("--texts", options->languages.textsList,
+                    "Übersetzungen und Klassen aus einer früheren Meldungsliste (CSV, xlsx, JSON, "
+                    "Alarm-Arbeitsmappe), nach Nummer; geänderte Texte stehen in Zu prüfen")
+        ->type_name("LISTE");
     options->outputOption =
         sub->add_option("-o,--output", options->output,
                         "Eine Tabelle für alle Quellen; - schreibt csv oder json auf die "
                         "Standardausgabe. Ohne -o erhält jede Quelle ihre Tabelle mit der "
                         "Endung des Formats")
             ->type_name("DATEI");
-    sub->callback([options, alarmOptions] {
+    sub->callback([options, alarmOptions, languagesOption] {
         if (options->HasOutput() && options->output == "-" && !IsTextFormat(options->Format()))
             throw CLI::ValidationError("-o -", "xlsx nur in eine Datei, nicht auf die Standardausgabe");
         for (const CLI::Option* option : alarmOptions) {
-            if (option->count() > 0 && !options->Alarms())
+            if (option->count() > 0 && !options->Alarms() && option != alarmOptions[2])
                 throw CLI::ValidationError(option->get_name(), "gilt nur mit --format hmi-alarms");
         }
         // An empty name would be a column, class or tag without a name.
@@ -245,8 +277,21 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
         alarms.tag = Utf8Parameter(alarms.tag);
         if (alarmOptions[1]->count() > 0)
             alarms.alarmClass = Utf8Parameter(options->alarmClass);
-        if (alarmOptions[2]->count() > 0)
+        if (alarmOptions[2]->count() > 0) {
             alarms.language = Utf8Parameter(options->language);
+            options->languages.sourceLanguage = *alarms.language;
+        }
+        if (languagesOption->count() > 0) {
+            options->languages.languages = CodesIn(options->languageList);
+            if (options->languages.languages.empty())
+                throw CLI::ValidationError("--languages", "darf nicht leer sein");
+        }
+        for (const std::string& code : options->languages.languages) {
+            if (const auto fault = CodeFault(code))
+                throw CLI::ValidationError("--languages", *fault);
+        }
+        if (const auto fault = CodeFault(options->languages.sourceLanguage))
+            throw CLI::ValidationError("--language", *fault);
         if (alarmOptions[4]->count() > 0)
             alarms.connection = Utf8Parameter(options->connection);
         if (alarmOptions[5]->count() > 0)

@@ -1,6 +1,7 @@
 #include "export/text_table.h"
 
 #include <csv.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "base/utf8.h"
 #include "engine/db_layout.h"
 #include "engine/import_file.h"
+#include "export/message_languages.h"
 #include "export/message_table.h"
 #include "export/text_protection.h"
 #include "export/xlsx_reader.h"
@@ -25,6 +27,15 @@ namespace velmar {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+TextRow RowOf(std::int64_t line, std::string number, std::string text)
+{
+    TextRow row;
+    row.row = line;
+    row.number = std::move(number);
+    row.text = std::move(text);
+    return row;
+}
 
 constexpr std::size_t kChunk = 256 * 1024;
 
@@ -371,7 +382,7 @@ std::string Folded(std::string s)
     return s;
 }
 
-enum class Column { None, Number, Text, Block, Bit };
+enum class Column { None, Number, Text, Block, Bit, Translation, Class, Review };
 
 // Header words, compared without case. An alarm workbook (export --format
 // hmi-alarms) reads back too: its trigger bit gives the number, an
@@ -388,7 +399,23 @@ Column ColumnNamed(const std::string& header)
         return Column::Block;
     if (name == "trigger bit")
         return Column::Bit;
+    if (name.starts_with("text [") && name.ends_with("]") && name.size() > 7)
+        return Column::Translation;
+    if (name == "klasse" || name == "class")
+        return Column::Class;
+    if (name == "zu prüfen")
+        return Column::Review;
     return Column::None;
+}
+
+// The culture code in "Text [en-US]" or "Alarm text [en-US]".
+std::string CodeOf(const std::string& header)
+{
+    const std::size_t open = header.find('[');
+    const std::size_t close = header.find(']', open);
+    if (open == std::string::npos || close == std::string::npos)
+        return {};
+    return std::string(TrimBlanks(std::string_view(header).substr(open + 1, close - open - 1)));
 }
 
 const std::string kExpected =
@@ -506,7 +533,7 @@ public:
         if (!choice_.block.empty() && chosen_.empty())
             throw ExportError(path_ + ": kein" + (tags ? "e " : " ") + what + " „" + choice_.block + "“ in der Tabelle" +
                               (names_.empty() ? std::string() : ", nur " + Listed()));
-        if (choice_.block.empty() && names_.size() > 1)
+        if (choice_.block.empty() && names_.size() > 1 && !choice_.everyBlock)
             throw ExportError(path_ + ": " + IntToStr(static_cast<std::int64_t>(names_.size())) + " " +
                               (tags ? "Triggervariablen" : "Bausteine") + " in der Tabelle: " + Listed() +
                               "; einen davon mit --tag wählen");
@@ -539,13 +566,23 @@ private:
 // The header row exactly as export writes it, in CSV and workbook alike: a
 // table that carries it carries the text marks of text_protection.h. It is
 // plain text, and spreadsheets keep it when they save the table again.
+// With languages: "Text [xx-XX]" for each further language, "Klasse" and
+// "Zu prüfen" behind them.
 constexpr std::string_view kMarkedHeader[] = {"Nummer", "Text", "Zeile", "Baustein"};
 
 bool IsMarkedHeader(const Record& record)
 {
     const auto& f = record.fields;
-    return f.size() >= std::size(kMarkedHeader) && std::equal(std::begin(kMarkedHeader), std::end(kMarkedHeader), f.begin()) &&
-           std::all_of(f.begin() + std::size(kMarkedHeader), f.end(), [](const std::string& x) { return x.empty(); });
+    if (f.size() < std::size(kMarkedHeader) || !std::equal(std::begin(kMarkedHeader), std::end(kMarkedHeader), f.begin()))
+        return false;
+    auto at = f.begin() + std::size(kMarkedHeader);
+    while (at != f.end() && at->starts_with("Text [") && at->ends_with("]") && at->size() > 7)
+        ++at;
+    if (at != f.end() && *at == kClassHeader && at + 1 != f.end() && at[1] == kReviewHeader)
+        at += 2;
+    else if (at != f.begin() + std::size(kMarkedHeader))
+        return false;
+    return std::all_of(at, f.end(), [](const std::string& x) { return x.empty(); });
 }
 
 // Without a header row the block stands in the fourth column, as export
@@ -596,15 +633,27 @@ public:
         if (record.fields.size() <= std::max(textColumn_, numberColumn_))
             throw ExportError(path_ + ": Zeile " + IntToStr(record.line) + ": keine Spalte Text; " + kExpected);
         std::string text = Field(record, textColumn_);
+        std::string blockName;
         if (blockColumn_ && record.fields.size() > *blockColumn_) {
-            std::string name = Field(record, *blockColumn_);
-            if (!header_ && !LooksLikeBlockName(name))
-                name.clear();  // a remark, not a name: --name must give it
-            if (!blocks_.Take(alarms_ ? SymbolicTag(name) : name))
+            blockName = Field(record, *blockColumn_);
+            if (!header_ && !LooksLikeBlockName(blockName))
+                blockName.clear();  // a remark, not a name: --name must give it
+            if (!blocks_.Take(alarms_ ? SymbolicTag(blockName) : blockName))
                 return;
         }
-        std::string& number = record.fields[numberColumn_];
-        sink_(TextRow{record.line, alarms_ ? NumberOfBit(number) : std::move(number), std::move(text)});
+        TextRow row = RowOf(record.line,
+                            alarms_ ? NumberOfBit(record.fields[numberColumn_]) : record.fields[numberColumn_],
+                            std::move(text));
+        for (const auto& [code, column] : translationColumns_) {
+            if (column < record.fields.size())
+                row.translations.emplace_back(code, Field(record, column));
+        }
+        if (classColumn_ && *classColumn_ < record.fields.size())
+            row.alarmClass = Field(record, *classColumn_);
+        if (reviewColumn_ && *reviewColumn_ < record.fields.size())
+            row.review = CodesIn(Field(record, *reviewColumn_));
+        row.block = alarms_ ? SymbolicTag(blockName) : std::move(blockName);
+        sink_(std::move(row));
     }
 
     std::string Block() const { return blocks_.Block(alarms_); }
@@ -673,11 +722,18 @@ private:
         std::optional<std::size_t> text;
         std::optional<std::size_t> bit;
         std::vector<std::size_t> alarmTexts;
+        std::vector<std::size_t> translations;
         blockColumn_.reset();
         for (std::size_t c = 0; c < record.fields.size(); ++c) {
             const Column kind = ColumnNamed(record.fields[c]);
             if (kind == Column::Text && Folded(record.fields[c]).starts_with("alarm text ["))
                 alarmTexts.push_back(c);
+            else if (kind == Column::Translation)
+                translations.push_back(c);
+            else if (kind == Column::Class && !classColumn_)
+                classColumn_ = c;
+            else if (kind == Column::Review && !reviewColumn_)
+                reviewColumn_ = c;
             else if (kind == Column::Number && !number)
                 number = c;
             else if (kind == Column::Text && !text)
@@ -694,6 +750,17 @@ private:
                 throw ExportError(path_ + ": Zeile " + IntToStr(record.line) +
                                   ": Alarm-Arbeitsmappe ohne Spalte Trigger bit, die die Nummer gibt");
             number = bit;
+            translations = alarmTexts;
+        }
+        // The language chosen reads its own column; "Text" is the source
+        // language's.
+        for (std::size_t c : translations) {
+            if (!alarms_ && CaselessKey(CodeOf(record.fields[c])) == CaselessKey(blocks_.Choice().language))
+                text = c;
+        }
+        for (std::size_t c : translations) {
+            if (c != text && !CodeOf(record.fields[c]).empty())
+                translationColumns_.emplace_back(CodeOf(record.fields[c]), c);
         }
         if (!number || !text) {
             throw ExportError(path_ + ": Zeile " + IntToStr(record.line) + ": Kopfzeile ohne Spalte " +
@@ -735,6 +802,9 @@ private:
     std::size_t numberColumn_ = 0;
     std::size_t textColumn_ = 1;
     std::optional<std::size_t> blockColumn_ = 3;
+    std::vector<std::pair<std::string, std::size_t>> translationColumns_;  // code, column
+    std::optional<std::size_t> classColumn_;
+    std::optional<std::size_t> reviewColumn_;
 };
 
 std::string FromCsvRows(const std::string& path, const RowSink& sink, const TextChoice& choice);
@@ -820,11 +890,127 @@ std::string FromImportFile(const std::string& path, const RowSink& sink)
     }
     ReadImportFile(path, [&](const ListedMessage& m) {
         if (anyUtf8)
-            sink(TextRow{m.line, std::string(m.number), std::string(m.text)});
+            sink(RowOf(m.line, std::string(m.number), std::string(m.text)));
         else
-            sink(TextRow{m.line, Cp1252ToUtf8(m.number), Cp1252ToUtf8(m.text)});
+            sink(RowOf(m.line, Cp1252ToUtf8(m.number), Cp1252ToUtf8(m.text)));
     }, kListLineLimit);
     return {};
+}
+
+// A JSON list as export writes it: {"sources": [{"messages": [{"number",
+// "text", "translations", "class", "review"}...], "block"}...]}. Each
+// source's messages wait for its block name, which follows them; the
+// document's other values are dropped as they are read. A row is the line
+// of the file its "number" stands on.
+bool IsJsonFile(const std::string& path)
+{
+    bool json = false;
+    bool decided = false;
+    bool first = true;
+    ForEachChunk(path, [&](std::string_view piece) {
+        if (first && piece.starts_with(kByteOrderMark))
+            piece.remove_prefix(kByteOrderMark.size());
+        first = false;
+        if (decided)
+            return;
+        const std::size_t at = piece.find_first_not_of(" \t\r\n");
+        if (at != std::string_view::npos) {
+            json = piece[at] == '{';
+            decided = true;
+        }
+    });
+    return json;
+}
+
+std::string FromJson(const std::string& path, const RowSink& sink, const TextChoice& choice)
+{
+    std::string text;
+    ForEachChunk(path, [&](std::string_view piece) { text.append(piece); });
+    if (text.starts_with(kByteOrderMark))
+        text.erase(0, kByteOrderMark.size());
+    // The lines of the "number" keys, in the order of the messages.
+    std::vector<std::int64_t> numberLines;
+    std::int64_t line = 1;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n')
+            ++line;
+        if (inString && c == '\\') {
+            ++i;
+            continue;
+        }
+        if (c == '"') {
+            if (!inString && text.compare(i, 8, "\"number\"") == 0)
+                numberLines.push_back(line);
+            inString = !inString;
+        }
+    }
+    const std::int64_t lastLine = line;
+    auto fail = [&](const std::string& what) { throw ExportError(path + ": " + what); };
+    auto textOf = [&](const nlohmann::json& value, const char* key, std::int64_t row) -> std::string {
+        const auto it = value.find(key);
+        if (it == value.end() || it->is_null())
+            return {};
+        if (!it->is_string())
+            fail("Zeile " + IntToStr(row) + ": \"" + key + "\" ist kein Text");
+        return it->get<std::string>();
+    };
+    BlockChoice blocks(path, choice);
+    std::vector<TextRow> pending;  // one source's
+    std::size_t messages = 0;
+    auto callback = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        if (event != Event::object_end)
+            return true;
+        if (depth == 4) {
+            const std::int64_t row = messages < numberLines.size() ? numberLines[messages] : lastLine;
+            ++messages;
+            if (!parsed.is_object())
+                return false;
+            TextRow r = RowOf(row, textOf(parsed, "number", row), textOf(parsed, "text", row));
+            if (const auto t = parsed.find("translations"); t != parsed.end() && t->is_object()) {
+                for (const auto& [code, value] : t->items())
+                    r.translations.emplace_back(code, value.is_string() ? value.get<std::string>() : std::string());
+            }
+            // The language chosen reads its own text, as in a table.
+            for (auto at = r.translations.begin(); at != r.translations.end(); ++at) {
+                if (CaselessKey(at->first) == CaselessKey(choice.language)) {
+                    r.text = std::move(at->second);
+                    r.translations.erase(at);
+                    break;
+                }
+            }
+            r.alarmClass = textOf(parsed, "class", row);
+            if (const auto v = parsed.find("review"); v != parsed.end() && v->is_array()) {
+                for (const auto& code : *v) {
+                    if (code.is_string())
+                        r.review.push_back(code.get<std::string>());
+                }
+            }
+            pending.push_back(std::move(r));
+            return false;
+        }
+        if (depth == 2) {
+            const std::string block = parsed.is_object() ? textOf(parsed, "block", lastLine) : std::string();
+            if (blocks.Take(block)) {
+                for (TextRow& r : pending) {
+                    r.block = block;
+                    sink(std::move(r));
+                }
+            }
+            pending.clear();
+            return false;
+        }
+        return true;
+    };
+    try {
+        [[maybe_unused]] const nlohmann::json root = nlohmann::json::parse(text, callback);
+    } catch (const nlohmann::json::parse_error& e) {
+        fail("kein gültiges JSON (Byte " + IntToStr(static_cast<std::int64_t>(e.byte)) +
+             "); erwartet wird eine Meldungsliste, wie export --format json sie schreibt");
+    }
+    return blocks.Block(false);
 }
 
 enum class FileKind { Other, Workbook, OpenDocument, Compound };
@@ -904,6 +1090,8 @@ std::string ReadTextTable(const std::string& path, const std::string& sheet, con
         throw ExportError(path + ": --sheet gilt nur für Excel-Arbeitsmappen (.xlsx)");
     if (IsImportFile(path))
         return FromImportFile(path, row);
+    if (IsJsonFile(path))
+        return FromJson(path, row, choice);
     return FromCsv(path, row, choice);
 }
 

@@ -37,6 +37,9 @@ struct TextChoice {
     // Only the rows of this block ("Baustein", or an alarm workbook's
     // "Trigger tag"); empty: a table of several blocks is refused.
     std::string block;
+    // Every block's rows, each with its block name, where several blocks
+    // would be refused.
+    bool everyBlock = false;
 };
 
 // The same row by row, for tables of any size: memory holds one piece of the

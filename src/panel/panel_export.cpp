@@ -8,9 +8,10 @@
 
 namespace velmar {
 
-AlarmExport ExportAlarms(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
-                         const std::string& output)
+AlarmExport ExportAlarms(const std::vector<std::string>& sources, const AlarmWorkbookOptions& chosen,
+                         const std::string& output, const LanguageOptions& languages, const NoteSink& note)
 {
+    AlarmWorkbookOptions options = chosen;
     CheckSourcesExist(sources);
     RefuseOverSource(sources, output);
     std::vector<AlarmSource> lists;
@@ -30,6 +31,7 @@ AlarmExport ExportAlarms(const std::vector<std::string>& sources, const AlarmWor
         throw ExportError(refusals + "Keine Alarme geschrieben: jede Meldung braucht ihren BOOL und ihre eigene "
                                      "Stoer_-Nummer.");
     }
+    TakeTranslations(lists, languages, options.languages, note ? note : [](const std::string&) {});
     const AlarmLayout layout =
         options.templatePath.empty() ? BuiltInAlarmLayout(options.language.value_or("de-DE"))
                                      : ReadAlarmTemplate(options.templatePath);

@@ -16,7 +16,10 @@ struct AlarmExport {
 // The alarm workbook of `sources` (one trigger tag each) into `output`.
 // Refused with ExportError, before anything is written, when a message
 // cannot sit on the bit of its number: every such line is named.
+// `languages`: the languages and classes from a message list
+// (TakeTranslations), the translations to review going to `note`.
 AlarmExport ExportAlarms(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
-                         const std::string& output);
+                         const std::string& output, const LanguageOptions& languages = {},
+                         const NoteSink& note = {});
 
 }  // namespace velmar
