@@ -948,7 +948,8 @@ std::string FromJson(const std::string& path, const RowSink& sink, const TextCho
     }
     const std::int64_t lastLine = line;
     auto fail = [&](const std::string& what) { throw ExportError(path + ": " + what); };
-    auto textOf = [&](const nlohmann::json& value, const char* key, std::int64_t row) -> std::string {
+    using Json = nlohmann::ordered_json;  // translations in the order written
+    auto textOf = [&](const Json& value, const char* key, std::int64_t row) -> std::string {
         const auto it = value.find(key);
         if (it == value.end() || it->is_null())
             return {};
@@ -959,7 +960,7 @@ std::string FromJson(const std::string& path, const RowSink& sink, const TextCho
     BlockChoice blocks(path, choice);
     std::vector<TextRow> pending;  // one source's
     std::size_t messages = 0;
-    auto callback = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+    auto callback = [&](int depth, nlohmann::json::parse_event_t event, Json& parsed) {
         using Event = nlohmann::json::parse_event_t;
         if (event != Event::object_end)
             return true;
@@ -1005,7 +1006,7 @@ std::string FromJson(const std::string& path, const RowSink& sink, const TextCho
         return true;
     };
     try {
-        [[maybe_unused]] const nlohmann::json root = nlohmann::json::parse(text, callback);
+        [[maybe_unused]] const Json root = Json::parse(text, callback);
     } catch (const nlohmann::json::parse_error& e) {
         fail("kein gültiges JSON (Byte " + IntToStr(static_cast<std::int64_t>(e.byte)) +
              "); erwartet wird eine Meldungsliste, wie export --format json sie schreibt");
