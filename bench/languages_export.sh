@@ -30,7 +30,7 @@ awk 'BEGIN {
     printf "  END_STRUCT ;\r\nBEGIN\r\nEND_DATA_BLOCK\r\n"
 }' >"$work/DB13.AWL"
 for i in 1 2 3 4 5 6 7 8; do
-    sed "s/^DATA_BLOCK DB 13/DATA_BLOCK DB 1$i/" "$work/DB13.AWL" >"$work/DB1$i.AWL"
+    sed "s/^DATA_BLOCK DB 13/DATA_BLOCK DB 2$i/" "$work/DB13.AWL" >"$work/copy$i.AWL"
 done
 
 # The list: every message translated into the 10 languages.
@@ -54,4 +54,4 @@ run "xlsx ohne Liste" export --format xlsx "$work/DB13.AWL" -o "$work/a.xlsx"
 run "xlsx mit Liste (10 Sprachen)" export --format xlsx --texts "$work/list.csv" "$work/DB13.AWL" -o "$work/b.xlsx"
 run "hmi-alarms ohne Liste" export --format hmi-alarms "$work/DB13.AWL" -o "$work/c.xlsx"
 run "hmi-alarms mit Liste (10 Sprachen)" export --format hmi-alarms --texts "$work/list.csv" "$work/DB13.AWL" -o "$work/d.xlsx"
-run "xlsx mit Liste, 8 Quellen" export --format xlsx --texts "$work/list.csv" "$work"/DB1[1-8].AWL -o "$work/e.xlsx"
+run "xlsx mit Liste, 8 Quellen" export --format xlsx --texts "$work/list.csv" "$work"/copy[1-8].AWL -o "$work/e.xlsx"
