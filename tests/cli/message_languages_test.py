@@ -215,6 +215,25 @@ def main():
     expect("generate pl-PL: Zeile genannt", "Zeile 2: Zeichen „ś“" in r.stderr or "Zeile 2: Zeichen „ż“" in r.stderr
            or "Zeile 2: " in r.stderr, True)
 
+    # diff: the source texts as ever; a changed translation where both
+    # lists carry its language, with the language.
+    other = dict(TRANSLATIONS)
+    other[1] = {**TRANSLATIONS[1], "pl-PL": "Awaria", "en-US": ""}
+    json_list(os.path.join(folder, "other.json"), TEXTS, other, CLASSES)
+    json_list(forms[0], TEXTS, TRANSLATIONS, CLASSES)
+    plain = os.path.join(folder, "plain.csv")
+    for old, new, lines, code in (
+        (forms[0], os.path.join(folder, "other.json"),
+         ['~ 0001 [en-US] "Emergency stop pressed" -> ""',
+          '~ 0001 [pl-PL] "Wciśnięto wyłącznik awaryjny – żółć" -> "Awaria"',
+          "Keine Textänderung, 6 Meldungen gleich, 2 Übersetzungen geändert"], 1),
+        (forms[1], forms[2], ["Keine Unterschiede, 16 Meldungen gleich"], 0),
+        (forms[1], plain, ["Keine Unterschiede, 16 Meldungen gleich"], 0),
+    ):
+        r = run("diff", old, new)
+        expect(f"diff {os.path.basename(old)} {os.path.basename(new)}", (r.stdout.splitlines(), r.returncode),
+               (lines, code))
+
     # Refusals in a translation column, each with its line.
     base = open(forms[1], "rb").read().decode("utf-8-sig").split("\r\n")
     cases = [
