@@ -183,7 +183,8 @@ void RegisterGenerateCommand(CLI::App& app, CommandList& commands)
     sub->add_option("--sheet", options->sheet, "Tabellenblatt einer Excel-Arbeitsmappe (Vorgabe: das erste)")
         ->type_name("NAME");
     auto* language = sub->add_option("--language", options->language,
-                                     "Spalte Alarm text [CODE] einer Alarm-Arbeitsmappe (Vorgabe: de-DE)")
+                                     "Sprache der Kommentare: Spalte Text [CODE] einer Meldungsliste oder Alarm text [CODE] "
+                                     "einer Alarm-Arbeitsmappe (Vorgabe: de-DE, die Spalte Text)")
                          ->type_name("CODE");
     auto* tag = sub->add_option("--tag", options->tag,
                                 "Nur die Zeilen dieser Triggervariablen (Alarm-Arbeitsmappe) oder dieses "
