@@ -630,6 +630,10 @@ public:
             if (Header(record))
                 return;
         }
+        // A workbook leaves empty cells at a row's end out: a language's
+        // column may end before its text.
+        if (languageText_ && record.fields.size() <= textColumn_ && record.fields.size() > numberColumn_)
+            record.fields.resize(textColumn_ + 1);
         if (record.fields.size() <= std::max(textColumn_, numberColumn_))
             throw ExportError(path_ + ": Zeile " + IntToStr(record.line) + ": keine Spalte Text; " + kExpected);
         std::string text = Field(record, textColumn_);
@@ -755,8 +759,10 @@ private:
         // The language chosen reads its own column; "Text" is the source
         // language's.
         for (std::size_t c : translations) {
-            if (!alarms_ && CaselessKey(CodeOf(record.fields[c])) == CaselessKey(blocks_.Choice().language))
+            if (!alarms_ && CaselessKey(CodeOf(record.fields[c])) == CaselessKey(blocks_.Choice().language)) {
                 text = c;
+                languageText_ = true;
+            }
         }
         for (std::size_t c : translations) {
             if (c != text && !CodeOf(record.fields[c]).empty())
@@ -805,6 +811,7 @@ private:
     std::vector<std::pair<std::string, std::size_t>> translationColumns_;  // code, column
     std::optional<std::size_t> classColumn_;
     std::optional<std::size_t> reviewColumn_;
+    bool languageText_ = false;  // the text from a "Text [xx-XX]" column
 };
 
 std::string FromCsvRows(const std::string& path, const RowSink& sink, const TextChoice& choice);

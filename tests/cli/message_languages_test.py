@@ -202,14 +202,18 @@ def main():
 
     # generate --texts takes the column --language names; the other
     # languages never reach the block.
-    for language, wanted in (("en-US", TRANSLATIONS[1]["en-US"]), (None, TEXTS[1])):
-        db = os.path.join(folder, f"gen-{language}.AWL")
-        args = ["generate", "--texts", forms[1], "--force", db] + (["--language", language] if language else [])
-        r = run(*args)
-        expect(f"generate {language}: Ende", (r.returncode, r.stderr), (0, ""))
-        text = open(db, "rb").read().decode("cp1252")
-        expect(f"generate {language}: Meldung 1", f"Stoer_0001 : BOOL ; //{wanted}" in text, True)
-        expect(f"generate {language}: keine andere Sprache", "Emergency" in text, language == "en-US")
+    # (A workbook leaves the empty cells at a row's end out: message 5 has
+    # no translation.)
+    for form in forms[1:3]:
+        for language, wanted in (("en-US", TRANSLATIONS[1]["en-US"]), (None, TEXTS[1])):
+            db = os.path.join(folder, f"gen-{language}.AWL")
+            args = ["generate", "--texts", form, "--force", db] + (["--language", language] if language else [])
+            r = run(*args)
+            what = f"generate {os.path.basename(form)} {language}"
+            expect(f"{what}: Ende", (r.returncode, r.stderr), (0, ""))
+            text = open(db, "rb").read().decode("cp1252") if r.returncode == 0 else ""
+            expect(f"{what}: Meldung 1", f"Stoer_0001 : BOOL ; //{wanted}" in text, True)
+            expect(f"{what}: keine andere Sprache", "Emergency" in text, language == "en-US")
     r = run("generate", "--texts", forms[1], "--language", "pl-PL", "--force", os.path.join(folder, "pl.AWL"))
     expect("generate pl-PL: abgelehnt", r.returncode, 1)
     expect("generate pl-PL: Zeile genannt", "Zeile 2: Zeichen „ś“" in r.stderr or "Zeile 2: Zeichen „ż“" in r.stderr
