@@ -6,6 +6,8 @@
 #include "base/cp1252.h"
 #include "base/numbers.h"
 #include "base/utf8.h"
+#include "base/file_names.h"
+#include "export/message_file.h"
 #include "export/message_table.h"
 #include "export/text_table.h"
 #include "generator/field_texts.h"
@@ -87,6 +89,8 @@ std::vector<std::string> CheckTranslationList(const LanguageOptions& options)
 {
     std::vector<std::string> languages;
     const std::string& path = options.textsList;
+    if (FileExists(path) && KindOfMessageFile(path) == MessageFileKind::Source)
+        throw ExportError(path + " ist eine AWL-Quelle, keine Meldungsliste; export schreibt ihre Meldungen als Liste");
     ReadTextTable(path, {}, [&](TextRow&& row) {
         auto check = [&](const std::string& text, const std::string& column) {
             if (const auto fault = TranslationFault(text))

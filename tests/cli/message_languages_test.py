@@ -256,6 +256,10 @@ def main():
         if wanted not in r.stderr:
             failures.append(f"Ablehnung {value!r}: {r.stderr!r} ohne {wanted!r}")
         expect(f"Ablehnung {value!r}: nichts geschrieben", os.path.exists(os.path.join(folder, "bad-out.csv")), False)
+    # A source is no list.
+    r = run("export", "--texts", awl, awl, "-o", os.path.join(folder, "quelle-out.csv"))
+    expect("Quelle als Liste", (r.returncode, r.stderr),
+           (1, f"{awl} ist eine AWL-Quelle, keine Meldungsliste; export schreibt ihre Meldungen als Liste\n"))
     # Without export's header a leading apostrophe is unclear, in every column.
     bad = os.path.join(folder, "foreign.csv")
     open(bad, "w", encoding="utf-8").write("Nummer;Text;Text [en-US]\n1;Not-Aus;'5\n")
