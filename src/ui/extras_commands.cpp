@@ -54,12 +54,30 @@ velmar::TableFormat FormatOf(const QString& fileName, const QString& filter)
     return filter == kCsvFilter ? velmar::TableFormat::Csv : velmar::TableFormat::Xlsx;
 }
 
+// The translations to review after an export with an earlier list, in the
+// findings window.
+void ShowReviews(QWidget* parent, const QStringList& reviews)
+{
+    if (reviews.isEmpty())
+        return;
+    TForm4 findings(QFileInfo(AwlFileName).fileName(), reviews, parent);
+    findings.exec();
+}
+
+velmar::NoteSink Collecting(QStringList& reviews)
+{
+    return [&reviews](const std::string& line) { reviews << QString::fromStdString(line); };
+}
+
 // The alarm workbook of the source; a refusal goes to the error box.
-void ExportAlarmWorkbook(const QString& fileName, const velmar::AlarmWorkbookOptions& options)
+void ExportAlarmWorkbook(QWidget* parent, const QString& fileName, const velmar::AlarmWorkbookOptions& options,
+                         const velmar::LanguageOptions& languages)
 {
     velmar::AlarmExport written;
+    QStringList reviews;
     try {
-        written = velmar::ExportAlarms({NativeName(AwlFileName)}, options, NativeName(fileName));
+        written = velmar::ExportAlarms({NativeName(AwlFileName)}, options, NativeName(fileName), languages,
+                                       Collecting(reviews));
     } catch (const velmar::IoError& e) {
         throw velmar::ExportError(fileName.toStdString() + ": " + e.what());
     }
@@ -67,6 +85,7 @@ void ExportAlarmWorkbook(const QString& fileName, const velmar::AlarmWorkbookOpt
     for (const std::string& note : written.notes)
         text += QStringLiteral("\n") + QString::fromStdString(note);
     ShowMessage(text);
+    ShowReviews(parent, reviews);
 }
 
 }  // namespace
@@ -105,26 +124,31 @@ void TForm1::Meldungslisteexportieren1Click()
     const QString fileName = QDir::toNativeSeparators(dialog.selectedFiles().value(0));
     const bool alarms = dialog.selectedNameFilter() == kAlarmFilter &&
                         QFileInfo(fileName).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) != 0;
+    // The options: languages and an earlier list for every export, the
+    // alarm workbook's own besides.
     TForm5 alarmOptions(this);
-    if (alarms && alarmOptions.exec() != QDialog::Accepted)
+    alarmOptions.ShowAlarmFields(alarms);
+    if (alarmOptions.exec() != QDialog::Accepted)
         return;
     if (QFileInfo::exists(fileName) &&
         !MessageDlgConfirm(QFileInfo(fileName).fileName() + QString::fromUtf8(" existiert schon, Überschreiben ?")))
         return;
     if (alarms) {
-        ExportAlarmWorkbook(fileName, alarmOptions.Options());
+        ExportAlarmWorkbook(this, fileName, alarmOptions.Options(), alarmOptions.Languages());
         return;
     }
     std::vector<velmar::MessageListInfo> lists;
+    QStringList reviews;
     try {
-        lists = velmar::ExportMessages({NativeName(AwlFileName)},
-                                       FormatOf(fileName, dialog.selectedNameFilter()), NativeName(fileName));
+        lists = velmar::ExportMessages({NativeName(AwlFileName)}, FormatOf(fileName, dialog.selectedNameFilter()),
+                                       NativeName(fileName), alarmOptions.Languages(), Collecting(reviews));
     } catch (const velmar::IoError& e) {
         // The error box names the file that failed.
         throw velmar::ExportError(fileName.toStdString() + ": " + e.what());
     }
     const std::int32_t n = lists.empty() ? 0 : lists.front().messages;
     ShowMessage(QString::number(n) + QStringLiteral(" Meldungen exportiert nach ") + fileName);
+    ShowReviews(this, reviews);
 }
 
 }  // namespace velmar
