@@ -212,16 +212,20 @@ int Diff(const DiffOptions& options, std::ostream& out, std::ostream& err)
     try {
         const DiffList lists[2] = {ListOf(options.oldPath), ListOf(options.newPath)};
         DiffSummary summary;
-        const std::vector<std::string> languages = CommonLanguages(options);
+        // The languages after the texts: a list that cannot be read is
+        // refused there, with its name.
+        std::vector<std::string> languages;
         std::int64_t translations = 0;
         if (options.format == "json") {
             summary = DiffMessages(lists[0], lists[1], [](const MessageChange&) {}, 0);
+            languages = CommonLanguages(options);
             if (!languages.empty())
                 translations = TranslationChanges(options, languages, [](const std::string&, const MessageChange&) {});
             WriteJson(options, lists, summary, languages, translations, out);
         } else {
             summary = DiffMessages(lists[0], lists[1],
                                    [&](const MessageChange& change) { WriteLine(change, out); });
+            languages = CommonLanguages(options);
             translations = TranslationChanges(options, languages, [&](const std::string& code, const MessageChange& c) {
                 out << "~ " << c.number << " [" << code << "] " << Quoted(c.oldText) << " -> " << Quoted(c.newText)
                     << '\n';
