@@ -106,13 +106,21 @@ std::vector<std::string> CheckTranslationList(const LanguageOptions& options)
     return languages;
 }
 
-std::vector<std::string> LanguagesToWrite(const LanguageOptions& options, const std::vector<std::string>& listLanguages)
+std::vector<std::string> LanguagesToWrite(const LanguageOptions& options, const std::vector<std::string>& listLanguages,
+                                          bool subset)
 {
     std::vector<std::string> out;
-    for (const std::string& code : options.languages.empty() ? listLanguages : options.languages) {
-        if (CaselessKey(code) != CaselessKey(options.sourceLanguage) && !Has(out, code))
-            out.push_back(code);
-    }
+    auto add = [&](const std::vector<std::string>& codes) {
+        for (const std::string& code : codes) {
+            if (CaselessKey(code) != CaselessKey(options.sourceLanguage) && !Has(out, code))
+                out.push_back(code);
+        }
+    };
+    if (!subset || options.languages.empty())
+        add(listLanguages);
+    if (subset && !options.languages.empty())
+        out.clear();
+    add(options.languages);
     return out;
 }
 

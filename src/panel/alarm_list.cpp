@@ -102,7 +102,7 @@ void TakeTranslations(std::vector<AlarmSource>& sources, const LanguageOptions& 
     if (!options.Any())
         return;
     languages = LanguagesToWrite(
-        options, options.textsList.empty() ? std::vector<std::string>() : CheckTranslationList(options));
+        options, options.textsList.empty() ? std::vector<std::string>() : CheckTranslationList(options), true);
     if (options.textsList.empty())
         return;
     for (AlarmSource& source : sources) {
