@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <set>
 
@@ -907,8 +908,8 @@ std::string FromImportFile(const std::string& path, const RowSink& sink)
 // A JSON list as export writes it: {"sources": [{"messages": [{"number",
 // "text", "translations", "class", "review"}...], "block"}...]}. Each
 // source's messages wait for its block name, which follows them; the
-// document's other values are dropped as they are read. A row is the line
-// of the file its "number" stands on.
+// document's other values are dropped as they are read, and the file is
+// read a piece at a time. A row is the line of its message's "number".
 bool IsJsonFile(const std::string& path)
 {
     bool json = false;
@@ -929,31 +930,78 @@ bool IsJsonFile(const std::string& path)
     return json;
 }
 
+// A file pulled byte by byte, a piece at a time, for the JSON parser;
+// counts the lines it has handed out.
+class PulledFile {
+public:
+    explicit PulledFile(const std::string& path) : piece_(kChunk)
+    {
+        if (const platform::Error err = platform::OpenForReading(path, file_); err != 0)
+            throw IoError::FromNative(err);
+        Fill();
+        if (std::string_view(piece_.data(), got_).starts_with(kByteOrderMark))
+            at_ = kByteOrderMark.size();
+    }
+    ~PulledFile() { platform::CloseQuietly(file_); }
+    PulledFile(const PulledFile&) = delete;
+    PulledFile& operator=(const PulledFile&) = delete;
+
+    bool AtEnd()
+    {
+        if (at_ == got_)
+            Fill();
+        return at_ == got_;
+    }
+    char Current() const { return piece_[at_]; }
+    void Advance()
+    {
+        line_ += piece_[at_] == '\n';
+        ++at_;
+    }
+    std::int64_t Line() const noexcept { return line_; }
+
+    class Iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = char;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const char*;
+        using reference = char;
+
+        explicit Iterator(PulledFile* file = nullptr) : file_(file) {}
+        char operator*() const { return file_->Current(); }
+        Iterator& operator++()
+        {
+            file_->Advance();
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return AtEnd() == other.AtEnd(); }
+        bool operator!=(const Iterator& other) const { return !(*this == other); }
+
+    private:
+        bool AtEnd() const { return file_ == nullptr || file_->AtEnd(); }
+        PulledFile* file_;
+    };
+
+private:
+    void Fill()
+    {
+        at_ = got_ = 0;
+        if (const platform::Error err = platform::Read(file_, piece_.data(), piece_.size(), got_); err != 0)
+            throw IoError::FromNative(err);
+    }
+
+    platform::Handle file_ = platform::kNoHandle;
+    std::vector<char> piece_;
+    std::size_t at_ = 0;
+    std::size_t got_ = 0;
+    std::int64_t line_ = 1;
+};
+
 std::string FromJson(const std::string& path, const RowSink& sink, const TextChoice& choice)
 {
-    std::string text;
-    ForEachChunk(path, [&](std::string_view piece) { text.append(piece); });
-    if (text.starts_with(kByteOrderMark))
-        text.erase(0, kByteOrderMark.size());
-    // The lines of the "number" keys, in the order of the messages.
-    std::vector<std::int64_t> numberLines;
-    std::int64_t line = 1;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\n')
-            ++line;
-        if (inString && c == '\\') {
-            ++i;
-            continue;
-        }
-        if (c == '"') {
-            if (!inString && text.compare(i, 8, "\"number\"") == 0)
-                numberLines.push_back(line);
-            inString = !inString;
-        }
-    }
-    const std::int64_t lastLine = line;
+    PulledFile file(path);
+    std::int64_t messageLine = 1;  // of the message being read
     auto fail = [&](const std::string& what) { throw ExportError(path + ": " + what); };
     using Json = nlohmann::ordered_json;  // translations in the order written
     auto textOf = [&](const Json& value, const char* key, std::int64_t row) -> std::string {
@@ -966,14 +1014,14 @@ std::string FromJson(const std::string& path, const RowSink& sink, const TextCho
     };
     BlockChoice blocks(path, choice);
     std::vector<TextRow> pending;  // one source's
-    std::size_t messages = 0;
     auto callback = [&](int depth, nlohmann::json::parse_event_t event, Json& parsed) {
         using Event = nlohmann::json::parse_event_t;
+        if ((event == Event::object_start && depth == 4) || (event == Event::key && parsed == "number"))
+            messageLine = file.Line();
         if (event != Event::object_end)
             return true;
         if (depth == 4) {
-            const std::int64_t row = messages < numberLines.size() ? numberLines[messages] : lastLine;
-            ++messages;
+            const std::int64_t row = messageLine;
             if (!parsed.is_object())
                 return false;
             TextRow r = RowOf(row, textOf(parsed, "number", row), textOf(parsed, "text", row));
@@ -1000,7 +1048,7 @@ std::string FromJson(const std::string& path, const RowSink& sink, const TextCho
             return false;
         }
         if (depth == 2) {
-            const std::string block = parsed.is_object() ? textOf(parsed, "block", lastLine) : std::string();
+            const std::string block = parsed.is_object() ? textOf(parsed, "block", file.Line()) : std::string();
             if (blocks.Take(block)) {
                 for (TextRow& r : pending) {
                     r.block = block;
@@ -1013,7 +1061,7 @@ std::string FromJson(const std::string& path, const RowSink& sink, const TextCho
         return true;
     };
     try {
-        [[maybe_unused]] const Json root = Json::parse(text, callback);
+        [[maybe_unused]] const Json root = Json::parse(PulledFile::Iterator(&file), PulledFile::Iterator(), callback);
     } catch (const nlohmann::json::parse_error& e) {
         fail("kein gültiges JSON (Byte " + IntToStr(static_cast<std::int64_t>(e.byte)) +
              "); erwartet wird eine Meldungsliste, wie export --format json sie schreibt");
