@@ -7,6 +7,8 @@
 #include "base/numbers.h"
 #include "base/utf8.h"
 #include "base/file_names.h"
+#include "base/io_error.h"
+#include "engine/import_file.h"
 #include "export/message_file.h"
 #include "export/message_table.h"
 #include "export/text_table.h"
@@ -89,20 +91,30 @@ std::vector<std::string> CheckTranslationList(const LanguageOptions& options)
 {
     std::vector<std::string> languages;
     const std::string& path = options.textsList;
-    if (FileExists(path) && KindOfMessageFile(path) == MessageFileKind::Source)
-        throw ExportError(path + " ist eine AWL-Quelle, keine Meldungsliste; export schreibt ihre Meldungen als Liste");
-    ReadTextTable(path, {}, [&](TextRow&& row) {
-        auto check = [&](const std::string& text, const std::string& column) {
-            if (const auto fault = TranslationFault(text))
-                throw ExportError(path + ": Zeile " + IntToStr(row.row) + ": Spalte " + column + ": " + *fault);
-        };
-        for (const auto& [code, text] : row.translations) {
-            if (!Has(languages, code))
-                languages.push_back(code);
-            check(text, TranslationHeader(code));
-        }
-        check(row.alarmClass, std::string(kClassHeader));
-    }, EveryBlock(options));
+    auto read = [&] {
+        if (FileExists(path) && KindOfMessageFile(path) == MessageFileKind::Source)
+            throw ExportError(path + " ist eine AWL-Quelle, keine Meldungsliste; export schreibt ihre Meldungen als Liste");
+        ReadTextTable(path, {}, [&](TextRow&& row) {
+            auto check = [&](const std::string& text, const std::string& column) {
+                if (const auto fault = TranslationFault(text))
+                    throw ExportError(path + ": Zeile " + IntToStr(row.row) + ": Spalte " + column + ": " + *fault);
+            };
+            for (const auto& [code, text] : row.translations) {
+                if (!Has(languages, code))
+                    languages.push_back(code);
+                check(text, TranslationHeader(code));
+            }
+            check(row.alarmClass, std::string(kClassHeader));
+        }, EveryBlock(options));
+    };
+    // The list's own read errors name the list, not the export's output.
+    try {
+        read();
+    } catch (const IoError& e) {
+        throw ExportError(path + ": " + WithFullStop(e.what()));
+    } catch (const ImportFormatError& e) {
+        throw ExportError(path + ": " + e.what());
+    }
     return languages;
 }
 
