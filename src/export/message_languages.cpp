@@ -128,11 +128,9 @@ std::vector<std::string> LanguagesToWrite(const LanguageOptions& options, const 
                 out.push_back(code);
         }
     };
+    add(options.languages);
     if (!subset || options.languages.empty())
         add(listLanguages);
-    if (subset && !options.languages.empty())
-        out.clear();
-    add(options.languages);
     return out;
 }
 

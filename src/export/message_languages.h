@@ -95,9 +95,9 @@ private:
 // before anything is written. Throws what ReadTextTable throws.
 std::vector<std::string> CheckTranslationList(const LanguageOptions& options);
 
-// The languages an export writes, never the source language. A message
-// list keeps the list's and adds the chosen ones (nothing of the list is
-// lost); a panel's file (`subset`) takes the chosen ones, else the list's.
+// The languages an export writes, never the source language: the chosen
+// ones in their order, then a message list's further ones (nothing of the
+// list is lost); a panel's file (`subset`) the chosen ones, else the list's.
 std::vector<std::string> LanguagesToWrite(const LanguageOptions& options, const std::vector<std::string>& listLanguages,
                                           bool subset = false);
 

@@ -256,12 +256,12 @@ def main():
         if wanted not in r.stderr:
             failures.append(f"Ablehnung {value!r}: {r.stderr!r} ohne {wanted!r}")
         expect(f"Ablehnung {value!r}: nichts geschrieben", os.path.exists(os.path.join(folder, "bad-out.csv")), False)
-    # A language added to a list keeps the list's; a panel's file takes
-    # only the chosen ones (the panels' step, tests/panel).
+    # Languages chosen beside a list come first, the list's others keep
+    # their columns; a panel's file takes only the chosen ones (tests/panel).
     r = run("export", "--texts", forms[1], "--languages", "en-US,fr-FR", awl, "-o", os.path.join(folder, "plus.csv"))
     expect("Sprache dazu: Ende", r.returncode, 0)
     expect("Sprache dazu: Kopfzeile", csv_rows(os.path.join(folder, "plus.csv"))[0][4:],
-           [f"Text [{c}]" for c in LANGUAGES] + ["Text [fr-FR]", "Klasse", "Zu prüfen"])
+           [f"Text [{c}]" for c in ["en-US", "fr-FR"] + LANGUAGES[1:]] + ["Klasse", "Zu prüfen"])
     # A source is no list.
     r = run("export", "--texts", awl, awl, "-o", os.path.join(folder, "quelle-out.csv"))
     expect("Quelle als Liste", (r.returncode, r.stderr),
