@@ -58,7 +58,7 @@ def expect(what, got, wanted):
 
 
 def run(*args):
-    return subprocess.run([cli, *args], capture_output=True, text=True)
+    return subprocess.run([cli, *args], capture_output=True, encoding="utf-8")
 
 
 def source(texts, name="DB 13"):
@@ -262,6 +262,22 @@ def main():
     expect("Sprache dazu: Ende", r.returncode, 0)
     expect("Sprache dazu: Kopfzeile", csv_rows(os.path.join(folder, "plus.csv"))[0][4:],
            [f"Text [{c}]" for c in ["en-US", "fr-FR"] + LANGUAGES[1:]] + ["Klasse", "Zu prüfen"])
+    # An alarm workbook as the list: its further "Alarm text [xx-XX]"
+    # columns are the translations, "Class" the class, the trigger bit + 1
+    # the number.
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.title = "DiscreteAlarms"
+    sheet.append(["ID", "Name", "Alarm text [de-DE], Alarm text", "Alarm text [pl-PL], Alarm text", "Class",
+                  "Trigger tag", "Trigger bit"])
+    sheet.append([1, "DB13_1", changed[1], TRANSLATIONS[1]["pl-PL"], "Errors", "DB 13", 0])
+    sheet.append([2, "DB13_2", changed[2], "Za gorąco", "Warnings", "DB 13", 1])
+    book.save(os.path.join(folder, "alarme.xlsx"))
+    r = run("export", "--texts", os.path.join(folder, "alarme.xlsx"), awl, "-o", "-")
+    rows = list(csv.reader(io.StringIO(r.stdout.lstrip("\ufeff"), newline=""), delimiter=";"))
+    expect("Alarm-Arbeitsmappe als Liste", (r.returncode, rows[0][4:], rows[1][4:], rows[2][4:]),
+           (0, ["Text [pl-PL]", "Klasse", "Zu prüfen"], [TRANSLATIONS[1]["pl-PL"], "Errors", ""],
+            ["Za gorąco", "Warnings", ""]))
     # A source is no list.
     r = run("export", "--texts", awl, awl, "-o", os.path.join(folder, "quelle-out.csv"))
     expect("Quelle als Liste", (r.returncode, r.stderr),
