@@ -20,6 +20,7 @@ namespace velmar {
 namespace {
 
 constexpr std::string_view kAlarmFormat = "hmi-alarms";
+constexpr std::string_view kTagFormat = "hmi-tags";
 
 struct ExportOptions {
     std::vector<std::string> sources;
@@ -38,8 +39,9 @@ struct ExportOptions {
 
     bool HasOutput() const { return outputOption->count() > 0; }
     bool Alarms() const { return format == kAlarmFormat; }
-    // The alarm workbook is a workbook too.
-    TableFormat Format() const { return Alarms() ? TableFormat::Xlsx : *TableFormatNamed(format); }
+    bool Tags() const { return format == kTagFormat; }
+    // The panel workbooks are workbooks too.
+    TableFormat Format() const { return Alarms() || Tags() ? TableFormat::Xlsx : *TableFormatNamed(format); }
 };
 
 // Command-line texts go into the workbook as UTF-8.
@@ -146,33 +148,41 @@ int ExportBeside(const ExportOptions& options, std::ostream& out, std::ostream& 
     return result;
 }
 
-std::string AlarmsWritten(std::int64_t n)
+std::string AlarmsWritten(std::int64_t n, bool tags)
 {
-    return "Export beendet, " + IntToStr(n) + (n == 1 ? " Alarm" : " Alarme") + " geschrieben.";
+    return "Export beendet, " + IntToStr(n) +
+           (tags ? (n == 1 ? " Variable" : " Variablen") : (n == 1 ? " Alarm" : " Alarme")) + " geschrieben.";
 }
 
-int ExportAlarmWorkbook(const ExportOptions& options, std::ostream& out, std::ostream& err)
+int ExportPanelWorkbook(const ExportOptions& options, std::ostream& out, std::ostream& err)
 {
     int result = kExitOk;
     auto one = [&](const std::vector<std::string>& sources, const std::string& output) {
         AlarmExport written;
         if (!Reporting(output, err, [&] {
-                written = ExportAlarms(sources, options.alarms, output, options.languages, Noting(err));
+                written = options.Tags()
+                              ? ExportTags(sources, options.alarms, output, options.languages, Noting(err))
+                              : ExportAlarms(sources, options.alarms, output, options.languages, Noting(err));
             })) {
             result = kExitFailed;
             return;
         }
         for (const std::string& note : written.notes)
             out << "Hinweis: " << note << '\n';
-        out << AlarmsWritten(written.alarms) << '\n';
+        out << AlarmsWritten(written.alarms, options.Tags()) << '\n';
     };
     if (options.HasOutput()) {
         one(options.sources, options.output);
         return result;
     }
+    // The tag workbook beside the alarm workbook, not over it.
     std::vector<std::string> books;
-    for (const std::string& source : options.sources)
-        books.push_back(ExportNameFor(source, TableFormat::Xlsx));
+    for (const std::string& source : options.sources) {
+        std::string book = ExportNameFor(source, TableFormat::Xlsx);
+        if (options.Tags())
+            book.insert(book.size() - std::string_view(".xlsx").size(), "_Tags");
+        books.push_back(book);
+    }
     if (const auto clashes = ImportClashes(options.sources, books, "Tabelle"); !clashes.empty()) {
         for (const std::string& clash : clashes)
             err << "velmar-cli: " << clash << '\n';
@@ -190,8 +200,8 @@ int ExportAlarmWorkbook(const ExportOptions& options, std::ostream& out, std::os
 
 int Export(const ExportOptions& options, std::ostream& out, std::ostream& err)
 {
-    if (options.Alarms())
-        return ExportAlarmWorkbook(options, out, err);
+    if (options.Alarms() || options.Tags())
+        return ExportPanelWorkbook(options, out, err);
     if (!options.HasOutput())
         return ExportBeside(options, out, err);
     // Standard output by any name: the table alone goes there.
@@ -210,13 +220,15 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
     sub->add_option("SOURCE", options->sources, "AWL-Quelle(n)")->required()->type_name("");
     sub->add_option("--format", options->format,
                     "csv (Vorgabe: UTF-8, Semikolon, für Excel), xlsx (ein Blatt je Quelle), "
-                    "json oder hmi-alarms (Alarm-Arbeitsmappe für die Panels nach ProTool/Pro)")
-        ->check(CLI::IsMember({"csv", "xlsx", "json", "hmi-alarms"}))
+                    "json, hmi-alarms (Alarm-Arbeitsmappe für die Panels nach ProTool/Pro) oder hmi-tags "
+                    "(deren Variablen-Arbeitsmappe mit der Triggervariablen)")
+        ->check(CLI::IsMember({"csv", "xlsx", "json", "hmi-alarms", "hmi-tags"}))
         ->type_name("FORMAT");
-    // The alarm workbook's choices; only with --format hmi-alarms.
+    // The panel workbooks' choices, each only with the formats it means
+    // something to (below).
     std::vector<CLI::Option*> alarmOptions = {
         sub->add_option("--tag", options->alarms.tag,
-                        "hmi-alarms: Name der Triggervariablen (Vorgabe: Name des Bausteins)")
+                        "hmi-alarms, hmi-tags: Name der Triggervariablen (Vorgabe: Name des Bausteins)")
             ->type_name("NAME"),
         sub->add_option("--class", options->alarmClass, "hmi-alarms: Alarmklasse (Vorgabe: Errors)")
             ->type_name("KLASSE"),
@@ -228,15 +240,15 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
             ->check(CLI::Range(std::int64_t{1}, std::int64_t{2147483647}))
             ->type_name("ZAHL"),
         sub->add_option("--connection", options->connection,
-                        "hmi-alarms: Verbindung im Blatt Hmi Tags (Vorgabe: HMI_Verbindung_1)")
+                        "hmi-tags: Verbindung der Triggervariablen (Vorgabe: HMI_Verbindung_1)")
             ->type_name("NAME"),
         sub->add_option("--db", options->db,
-                        "hmi-alarms: DB-Nummer für das Blatt Hmi Tags (Vorgabe: aus DATA_BLOCK DB n)")
+                        "hmi-tags: DB-Nummer der Triggervariablen (Vorgabe: aus DATA_BLOCK DB n)")
             ->check(CLI::Range(1, 65535))
             ->type_name("NUMMER"),
         sub->add_option("--template", options->alarms.templatePath,
-                        "hmi-alarms: Alarm-Export der eigenen Engineering-Software; deren Blatt und "
-                        "Kopfzeile werden geschrieben, unbekannte Spalten behalten ihre Werte")
+                        "hmi-alarms, hmi-tags: Alarm- oder Variablen-Export der eigenen Engineering-Software; "
+                        "dessen Blatt und Kopfzeile werden geschrieben, unbekannte Spalten behalten ihre Werte")
             ->type_name("MAPPE"),
     };
     CLI::Option* languagesOption =
@@ -257,9 +269,17 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
     sub->callback([options, alarmOptions, languagesOption] {
         if (options->HasOutput() && options->output == "-" && !IsTextFormat(options->Format()))
             throw CLI::ValidationError("-o -", "xlsx nur in eine Datei, nicht auf die Standardausgabe");
-        for (const CLI::Option* option : alarmOptions) {
-            if (option->count() > 0 && !options->Alarms() && option != alarmOptions[2])
-                throw CLI::ValidationError(option->get_name(), "gilt nur mit --format hmi-alarms");
+        // --tag, --template: both; --class, --first-id: alarms; --connection,
+        // --db: tags; --language: every format (the language of Text).
+        const bool panel = options->Alarms() || options->Tags();
+        const bool fits[] = {panel, options->Alarms(), true, options->Alarms(), options->Tags(), options->Tags(),
+                             panel};
+        const char* const formats[] = {"hmi-alarms oder hmi-tags", "hmi-alarms", "hmi-alarms oder hmi-tags",
+                                       "hmi-alarms", "hmi-tags", "hmi-tags", "hmi-alarms oder hmi-tags"};
+        for (std::size_t i = 0; i < alarmOptions.size(); ++i) {
+            if (alarmOptions[i]->count() > 0 && !fits[i])
+                throw CLI::ValidationError(alarmOptions[i]->get_name(),
+                                           std::string("gilt nur mit --format ") + formats[i]);
         }
         // An empty name would be a column, class or tag without a name.
         for (const CLI::Option* option : {alarmOptions[0], alarmOptions[1], alarmOptions[2], alarmOptions[4]}) {

@@ -30,6 +30,7 @@ struct Block {
     std::string name;  // code page 1252
     std::int32_t length = 0;
     FieldTexts texts;
+    std::vector<std::string> notes;  // what the table's reading skipped
 };
 
 // The block's texts from the table; false, with the reasons on `err`, when
@@ -48,12 +49,13 @@ bool ReadTexts(const GenerateOptions& options, std::optional<std::int32_t> lengt
     // however long the table is.
     FieldTextChecker checker(length);
     std::string tableBlock;
+    std::vector<std::string>& notes = block.notes;
     try {
         if (KindOfMessageFile(options.textsTable) == MessageFileKind::Source)
             throw ExportError(options.textsTable + " ist eine AWL-Quelle, keine Tabelle; export schreibt "
                                                    "ihre Meldungen als Tabelle");
         tableBlock = ReadTextTable(options.textsTable, options.sheet, [&](TextRow&& row) { checker.Add(row); },
-                                   TextChoice{options.language, options.tag});
+                                   TextChoice{options.language, options.tag}, &notes);
     } catch (const XlsxReadError& e) {
         err << e.what() << '\n';
         return false;
@@ -159,6 +161,8 @@ int GenerateFaultDb(const GenerateOptions& options, std::ostream& out, std::ostr
         err << "Fehler : " << DbResultText.at(static_cast<std::size_t>(result)) << '\n';
         return kExitFailed;
     }
+    for (const std::string& note : block.notes)
+        out << "Hinweis: " << note << '\n';
     out << options.fileName << "  " << DbResultText[0] << '\n';
     return kExitOk;
 }
@@ -180,7 +184,7 @@ void RegisterGenerateCommand(CLI::App& app, CommandList& commands)
                                   "UTF-16 oder Codepage 1252), Excel-Arbeitsmappe (.xlsx) oder "
                                   "Importdatei; Spalten Nummer und Text")
                       ->type_name("TABELLE");
-    sub->add_option("--sheet", options->sheet, "Tabellenblatt einer Excel-Arbeitsmappe (Vorgabe: das erste)")
+    sub->add_option("--sheet", options->sheet, "Tabellenblatt einer Excel-Arbeitsmappe (Vorgabe: DiscreteAlarms, sonst das erste)")
         ->type_name("NAME");
     auto* language = sub->add_option("--language", options->language,
                                      "Sprache der Kommentare: Spalte Text [CODE] einer Meldungsliste oder Alarm text [CODE] "

@@ -29,14 +29,6 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-TextRow RowOf(std::int64_t line, std::string number, std::string text)
-{
-    TextRow row;
-    row.row = line;
-    row.number = std::move(number);
-    row.text = std::move(text);
-    return row;
-}
 
 constexpr std::size_t kChunk = 256 * 1024;
 
@@ -383,7 +375,7 @@ std::string Folded(std::string s)
     return s;
 }
 
-enum class Column { None, Number, Text, Block, Bit, Translation, Class, Review };
+enum class Column { None, Number, Text, Block, Bit, Kind, Translation, Class, Review };
 
 // Header words, compared without case. An alarm workbook (export --format
 // hmi-alarms) reads back too: its trigger bit gives the number, an
@@ -406,6 +398,8 @@ Column ColumnNamed(const std::string& header)
         return Column::Class;
     if (name == "zu prüfen")
         return Column::Review;
+    if (name == "alarm type" || name == "//alarm type" || name == "alarm kind")
+        return Column::Kind;
     return Column::None;
 }
 
@@ -533,10 +527,10 @@ public:
         const std::string what = tags ? "Triggervariable" : "Baustein";
         if (!choice_.block.empty() && chosen_.empty())
             throw ExportError(path_ + ": kein" + (tags ? "e " : " ") + what + " „" + choice_.block + "“ in der Tabelle" +
-                              (names_.empty() ? std::string() : ", nur " + Listed()));
+                              (names_.empty() ? std::string() : ", nur " + Listed(tags)));
         if (choice_.block.empty() && names_.size() > 1 && !choice_.everyBlock)
             throw ExportError(path_ + ": " + IntToStr(static_cast<std::int64_t>(names_.size())) + " " +
-                              (tags ? "Triggervariablen" : "Bausteine") + " in der Tabelle: " + Listed() +
+                              (tags ? "Triggervariablen" : "Bausteine") + " in der Tabelle: " + Listed(tags) +
                               "; einen davon mit --tag wählen");
         if (!choice_.block.empty())
             return chosen_;
@@ -546,12 +540,14 @@ public:
     const TextChoice& Choice() const noexcept { return choice_; }
 
 private:
-    std::string Listed() const
+    // Trigger tags as the table writes them, without the quotes of the
+    // block's symbolic name.
+    std::string Listed(bool tags) const
     {
         constexpr std::size_t kShown = 10;
         std::string out;
         for (std::size_t i = 0; i < names_.size() && i < kShown; ++i)
-            out += (i == 0 ? "„" : ", „") + names_[i] + "“";
+            out += (i == 0 ? "„" : ", „") + (tags ? std::string(Unquoted(names_[i])) : names_[i]) + "“";
         if (names_.size() > kShown)
             out += " und " + IntToStr(static_cast<std::int64_t>(names_.size() - kShown)) + " weitere";
         return out;
@@ -637,6 +633,10 @@ public:
             record.fields.resize(textColumn_ + 1);
         if (record.fields.size() <= std::max(textColumn_, numberColumn_))
             throw ExportError(path_ + ": Zeile " + IntToStr(record.line) + ": keine Spalte Text; " + kExpected);
+        if (kindColumn_ && record.fields.size() > *kindColumn_ && !IsDiscrete(record.fields[*kindColumn_])) {
+            ++otherKinds_;
+            return;
+        }
         std::string text = Field(record, textColumn_);
         std::string blockName;
         if (blockColumn_ && record.fields.size() > *blockColumn_) {
@@ -646,9 +646,8 @@ public:
             if (!blocks_.Take(alarms_ ? SymbolicTag(blockName) : blockName))
                 return;
         }
-        TextRow row = RowOf(record.line,
-                            alarms_ ? NumberOfBit(record.fields[numberColumn_]) : record.fields[numberColumn_],
-                            std::move(text));
+        TextRow row(record.line, alarms_ ? NumberOfBit(record.fields[numberColumn_]) : record.fields[numberColumn_],
+                    std::move(text));
         for (const auto& [code, column] : translationColumns_) {
             if (column < record.fields.size())
                 row.translations.emplace_back(code, Field(record, column));
@@ -663,7 +662,19 @@ public:
 
     std::string Block() const { return blocks_.Block(alarms_); }
 
+    // The rows skipped as alarms of another kind than discrete.
+    std::int64_t OtherKinds() const noexcept { return otherKinds_; }
+    const std::string& KindHeader() const noexcept { return kindHeader_; }
+
 private:
+    // An alarm type column's value for a discrete alarm; empty says nothing.
+    static bool IsDiscrete(const std::string& kind)
+    {
+        const std::string k = Folded(kind);
+        return k.empty() || k == "d" || k == "discrete" || k == "discrete alarm" || k == "discretealarm" ||
+               k == "discretealarms";
+    }
+
     // A text field: a workbook cell of another kind is refused; the mark is
     // taken off in a marked table, and refused as unclear in another.
     std::string Field(Record& record, std::size_t column) const
@@ -747,20 +758,26 @@ private:
                 blockColumn_ = c;
             else if (kind == Column::Bit && !bit)
                 bit = c;
+            else if (kind == Column::Kind && !kindColumn_)
+                kindColumn_ = c, kindHeader_ = record.fields[c];
         }
         if (!alarmTexts.empty()) {
-            alarms_ = true;
             text = AlarmTextColumn(record, alarmTexts);
             if (!bit)
                 throw ExportError(path_ + ": Zeile " + IntToStr(record.line) +
                                   ": Alarm-Arbeitsmappe ohne Spalte Trigger bit, die die Nummer gibt");
-            number = bit;
-            translations = alarmTexts;
         }
+        // Where there is a trigger bit, it gives the number, never an ID.
+        if (bit) {
+            alarms_ = true;
+            number = bit;
+        }
+        if (!alarmTexts.empty())
+            translations = alarmTexts;
         // The language chosen reads its own column; "Text" is the source
         // language's.
         for (std::size_t c : translations) {
-            if (!alarms_ && CaselessKey(CodeOf(record.fields[c])) == CaselessKey(blocks_.Choice().language)) {
+            if (alarmTexts.empty() && CaselessKey(CodeOf(record.fields[c])) == CaselessKey(blocks_.Choice().language)) {
                 text = c;
                 languageText_ = true;
             }
@@ -813,21 +830,35 @@ private:
     std::optional<std::size_t> classColumn_;
     std::optional<std::size_t> reviewColumn_;
     bool languageText_ = false;  // the text from a "Text [xx-XX]" column
+    std::optional<std::size_t> kindColumn_;
+    std::string kindHeader_;
+    std::int64_t otherKinds_ = 0;
 };
 
-std::string FromCsvRows(const std::string& path, const RowSink& sink, const TextChoice& choice);
+// The note on rows skipped by their alarm type column.
+void NoteOtherKinds(const RowAssembler& rows, std::vector<std::string>* notes)
+{
+    if (notes && rows.OtherKinds() > 0)
+        notes->push_back(IntToStr(rows.OtherKinds()) + (rows.OtherKinds() == 1 ? " Alarm" : " Alarme") +
+                         " anderer Art übersprungen (Spalte „" + rows.KindHeader() + "“), nur diskrete gelesen");
+}
+
+std::string FromCsvRows(const std::string& path, const RowSink& sink, const TextChoice& choice,
+                        std::vector<std::string>* notes);
 
 // Two passes: the encoding over the whole file, then the rows.
-std::string FromCsv(const std::string& path, const RowSink& sink, const TextChoice& choice)
+std::string FromCsv(const std::string& path, const RowSink& sink, const TextChoice& choice,
+                    std::vector<std::string>* notes)
 {
     try {
-        return FromCsvRows(path, sink, choice);
+        return FromCsvRows(path, sink, choice, notes);
     } catch (const TooLarge& e) {
         throw ExportError(path + ": Zeile " + IntToStr(e.line) + ": " + e.what);
     }
 }
 
-std::string FromCsvRows(const std::string& path, const RowSink& sink, const TextChoice& choice)
+std::string FromCsvRows(const std::string& path, const RowSink& sink, const TextChoice& choice,
+                        std::vector<std::string>* notes)
 {
     EncodingScan scan;
     ForEachChunk(path, [&](std::string_view piece) { scan.Feed(piece); });
@@ -857,19 +888,72 @@ std::string FromCsvRows(const std::string& path, const RowSink& sink, const Text
         parser->Feed(start);
     }
     parser->Finish();
-    return rows.Block();
+    std::string block = rows.Block();
+    NoteOtherKinds(rows, notes);
+    return block;
+}
+
+// An alarm workbook's sheets: "DiscreteAlarms" holds the alarms that become
+// messages; "AnalogAlarms" and the other "...Alarms" those of other kinds.
+constexpr std::string_view kDiscreteSheet = "DiscreteAlarms";
+
+bool IsAlarmSheet(const std::string& name)
+{
+    const std::string key = CaselessKey(name);
+    return key.size() > 6 && key.ends_with(CaselessKey("Alarms"));
+}
+
+// The alarms on the other alarm sheets of a workbook read from
+// "DiscreteAlarms": their rows below the header, counted and named.
+void NoteOtherAlarmSheets(const XlsxWorkbook& book, std::size_t read, std::vector<std::string>* notes)
+{
+    const std::vector<std::string>& names = book.SheetNames();
+    for (std::size_t i = 0; notes && i < names.size(); ++i) {
+        if (i == read || !IsAlarmSheet(names[i]))
+            continue;
+        std::int64_t alarms = 0;
+        book.ReadRows(i, [&](XlsxRow&& row) {
+            const bool any = std::any_of(row.cells.begin(), row.cells.end(), [](const std::string& c) { return !c.empty(); });
+            alarms += row.number > 1 && any;
+        });
+        if (alarms > 0)
+            notes->push_back("Blatt „" + names[i] + "“: " + IntToStr(alarms) +
+                             (alarms == 1 ? " Alarm" : " Alarme") + " anderer Art übersprungen, nur „" +
+                             std::string(kDiscreteSheet) + "“ gelesen");
+    }
 }
 
 std::string FromXlsx(const std::string& path, const std::string& sheet, const RowSink& sink,
-                     const TextChoice& choice)
+                     const TextChoice& choice, std::vector<std::string>* notes)
 {
     const XlsxWorkbook book(path);
-    const std::size_t index = sheet.empty() ? 0 : book.SheetIndex(sheet);
+    const std::vector<std::string>& names = book.SheetNames();
+    std::size_t index = 0;
+    bool alarmBook = false;
+    if (!sheet.empty()) {
+        index = book.SheetIndex(sheet);
+    } else if (const auto discrete = std::find_if(names.begin(), names.end(), [](const std::string& n) {
+                   return CaselessKey(n) == CaselessKey(kDiscreteSheet);
+               });
+               discrete != names.end()) {
+        index = static_cast<std::size_t>(discrete - names.begin());
+        alarmBook = true;
+    } else if (!names.empty() && std::all_of(names.begin(), names.end(), IsAlarmSheet)) {
+        std::string list;
+        for (const std::string& n : names)
+            list += (list.empty() ? "„" : ", „") + n + "“";
+        throw ExportError(path + ": Alarm-Arbeitsmappe ohne Blatt „" + std::string(kDiscreteSheet) + "“, nur " +
+                          list + "; Alarme anderer Art werden keine Meldungen");
+    }
     RowAssembler rows(path, sink, choice);
     book.ReadRows(index, [&](XlsxRow&& row) {
         rows.Add(Record{row.number, std::move(row.cells), std::move(row.types), std::move(row.merged)});
     });
-    return rows.Block();
+    std::string block = rows.Block();
+    if (alarmBook)
+        NoteOtherAlarmSheets(book, index, notes);
+    NoteOtherKinds(rows, notes);
+    return block;
 }
 
 // Written by Velmar in code page 1252, by an editor perhaps in UTF-8: one
@@ -898,9 +982,9 @@ std::string FromImportFile(const std::string& path, const RowSink& sink)
     }
     ReadImportFile(path, [&](const ListedMessage& m) {
         if (anyUtf8)
-            sink(RowOf(m.line, std::string(m.number), std::string(m.text)));
+            sink(TextRow(m.line, std::string(m.number), std::string(m.text)));
         else
-            sink(RowOf(m.line, Cp1252ToUtf8(m.number), Cp1252ToUtf8(m.text)));
+            sink(TextRow(m.line, Cp1252ToUtf8(m.number), Cp1252ToUtf8(m.text)));
     }, kListLineLimit);
     return {};
 }
@@ -1024,7 +1108,7 @@ std::string FromJson(const std::string& path, const RowSink& sink, const TextCho
             const std::int64_t row = messageLine;
             if (!parsed.is_object())
                 return false;
-            TextRow r = RowOf(row, textOf(parsed, "number", row), textOf(parsed, "text", row));
+            TextRow r(row, textOf(parsed, "number", row), textOf(parsed, "text", row));
             if (const auto t = parsed.find("translations"); t != parsed.end() && t->is_object()) {
                 for (const auto& [code, value] : t->items())
                     r.translations.emplace_back(code, value.is_string() ? value.get<std::string>() : std::string());
@@ -1122,13 +1206,13 @@ bool IsSpreadsheetFile(const std::string& path)
 }
 
 std::string ReadTextTable(const std::string& path, const std::string& sheet, const RowSink& row,
-                          const TextChoice& choice)
+                          const TextChoice& choice, std::vector<std::string>* notes)
 {
     if (!FileExists(path))
         throw ExportError("Tabelle " + path + " existiert nicht!");
     switch (KindOf(path)) {
     case FileKind::Workbook:
-        return FromXlsx(path, sheet, row, choice);
+        return FromXlsx(path, sheet, row, choice, notes);
     case FileKind::OpenDocument:
         throw ExportError(path + ": eine OpenDocument-Tabelle (.ods) kann Velmar nicht lesen; bitte als "
                           "„Excel 2007-365 (.xlsx)“ oder als „Text CSV (.csv)“ in UTF-8 speichern");
@@ -1148,7 +1232,7 @@ std::string ReadTextTable(const std::string& path, const std::string& sheet, con
         return FromImportFile(path, row);
     if (IsJsonFile(path))
         return FromJson(path, row, choice);
-    return FromCsv(path, row, choice);
+    return FromCsv(path, row, choice, notes);
 }
 
 TextTable ReadTextTable(const std::string& path, const std::string& sheet)

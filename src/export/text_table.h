@@ -46,11 +46,15 @@ struct TextChoice {
 
 // The same row by row, for tables of any size: memory holds one piece of the
 // file (256 KiB), one record and the distinct block names, not the table.
-// Gives the block name. An alarm workbook's number is its trigger bit + 1;
-// its trigger tag, unless "DB n", becomes a symbolic name in quotes.
+// Gives the block name. Where a table has a trigger bit, the number is bit + 1,
+// never an ID; its trigger tag, unless "DB n", becomes a symbolic name in
+// quotes. Without `sheet`, a workbook's sheet "DiscreteAlarms" is read;
+// alarms of other kinds (the other "...Alarms" sheets, rows whose "Alarm
+// type" is not discrete) are skipped, and `notes` gets one German line
+// (UTF-8) counting them.
 using RowSink = std::function<void(TextRow&&)>;
 std::string ReadTextTable(const std::string& path, const std::string& sheet, const RowSink& row,
-                          const TextChoice& choice = {});
+                          const TextChoice& choice = {}, std::vector<std::string>* notes = nullptr);
 
 // True when the file's first bytes are those of a spreadsheet's own format
 // (.xlsx, and .ods, .xls or an encrypted workbook, which are refused).

@@ -292,7 +292,8 @@ private:
 };
 
 // A whole workbook as given; the header row bold, the widths fitted.
-void WriteSheets(const std::string& path, const std::vector<WorkbookSheet>& sheets)
+void WriteSheets(const std::string& path, const std::vector<WorkbookSheet>& sheets,
+                 const std::vector<WorkbookProperty>& properties)
 {
     lxw_workbook* workbook = workbook_new(path.c_str());
     if (!workbook)
@@ -301,6 +302,10 @@ void WriteSheets(const std::string& path, const std::vector<WorkbookSheet>& shee
         lxw_workbook_free(workbook);
         throw ExportError(what);
     };
+    for (const WorkbookProperty& p : properties) {
+        if (workbook_set_custom_property_string(workbook, p.name.c_str(), p.value.c_str()) != LXW_NO_ERROR)
+            fail("Eigenschaft " + p.name + " der Arbeitsmappe kann nicht gesetzt werden");
+    }
     lxw_format* bold = workbook_add_format(workbook);
     format_set_bold(bold);
     std::string cell;
@@ -355,7 +360,8 @@ extern "C" VELMAR_MODULE_EXPORT velmar::MessageTable* VelmarMakeXlsxTable(const 
 
 // The whole workbook of the alarm export (see workbook.h).
 extern "C" VELMAR_MODULE_EXPORT void VelmarWriteWorkbook(const char* path,
-                                                         const std::vector<velmar::WorkbookSheet>* sheets)
+                                                         const std::vector<velmar::WorkbookSheet>* sheets,
+                                                         const std::vector<velmar::WorkbookProperty>* properties)
 {
-    velmar::WriteSheets(path, *sheets);
+    velmar::WriteSheets(path, *sheets, *properties);
 }

@@ -86,6 +86,19 @@ std::string Shortened(std::string_view utf8)
 // The reason a text cannot go into the block, or nothing.
 std::optional<std::string> TextFault(const std::string& utf8, std::string& bytes)
 {
+    if (IsSpreadsheetError(utf8))
+        return TranslationFault(utf8);
+    // The panels' placeholder for a value shown in the alarm; it carries
+    // double quotes, and the AWL has no field to fill it from.
+    std::string lower = utf8;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+    if (const std::size_t at = lower.find("<field ref="); at != std::string::npos) {
+        const std::size_t end = utf8.find('>', at);
+        return "Text enthält die Feldreferenz „" +
+               utf8.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at) +
+               "“ des Panels, die ein AWL-Kommentar nicht tragen kann; bitte durch Text ersetzen";
+    }
     if (auto fault = TranslationFault(utf8))
         return fault;
     if (utf8.find('"') != std::string::npos)

@@ -14,6 +14,12 @@ namespace velmar {
 
 // One row of a table of message texts, as read: number and text in UTF-8.
 struct TextRow {
+    TextRow() = default;
+    TextRow(std::int64_t rowOf, std::string numberOf, std::string textOf)
+        : row(rowOf), number(std::move(numberOf)), text(std::move(textOf))
+    {
+    }
+
     std::int64_t row = 0;  // 1-based row (line) of the table, for messages
     std::string number;
     std::string text;

@@ -1,15 +1,27 @@
 #include "panel/panel_export.h"
 
+#include <optional>
+
 #include "base/numbers.h"
 #include "base/text_writer.h"
 #include "export/message_table.h"
 #include "export/output_file.h"
 #include "export/workbook.h"
+#include "panel/tag_workbook.h"
 
 namespace velmar {
 
-AlarmExport ExportAlarms(const std::vector<std::string>& sources, const AlarmWorkbookOptions& chosen,
-                         const std::string& output, const LanguageOptions& languages, const NoteSink& note)
+namespace {
+
+using Build = PanelWorkbook (*)(const std::vector<AlarmSource>&, const AlarmWorkbookOptions&, const PanelTemplate*,
+                                std::vector<std::string>&);
+
+// Reads the sources, refusing every message that cannot be an alarm, takes
+// the languages and classes of a message list, builds the workbook and
+// writes it.
+AlarmExport ExportWorkbook(const std::vector<std::string>& sources, const AlarmWorkbookOptions& chosen,
+                           const std::string& output, const LanguageOptions& languages, const NoteSink& note,
+                           Build build)
 {
     AlarmWorkbookOptions options = chosen;
     CheckSourcesExist(sources);
@@ -32,16 +44,16 @@ AlarmExport ExportAlarms(const std::vector<std::string>& sources, const AlarmWor
                                      "Stoer_-Nummer.");
     }
     TakeTranslations(lists, languages, options.languages, note ? note : [](const std::string&) {});
-    const AlarmLayout layout =
-        options.templatePath.empty() ? BuiltInAlarmLayout(options.language.value_or("de-DE"))
-                                     : ReadAlarmTemplate(options.templatePath);
+    std::optional<PanelTemplate> layout;
+    if (!options.templatePath.empty())
+        layout = ReadPanelTemplate(options.templatePath);
     AlarmExport result;
-    const std::vector<WorkbookSheet> sheets = AlarmSheets(lists, options, layout, result.notes);
-    result.alarms = static_cast<std::int64_t>(sheets.front().rows.size()) - 1;
+    const PanelWorkbook book = build(lists, options, layout ? &*layout : nullptr, result.notes);
+    result.alarms = static_cast<std::int64_t>(book.sheets.front().rows.size()) - 1;
     TextWriter out;
     try {
         TemporaryWorkbook workbook;
-        WriteWorkbook(workbook.Path(), sheets);
+        WriteWorkbook(workbook.Path(), book.sheets, book.properties);
         CreateOutput(out, output);
         workbook.CopyTo(out);
         out.Close();
@@ -50,6 +62,20 @@ AlarmExport ExportAlarms(const std::vector<std::string>& sources, const AlarmWor
         throw;
     }
     return result;
+}
+
+}  // namespace
+
+AlarmExport ExportAlarms(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
+                         const std::string& output, const LanguageOptions& languages, const NoteSink& note)
+{
+    return ExportWorkbook(sources, options, output, languages, note, AlarmWorkbook);
+}
+
+AlarmExport ExportTags(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
+                       const std::string& output, const LanguageOptions& languages, const NoteSink& note)
+{
+    return ExportWorkbook(sources, options, output, languages, note, TagWorkbook);
 }
 
 }  // namespace velmar

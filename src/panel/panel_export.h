@@ -9,7 +9,7 @@
 namespace velmar {
 
 struct AlarmExport {
-    std::int64_t alarms = 0;
+    std::int64_t alarms = 0;         // or tags, for the tag workbook
     std::vector<std::string> notes;  // German, UTF-8: what the workbook leaves out
 };
 
@@ -21,5 +21,10 @@ struct AlarmExport {
 AlarmExport ExportAlarms(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
                          const std::string& output, const LanguageOptions& languages = {},
                          const NoteSink& note = {});
+
+// The tag workbook of the same sources' trigger tags, refused alike.
+AlarmExport ExportTags(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
+                       const std::string& output, const LanguageOptions& languages = {},
+                       const NoteSink& note = {});
 
 }  // namespace velmar

@@ -121,6 +121,22 @@ def check_export(kind, path, texts, translations, classes, review):
         expect(f"{path}: Zeile {n}", row, wanted)
 
 
+def check_alarms(path, translations, classes):
+    """The portal workbook: one "Alarm text [xx-XX], Alarm text" column per
+    language after the source's, the class from the list, else Errors."""
+    ws = openpyxl.load_workbook(path).worksheets[0]
+    rows = [[("" if v is None else str(v)) for v in r] for r in ws.iter_rows(values_only=True)]
+    head = rows[0]
+    wanted = [f"Alarm text [{c}], Alarm text" for c in ["de-DE"] + LANGUAGES]
+    expect(f"{path}: Sprachspalten", [h for h in head if h.startswith("Alarm text [")], wanted)
+    for row in rows[1:]:
+        n = int(row[0])
+        cells = dict(zip(head, row))
+        expect(f"{path}: {n} Texte", [cells.get(h, "") for h in wanted],
+               [TEXTS.get(n, "")] + [translations.get(n, {}).get(c, "") for c in LANGUAGES])
+        expect(f"{path}: {n} Klasse", cells.get("Class"), classes.get(n) or "Errors")
+
+
 def calc_forms(folder, list_csv):
     """The CSV as Calc opens and saves it (UTF-8, ";"), as CSV and as xlsx."""
     soffice = shutil.which("soffice") or shutil.which("libreoffice")
@@ -175,6 +191,11 @@ def main():
             expect(f"{form} → {fmt}: Ende", (r.returncode, r.stderr), (0, ""))
             if r.returncode == 0:
                 check_export(fmt, out, TEXTS, TRANSLATIONS, CLASSES, {})
+        out = os.path.join(folder, f"out-{os.path.basename(form)}-alarme.xlsx")
+        r = run("export", "--texts", form, "--format", "hmi-alarms", awl, "-o", out)
+        expect(f"{form} → hmi-alarms: Ende", r.returncode, 0)
+        if r.returncode == 0:
+            check_alarms(out, TRANSLATIONS, CLASSES)
 
     # The DB changes: 2 gets a new text, 16 is new; the list's 20 (beyond
     # the block) is gone and named by its row.

@@ -283,13 +283,12 @@ private slots:
             QCOMPARE(answerer.Boxes().value(0).text, QStringLiteral("2 Alarme exportiert nach ") + Path("alarme.xlsx"));
         }
         const velmar::XlsxWorkbook book(Path("alarme.xlsx").toStdString());
-        QCOMPARE(book.SheetNames(), (std::vector<std::string>{"DiscreteAlarms", "Hmi Tags"}));
+        QCOMPARE(book.SheetNames(), (std::vector<std::string>{"DiscreteAlarms"}));
         const auto alarms = book.ReadSheet(0);
         QCOMPARE(alarms.size(), std::size_t{3});
         QCOMPARE(alarms[1].cells, (std::vector<std::string>{"9", "Stoer_P3_0009", "\xC3\x96ldruck zu niedrig", "",
                                                             "Errors", "Stoer_P3", "8", "<No value>", "0",
                                                             "<No value>", "0", "<No value>", "False"}));
-        QCOMPARE(book.ReadSheet(1)[1].cells.back(), std::string("%DB7.DBX0.0"));
 
         // The next run offers what was entered; cancelling writes nothing.
         QString remembered;
@@ -330,7 +329,8 @@ private slots:
         QCOMPARE(alarms.size(), std::size_t{3});
         QCOMPARE(alarms[0].cells.at(2), std::string("Alarm text [en-US], Alarm text"));
         QCOMPARE(alarms[1].cells.at(4), std::string("Warnings"));
-        QCOMPARE(book.ReadSheet(1)[1].cells.back(), std::string("%DB13.DBX0.0"));
+        // The trigger tag is the tag workbook's; the alarm workbook has no sheet for it.
+        QCOMPARE(book.SheetNames(), std::vector<std::string>{"DiscreteAlarms"});
     }
 
     // "Vorlage wählen" is set up as every file dialog of the program:
