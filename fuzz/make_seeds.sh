@@ -19,6 +19,12 @@ head -n 20 examples/DB13.txt >fuzz/corpus/table/import_cp1252.txt
 # The alarm file: a choice byte, then the file's first 12 lines.
 "$cli" export --format alarms-csv examples/DB13.AWL -o "$work/db.alarms.csv" >/dev/null
 { printf '\x00'; head -c 3000 "$work/db.alarms.csv"; } >fuzz/corpus/alarm_file/export
+# Lists with languages, as export writes them in CSV and JSON.
+"$cli" export --languages en-US,pl-PL examples/DB13.AWL -o "$work/lang.csv" >/dev/null
+head -c 1500 "$work/lang.csv" >fuzz/corpus/table/export_languages.csv
+"$cli" export --languages en-US,pl-PL --format json examples/DB13.AWL -o "$work/lang.json" >/dev/null
+head -n 8 "$work/lang.json" | sed '$ s/},$/}/' >fuzz/corpus/table/export_languages.json
+printf '\n      ]\n    }\n  ]\n}\n' >>fuzz/corpus/table/export_languages.json
 /usr/bin/python3 - "$work" <<'PY'
 import sys, zipfile, io, datetime, openpyxl
 T = sys.argv[1]

@@ -11,8 +11,10 @@
 #include "base/io_error.h"
 #include "base/numbers.h"
 #include "cli/import_names.h"
+#include "engine/import_file.h"
 #include "export/message_export.h"
 #include "panel/alarm_file.h"
+#include "export/xlsx_reader.h"
 #include "panel/panel_export.h"
 #include "panel/tag_file.h"
 
@@ -26,7 +28,8 @@ struct PanelFormat {
     std::string_view name;
     std::string_view besideSource;  // replaces the source's extension
     std::string_view one, many;
-    AlarmExport (*write)(const std::vector<std::string>&, const AlarmWorkbookOptions&, const std::string&);
+    AlarmExport (*write)(const std::vector<std::string>&, const AlarmWorkbookOptions&, const std::string&,
+                         const LanguageOptions&, const NoteSink&);
 };
 // The tag workbook beside the alarm workbook, not over it; the panels'
 // text files not over the message list's DB13.csv.
@@ -57,6 +60,9 @@ struct ExportOptions {
     std::string language;
     std::string connection;
     std::int32_t db = 0;
+    // The languages of the list (export --languages, --texts).
+    LanguageOptions languages;
+    std::string languageList;
 
     bool HasOutput() const { return outputOption->count() > 0; }
     const PanelFormat* Panel() const { return PanelFormatNamed(format); }
@@ -83,6 +89,12 @@ std::int64_t Total(const std::vector<MessageListInfo>& lists)
     return n;
 }
 
+// The translations to review and the list's vanished numbers, one line each.
+NoteSink Noting(std::ostream& err)
+{
+    return [&err](const std::string& line) { err << line << '\n'; };
+}
+
 // Runs one export; the reason of a failure goes to `err`.
 template <typename Action>
 bool Reporting(const std::string& output, std::ostream& err, Action action)
@@ -94,6 +106,10 @@ bool Reporting(const std::string& output, std::ostream& err, Action action)
         err << e.what() << '\n';
     } catch (const IoError& e) {
         err << output << ": " << WithFullStop(e.what()) << '\n';
+    } catch (const XlsxReadError& e) {  // the earlier list, a workbook
+        err << e.what() << '\n';
+    } catch (const ImportFormatError& e) {  // the earlier list, an import file
+        err << e.what() << '\n';
     }
     return false;
 }
@@ -102,9 +118,10 @@ int ExportToStandardOutput(const ExportOptions& options, std::ostream& out, std:
 {
     std::vector<MessageListInfo> lists;
     const bool done = Reporting("-", err, [&] {
-        lists = ExportMessages(options.sources, options.Format(), [&out](std::string_view bytes) {
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        });
+        lists = ExportMessages(
+            options.sources, options.Format(),
+            [&out](std::string_view bytes) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); },
+            options.languages, Noting(err));
     });
     if (!done)
         return kExitFailed;
@@ -116,7 +133,9 @@ int ExportToStandardOutput(const ExportOptions& options, std::ostream& out, std:
 int ExportToOneFile(const ExportOptions& options, std::ostream& out, std::ostream& err)
 {
     std::vector<MessageListInfo> lists;
-    if (!Reporting(options.output, err, [&] { lists = ExportMessages(options.sources, options.Format(), options.output); }))
+    if (!Reporting(options.output, err, [&] {
+            lists = ExportMessages(options.sources, options.Format(), options.output, options.languages, Noting(err));
+        }))
         return kExitFailed;
     if (lists.size() > 1) {
         for (std::size_t i = 0; i < lists.size(); ++i)
@@ -145,7 +164,9 @@ int ExportBeside(const ExportOptions& options, std::ostream& out, std::ostream& 
         if (several)
             out << source << " --> " << table << '\n';
         std::vector<MessageListInfo> lists;
-        if (Reporting(table, err, [&] { lists = ExportMessages({source}, options.Format(), table); }))
+        if (Reporting(table, err, [&] {
+                lists = ExportMessages({source}, options.Format(), table, options.languages, Noting(err));
+            }))
             out << Written(Total(lists)) << '\n';
         else
             result = kExitFailed;
@@ -159,7 +180,9 @@ int ExportPanelFile(const ExportOptions& options, std::ostream& out, std::ostrea
     int result = kExitOk;
     auto one = [&](const std::vector<std::string>& sources, const std::string& output) {
         AlarmExport written;
-        if (!Reporting(output, err, [&] { written = format.write(sources, options.alarms, output); })) {
+        if (!Reporting(output, err, [&] {
+                written = format.write(sources, options.alarms, output, options.languages, Noting(err));
+            })) {
             result = kExitFailed;
             return;
         }
@@ -225,7 +248,8 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
             ->type_name("NAME"),
         sub->add_option("--class", options->alarmClass, "hmi-alarms, alarms-csv: Alarmklasse (Vorgabe: Errors)")
             ->type_name("KLASSE"),
-        sub->add_option("--language", options->language, "hmi-alarms, hmi-tags, alarms-csv: Sprache der Texte (Vorgabe: de-DE)")
+        sub->add_option("--language", options->language,
+                        "Sprache der Spalte Text, der AWL-Kommentare (Vorgabe: de-DE)")
             ->type_name("CODE"),
         sub->add_option("--first-id", options->alarms.firstId,
                         "hmi-alarms, alarms-csv: ID (Alarmnummer) der Meldung 1 (Vorgabe: 1); ID = erste ID - 1 + "
@@ -245,27 +269,36 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
                         "unbekannte Spalten behalten ihre Werte")
             ->type_name("MAPPE"),
     };
+    CLI::Option* languagesOption =
+        sub->add_option("--languages", options->languageList,
+                        "Weitere Sprachen, je eine Spalte Text [CODE], dazu Klasse und Zu prüfen "
+                        "(z. B. en-US,pl-PL); für Panel-Exporte die Auswahl aus der Liste von --texts")
+            ->type_name("CODES");
+    sub->add_option("--texts", options->languages.textsList,
+                    "Übersetzungen und Klassen aus einer früheren Meldungsliste (CSV, xlsx, JSON, "
+                    "Alarm-Arbeitsmappe), nach Nummer; geänderte Texte stehen in Zu prüfen")
+        ->type_name("LISTE");
     options->outputOption =
         sub->add_option("-o,--output", options->output,
                         "Eine Tabelle für alle Quellen; - schreibt csv oder json auf die "
                         "Standardausgabe. Ohne -o erhält jede Quelle ihre Tabelle mit der "
                         "Endung des Formats")
             ->type_name("DATEI");
-    sub->callback([options, alarmOptions] {
+    sub->callback([options, alarmOptions, languagesOption] {
         if (options->HasOutput() && options->output == "-" && !IsTextFormat(options->Format()))
             throw CLI::ValidationError("-o -", "xlsx nur in eine Datei, nicht auf die Standardausgabe");
         // The formats each option means something to, in alarmOptions' order.
         const std::vector<std::string_view> fits[] = {
             {"hmi-alarms", "hmi-tags", "alarms-csv", "tags-csv"},  // --tag
             {"hmi-alarms", "alarms-csv"},                          // --class
-            {"hmi-alarms", "hmi-tags", "alarms-csv"},              // --language
+            {},                                                    // --language: every format
             {"hmi-alarms", "alarms-csv"},                          // --first-id
             {"hmi-tags", "tags-csv"},                              // --connection
             {"hmi-tags", "tags-csv"},                              // --db
             {"hmi-alarms", "hmi-tags", "alarms-csv"},              // --template
         };
         for (std::size_t i = 0; i < alarmOptions.size(); ++i) {
-            if (alarmOptions[i]->count() == 0 ||
+            if (alarmOptions[i]->count() == 0 || fits[i].empty() ||
                 std::find(fits[i].begin(), fits[i].end(), options->format) != fits[i].end())
                 continue;
             std::string formats;
@@ -289,8 +322,21 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
         alarms.tag = Utf8Parameter(alarms.tag);
         if (alarmOptions[1]->count() > 0)
             alarms.alarmClass = Utf8Parameter(options->alarmClass);
-        if (alarmOptions[2]->count() > 0)
+        if (alarmOptions[2]->count() > 0) {
             alarms.language = Utf8Parameter(options->language);
+            options->languages.sourceLanguage = *alarms.language;
+        }
+        if (languagesOption->count() > 0) {
+            options->languages.languages = CodesIn(options->languageList);
+            if (options->languages.languages.empty())
+                throw CLI::ValidationError("--languages", "darf nicht leer sein");
+        }
+        for (const std::string& code : options->languages.languages) {
+            if (const auto fault = CodeFault(code))
+                throw CLI::ValidationError("--languages", *fault);
+        }
+        if (const auto fault = CodeFault(options->languages.sourceLanguage))
+            throw CLI::ValidationError("--language", *fault);
         if (alarmOptions[4]->count() > 0)
             alarms.connection = Utf8Parameter(options->connection);
         if (alarmOptions[5]->count() > 0)

@@ -187,8 +187,9 @@ void RegisterGenerateCommand(CLI::App& app, CommandList& commands)
     sub->add_option("--sheet", options->sheet, "Tabellenblatt einer Excel-Arbeitsmappe (Vorgabe: DiscreteAlarms, sonst das erste)")
         ->type_name("NAME");
     auto* language = sub->add_option("--language", options->language,
-                                     "Spalte Alarm text [CODE] einer Alarm-Arbeitsmappe oder Text[CODE] einer "
-                                     "Alarmdatei (Vorgabe: de-DE)")
+                                     "Sprache der Kommentare: Spalte Text [CODE] einer Meldungsliste, Alarm text "
+                                     "[CODE] einer Alarm-Arbeitsmappe oder Text[CODE] einer Alarmdatei (Vorgabe: "
+                                     "de-DE, die Spalte Text)")
                          ->type_name("CODE");
     auto* tag = sub->add_option("--tag", options->tag,
                                 "Nur die Zeilen dieser Triggervariablen (Alarm-Arbeitsmappe, Alarmdatei) oder dieses "

@@ -19,8 +19,10 @@ struct TextTable {
 // Reads a table of texts: a CSV file (";", "," or tab between fields, told
 // from the first row; UTF-8 with or without byte-order mark, UTF-16 with
 // one, or code page 1252), an .xlsx workbook's first sheet or the sheet
-// `sheet` (text cells only in the text column), or an import file (code
-// page 1252 or UTF-8). A header row names its columns ("Nummer" or "Nr",
+// `sheet` (text cells only in the text column), a JSON list as export
+// writes it, or an import file (code page 1252 or UTF-8). A list with
+// languages gives each row its "Text [xx-XX]" texts, "Klasse" and
+// "Zu prüfen"; TextChoice::language picks its "Text [xx-XX]" as the text. A header row names its columns ("Nummer" or "Nr",
 // "Text", "Meldung" or "Meldetext", "Baustein"); without one, number and
 // text stand in the first two columns and the block ("DB 13", "\"Name\"")
 // in the fourth, as export writes them. Under export's own header the text
@@ -38,6 +40,9 @@ struct TextChoice {
     // Only the rows of this block ("Baustein", or an alarm workbook's
     // "Trigger tag"); empty: a table of several blocks is refused.
     std::string block;
+    // Every block's rows, each with its block name, where several blocks
+    // would be refused.
+    bool everyBlock = false;
 };
 
 // The same row by row, for tables of any size: memory holds one piece of the

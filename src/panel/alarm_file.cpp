@@ -283,10 +283,11 @@ std::int64_t WriteAlarmFile(const std::vector<AlarmSource>& sources, const Alarm
     return static_cast<std::int64_t>(lines.size());
 }
 
-AlarmExport ExportAlarmFile(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
-                            const std::string& output)
+AlarmExport ExportAlarmFile(const std::vector<std::string>& sources, const AlarmWorkbookOptions& chosen,
+                            const std::string& output, const LanguageOptions& languages, const NoteSink& note)
 {
-    const std::vector<AlarmSource> lists = ReadAlarmSources(sources, output);
+    AlarmWorkbookOptions options = chosen;
+    const std::vector<AlarmSource> lists = ReadAlarmSources(sources, output, options, languages, note);
     AlarmExport result;
     result.alarms = WriteAlarmFile(lists, options, output, std::time(nullptr), result.notes);
     return result;

@@ -45,6 +45,6 @@ std::int64_t WriteAlarmFile(const std::vector<AlarmSource>& sources, const Alarm
 
 // export --format alarms-csv: ReadAlarmSources, then WriteAlarmFile now.
 AlarmExport ExportAlarmFile(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
-                            const std::string& output);
+                            const std::string& output, const LanguageOptions& languages = {}, const NoteSink& note = {});
 
 }  // namespace velmar

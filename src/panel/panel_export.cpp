@@ -11,7 +11,9 @@
 
 namespace velmar {
 
-std::vector<AlarmSource> ReadAlarmSources(const std::vector<std::string>& sources, const std::string& output)
+std::vector<AlarmSource> ReadAlarmSources(const std::vector<std::string>& sources, const std::string& output,
+                                          AlarmWorkbookOptions& options, const LanguageOptions& languages,
+                                          const NoteSink& note)
 {
     CheckSourcesExist(sources);
     RefuseOverSource(sources, output);
@@ -32,6 +34,7 @@ std::vector<AlarmSource> ReadAlarmSources(const std::vector<std::string>& source
         throw ExportError(refusals + "Keine Alarme geschrieben: jede Meldung braucht ihren BOOL und ihre eigene "
                                      "Stoer_-Nummer.");
     }
+    TakeTranslations(lists, languages, options.languages, note ? note : [](const std::string&) {});
     return lists;
 }
 
@@ -41,10 +44,12 @@ using Build = PanelWorkbook (*)(const std::vector<AlarmSource>&, const AlarmWork
                                 std::vector<std::string>&);
 
 // Reads the sources, builds the workbook and writes it.
-AlarmExport ExportWorkbook(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
-                           const std::string& output, Build build)
+AlarmExport ExportWorkbook(const std::vector<std::string>& sources, const AlarmWorkbookOptions& chosen,
+                           const std::string& output, const LanguageOptions& languages, const NoteSink& note,
+                           Build build)
 {
-    const std::vector<AlarmSource> lists = ReadAlarmSources(sources, output);
+    AlarmWorkbookOptions options = chosen;
+    const std::vector<AlarmSource> lists = ReadAlarmSources(sources, output, options, languages, note);
     std::optional<PanelTemplate> layout;
     if (!options.templatePath.empty())
         layout = ReadPanelTemplate(options.templatePath);
@@ -68,15 +73,15 @@ AlarmExport ExportWorkbook(const std::vector<std::string>& sources, const AlarmW
 }  // namespace
 
 AlarmExport ExportAlarms(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
-                         const std::string& output)
+                         const std::string& output, const LanguageOptions& languages, const NoteSink& note)
 {
-    return ExportWorkbook(sources, options, output, AlarmWorkbook);
+    return ExportWorkbook(sources, options, output, languages, note, AlarmWorkbook);
 }
 
 AlarmExport ExportTags(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
-                       const std::string& output)
+                       const std::string& output, const LanguageOptions& languages, const NoteSink& note)
 {
-    return ExportWorkbook(sources, options, output, TagWorkbook);
+    return ExportWorkbook(sources, options, output, languages, note, TagWorkbook);
 }
 
 }  // namespace velmar

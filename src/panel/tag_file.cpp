@@ -68,10 +68,11 @@ std::int64_t WriteTagFile(const std::vector<AlarmSource>& sources, const AlarmWo
     return static_cast<std::int64_t>(lines.size());
 }
 
-AlarmExport ExportTagFile(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
-                          const std::string& output)
+AlarmExport ExportTagFile(const std::vector<std::string>& sources, const AlarmWorkbookOptions& chosen,
+                          const std::string& output, const LanguageOptions& languages, const NoteSink& note)
 {
-    const std::vector<AlarmSource> lists = ReadAlarmSources(sources, output);
+    AlarmWorkbookOptions options = chosen;
+    const std::vector<AlarmSource> lists = ReadAlarmSources(sources, output, options, languages, note);
     AlarmExport result;
     result.alarms = WriteTagFile(lists, options, output, std::time(nullptr));
     return result;

@@ -32,6 +32,6 @@ std::int64_t WriteTagFile(const std::vector<AlarmSource>& sources, const AlarmWo
 
 // export --format tags-csv: ReadAlarmSources, then WriteTagFile now.
 AlarmExport ExportTagFile(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
-                          const std::string& output);
+                          const std::string& output, const LanguageOptions& languages = {}, const NoteSink& note = {});
 
 }  // namespace velmar

@@ -39,7 +39,7 @@ const QString kTagFileFilter = QStringLiteral("Variablendatei für Panels, UTF-1
 struct PanelType {
     const QString* filter;
     velmar::AlarmExport (*write)(const std::vector<std::string>&, const velmar::AlarmWorkbookOptions&,
-                                 const std::string&);
+                                 const std::string&, const velmar::LanguageOptions&, const velmar::NoteSink&);
     const char* one;
     const char* many;
 };
@@ -95,16 +95,33 @@ velmar::TableFormat FormatOf(const QString& fileName, const QString& filter)
     return filter == kCsvFilter ? velmar::TableFormat::Csv : velmar::TableFormat::Xlsx;
 }
 
+// The translations to review after an export with an earlier list, in the
+// findings window.
+void ShowReviews(QWidget* parent, const QStringList& reviews)
+{
+    if (reviews.isEmpty())
+        return;
+    TForm4 findings(QFileInfo(AwlFileName).fileName(), reviews, parent);
+    findings.exec();
+}
+
+velmar::NoteSink Collecting(QStringList& reviews)
+{
+    return [&reviews](const std::string& line) { reviews << QString::fromStdString(line); };
+}
+
 // A panel file of the source; a refusal goes to the error box.
-void ExportPanelFile(const PanelType& type, const QString& fileName, velmar::AlarmWorkbookOptions options)
+void ExportPanelFile(QWidget* parent, const PanelType& type, const QString& fileName,
+                     velmar::AlarmWorkbookOptions options, const velmar::LanguageOptions& languages)
 {
     // The template field serves the format it fits: a workbook is the
     // portal's template, not the text files'.
     if (!IsWorkbook(type) && velmar::IsSpreadsheetFile(options.templatePath))
         options.templatePath.clear();
     velmar::AlarmExport written;
+    QStringList reviews;
     try {
-        written = type.write({NativeName(AwlFileName)}, options, NativeName(fileName));
+        written = type.write({NativeName(AwlFileName)}, options, NativeName(fileName), languages, Collecting(reviews));
     } catch (const velmar::IoError& e) {
         throw velmar::ExportError(fileName.toStdString() + ": " + e.what());
     }
@@ -114,6 +131,7 @@ void ExportPanelFile(const PanelType& type, const QString& fileName, velmar::Ala
     for (const std::string& note : written.notes)
         text += QStringLiteral("\n") + QString::fromStdString(note);
     ShowMessage(text);
+    ShowReviews(parent, reviews);
 }
 
 }  // namespace
@@ -159,26 +177,31 @@ void TForm1::Meldungslisteexportieren1Click()
     if (panel && IsWorkbook(*panel) &&
         QFileInfo(fileName).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
         panel = nullptr;
+    // The options: languages and an earlier list for every export, the
+    // panel files' own besides.
     TForm5 alarmOptions(this);
-    if (panel && alarmOptions.exec() != QDialog::Accepted)
+    alarmOptions.ShowAlarmFields(panel != nullptr);
+    if (alarmOptions.exec() != QDialog::Accepted)
         return;
     if (QFileInfo::exists(fileName) &&
         !MessageDlgConfirm(QFileInfo(fileName).fileName() + QString::fromUtf8(" existiert schon, Überschreiben ?")))
         return;
     if (panel) {
-        ExportPanelFile(*panel, fileName, alarmOptions.Options());
+        ExportPanelFile(this, *panel, fileName, alarmOptions.Options(), alarmOptions.Languages());
         return;
     }
     std::vector<velmar::MessageListInfo> lists;
+    QStringList reviews;
     try {
-        lists = velmar::ExportMessages({NativeName(AwlFileName)},
-                                       FormatOf(fileName, dialog.selectedNameFilter()), NativeName(fileName));
+        lists = velmar::ExportMessages({NativeName(AwlFileName)}, FormatOf(fileName, dialog.selectedNameFilter()),
+                                       NativeName(fileName), alarmOptions.Languages(), Collecting(reviews));
     } catch (const velmar::IoError& e) {
         // The error box names the file that failed.
         throw velmar::ExportError(fileName.toStdString() + ": " + e.what());
     }
     const std::int32_t n = lists.empty() ? 0 : lists.front().messages;
     ShowMessage(QString::number(n) + QStringLiteral(" Meldungen exportiert nach ") + fileName);
+    ShowReviews(this, reviews);
 }
 
 }  // namespace velmar

@@ -44,6 +44,12 @@ const QByteArray kFaulty = Cp1252Lines({
     QStringLiteral("  END_STRUCT ;"),
 });
 
+// The export's options dialog, taken as it stands.
+void AcceptOptions(QWidget* modal)
+{
+    Child<QPushButton>(modal, "Button2")->click();
+}
+
 QStringList Rows(QTreeWidget* list)
 {
     QStringList rows;
@@ -179,7 +185,7 @@ private slots:
                                                  offered = FileNameField(dialog);
                                                  look = LookAtFileList(dialog, {QStringLiteral("vorher.xlsx")});
                                              }),
-                                Press("OK")});
+                                AcceptOptions, Press("OK")});
         Item("Meldungslisteexportieren1")->trigger();
 
         // The file list of every dialog of the program: German, nothing cut.
@@ -206,6 +212,55 @@ private slots:
                  QByteArray("\xEF\xBB\xBFNummer;Text;Zeile;Baustein\r\n"
                             "0009;\xC3\x96ldruck zu niedrig;3;DB13\r\n"
                             "0010;\"T\xC3\xBCr; offen\";4;DB13\r\n"));
+    }
+
+    // The options dialog of a message list asks for languages and an
+    // earlier list only; both reach the export, the translations to review
+    // come up in the findings window, and the next run offers them again.
+    void languagesAndAnEarlierListReachTheExport()
+    {
+        QVERIFY(WriteAll(Path("db13.awl"), kClean));
+        QVERIFY(WriteAll(Path("frueher.csv"),
+                         QString::fromUtf8("\xEF\xBB\xBFNummer;Text;Zeile;Baustein;Text [pl-PL];Klasse;Zu prüfen\r\n"
+                                           "0009;Öldruck zu niedrig;3;DB13;Ciśnienie oleju zbyt niskie;Warnings;\r\n"
+                                           "0010;Tür offen;4;DB13;Drzwi otwarte;;\r\n")
+                             .toUtf8()));
+        QVERIFY(StartWindows({Path("db13.awl")}));
+        bool alarmFieldsShown = true;
+        QStringList reviews;
+        {
+            ModalAnswerer answerer({TypeFileName(Path("sprachen.csv"), [](QFileDialog*) {}),
+                                    [&](QWidget* modal) {
+                                        alarmFieldsShown = Child<QLineEdit>(modal, "Edit1")->isVisible();
+                                        Child<QLineEdit>(modal, "Edit7")->setText(QStringLiteral("en-US, pl-PL"));
+                                        Child<QLineEdit>(modal, "Edit8")->setText(Path("frueher.csv"));
+                                        Child<QPushButton>(modal, "Button2")->click();
+                                    },
+                                    Press("OK"),
+                                    [&](QWidget* modal) {
+                                        reviews = Rows(Child<QTreeWidget>(modal, "ListView1"));
+                                        Child<QPushButton>(modal, "BitBtn1")->click();
+                                    }});
+            Item("Meldungslisteexportieren1")->trigger();
+            QCOMPARE(answerer.Count(), 4);
+            QVERIFY(!alarmFieldsShown);
+            QCOMPARE(reviews, QStringList{QString::fromUtf8(
+                                  "10|Zu prüfen|Meldung 10: Übersetzung pl-PL zu prüfen, der Text hat sich geändert")});
+            QCOMPARE(QString::fromUtf8(ReadAll(Path("sprachen.csv"))),
+                     QString::fromUtf8("\xEF\xBB\xBFNummer;Text;Zeile;Baustein;Text [en-US];Text [pl-PL];Klasse;Zu prüfen\r\n"
+                                       "0009;Öldruck zu niedrig;3;DB13;;Ciśnienie oleju zbyt niskie;Warnings;\r\n"
+                                       "0010;\"Tür; offen\";4;DB13;;Drzwi otwarte;;pl-PL\r\n"));
+        }
+
+        QString remembered;
+        ModalAnswerer again({TypeFileName(Path("zweite.csv"), [](QFileDialog*) {}), [&](QWidget* modal) {
+                                 remembered = Child<QLineEdit>(modal, "Edit7")->text() + QLatin1Char('|') +
+                                              Child<QLineEdit>(modal, "Edit8")->text();
+                                 Child<QPushButton>(modal, "Button3")->click();
+                             }});
+        Item("Meldungslisteexportieren1")->trigger();
+        QCOMPARE(remembered, QStringLiteral("en-US, pl-PL|") + Path("frueher.csv"));
+        QVERIFY(!QFileInfo::exists(Path("zweite.csv")));
     }
 
     void alarmWorkbookWithItsOptionsRememberedBetweenRuns()
@@ -406,7 +461,8 @@ private slots:
             if (dialog->isVisible())
                 dialog->reject();
         };
-        ModalAnswerer answerer({acceptOffered, Press("OK"), acceptOffered, Press("Ja"), Press("OK")});
+        ModalAnswerer answerer(
+            {acceptOffered, AcceptOptions, Press("OK"), acceptOffered, AcceptOptions, Press("Ja"), Press("OK")});
         if (started) {
             Item("Meldungslisteexportieren1")->trigger();
             Item("Meldungslisteexportieren1")->trigger();
@@ -414,7 +470,7 @@ private slots:
         QDir::setCurrent(saved);
         QVERIFY(started);
         QCOMPARE(offered, QStringList(2, Path("quellen") + QStringLiteral("|DB13.xlsx")));
-        QCOMPARE(answerer.Count(), 5);
+        QCOMPARE(answerer.Count(), 7);
         QCOMPARE(answerer.Boxes().value(1).text, QString::fromUtf8("DB13.xlsx existiert schon, Überschreiben ?"));
         QCOMPARE(answerer.Boxes().value(2).text,
                  QStringLiteral("2 Meldungen exportiert nach ") + Path("quellen/DB13.xlsx"));
@@ -447,10 +503,10 @@ private slots:
     {
         QVERIFY(WriteAll(Path("db13.awl"), kClean));
         QVERIFY(StartWindows({Path("db13.awl")}));
-        ModalAnswerer answerer({TypeFileName(Path("mappe")), Press("OK")});
+        ModalAnswerer answerer({TypeFileName(Path("mappe")), AcceptOptions, Press("OK")});
         Item("Meldungslisteexportieren1")->trigger();
 
-        QCOMPARE(answerer.Count(), 2);
+        QCOMPARE(answerer.Count(), 3);
         QVERIFY(ReadAll(Path("mappe.xlsx")).startsWith("PK"));  // a zip archive: the workbook
     }
 
@@ -460,14 +516,14 @@ private slots:
         QVERIFY(WriteAll(Path("alt.csv"), "alt"));
         QVERIFY(StartWindows({Path("db13.awl")}));
         {
-            ModalAnswerer answerer({TypeFileName(Path("alt.csv")), Press("Nein")});
+            ModalAnswerer answerer({TypeFileName(Path("alt.csv")), AcceptOptions, Press("Nein")});
             Item("Meldungslisteexportieren1")->trigger();
-            QCOMPARE(answerer.Count(), 2);
+            QCOMPARE(answerer.Count(), 3);
             QCOMPARE(ReadAll(Path("alt.csv")), QByteArray("alt"));
         }
-        ModalAnswerer answerer({TypeFileName(Path("alt.csv")), Press("Ja"), Press("OK")});
+        ModalAnswerer answerer({TypeFileName(Path("alt.csv")), AcceptOptions, Press("Ja"), Press("OK")});
         Item("Meldungslisteexportieren1")->trigger();
-        QCOMPARE(answerer.Count(), 3);
+        QCOMPARE(answerer.Count(), 4);
         QVERIFY(ReadAll(Path("alt.csv")).startsWith("\xEF\xBB\xBFNummer;Text"));
     }
 
@@ -478,7 +534,7 @@ private slots:
         QVERIFY(QFile::setPermissions(Path("fest.csv"), QFile::ReadOwner));
         QVERIFY(StartWindows({Path("db13.awl")}));
         {
-            ModalAnswerer answerer({TypeFileName(Path("fest.csv")), Press("Ja"), Press("OK")});
+            ModalAnswerer answerer({TypeFileName(Path("fest.csv")), AcceptOptions, Press("Ja"), Press("OK")});
             Item("Meldungslisteexportieren1")->trigger();
             QTRY_COMPARE(answerer.Boxes().size(), 2);
             QCOMPARE(answerer.Boxes()[0].name, QStringLiteral("MessageDlg"));
