@@ -137,6 +137,27 @@ def check_alarms(path, translations, classes):
         expect(f"{path}: {n} Klasse", cells.get("Class"), classes.get(n) or "Errors")
 
 
+def check_alarm_file(path, translations, classes):
+    """The alarm file of the panels in between: one "Text[xx-XX]" per language
+    after the source's, each value "xx-XX=text", the class from the list."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import panel_text_files
+    lines = panel_text_files.lines_of(path, expect)
+    if lines is None:
+        return
+    header = next(line for line in lines if line.startswith("//Alarm type"))[2:].split("\t")
+    wanted = [f"Text[{c}]" for c in ["de-DE"] + LANGUAGES]
+    expect(f"{path}: Sprachspalten", [h for h in header if h.startswith("Text[")], wanted)
+    for line in lines:
+        if not line.startswith('"D"'):
+            continue
+        cells = dict(zip(header, panel_text_files.values(line, expect)))
+        n = int(cells["Alarm number"])
+        expect(f"{path}: {n} Texte", [cells.get(h, "") for h in wanted],
+               [f"de-DE={TEXTS.get(n, '')}"] + [f"{c}={translations.get(n, {}).get(c, '')}" for c in LANGUAGES])
+        expect(f"{path}: {n} Klasse", cells.get("Alarm class"), classes.get(n) or "Errors")
+
+
 def calc_forms(folder, list_csv):
     """The CSV as Calc opens and saves it (UTF-8, ";"), as CSV and as xlsx."""
     soffice = shutil.which("soffice") or shutil.which("libreoffice")
@@ -196,6 +217,11 @@ def main():
         expect(f"{form} → hmi-alarms: Ende", r.returncode, 0)
         if r.returncode == 0:
             check_alarms(out, TRANSLATIONS, CLASSES)
+        out = os.path.join(folder, f"out-{os.path.basename(form)}.alarms.csv")
+        r = run("export", "--texts", form, "--format", "alarms-csv", awl, "-o", out)
+        expect(f"{form} → alarms-csv: Ende", r.returncode, 0)
+        if r.returncode == 0:
+            check_alarm_file(out, TRANSLATIONS, CLASSES)
 
     # The DB changes: 2 gets a new text, 16 is new; the list's 20 (beyond
     # the block) is gone and named by its row.
