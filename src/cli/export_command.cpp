@@ -64,6 +64,10 @@ struct ExportOptions {
     LanguageOptions languages;
     std::string languageList;
 
+    // --connection or --db given for the alarm workbook, whose tag sheet
+    // went to hmi-tags: taken as before, and said.
+    bool tagOptionsForAlarms = false;
+
     bool HasOutput() const { return outputOption->count() > 0; }
     const PanelFormat* Panel() const { return PanelFormatNamed(format); }
     // The panels' files are no message list; none goes to standard output.
@@ -188,6 +192,9 @@ int ExportPanelFile(const ExportOptions& options, std::ostream& out, std::ostrea
         }
         for (const std::string& note : written.notes)
             out << "Hinweis: " << note << '\n';
+        if (options.tagOptionsForAlarms)
+            out << "Hinweis: die Triggervariable (--connection, --db) steht nicht mehr in der Alarm-Arbeitsmappe, "
+                   "sie schreibt --format hmi-tags.\n";
         out << "Export beendet, " << IntToStr(written.alarms) << ' '
             << (written.alarms == 1 ? format.one : format.many) << " geschrieben.\n";
     };
@@ -233,8 +240,9 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
     CLI::App* sub = app.add_subcommand(
         "export", "Schreibt die Meldungsliste von AWL-Quellen als Tabelle (CSV, Excel, JSON)");
     sub->add_option("SOURCE", options->sources, "AWL-Quelle(n)")->required()->type_name("");
-    sub->add_option("--format", options->format,
-                    "csv (Vorgabe: UTF-8, Semikolon, für Excel), xlsx (ein Blatt je Quelle), "
+    CLI::Option* formatOption = sub->add_option("--format", options->format,
+                    "csv (Vorgabe: UTF-8, Semikolon, für Excel; mit -o NAME.xlsx oder NAME.json das Format "
+                    "der Endung), xlsx (ein Blatt je Quelle), "
                     "json, hmi-alarms (Alarm-Arbeitsmappe für die Panels nach ProTool/Pro), hmi-tags "
                     "(deren Variablen-Arbeitsmappe mit der Triggervariablen), alarms-csv und tags-csv "
                     "(Alarm- und Variablendatei der Panels dazwischen, UTF-16 mit Tabulatoren)")
@@ -284,7 +292,17 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
                         "Standardausgabe. Ohne -o erhält jede Quelle ihre Tabelle mit der "
                         "Endung des Formats")
             ->type_name("DATEI");
-    sub->callback([options, alarmOptions, languagesOption] {
+    sub->callback([options, alarmOptions, languagesOption, formatOption] {
+        // Without --format a table named .xlsx or .json is written as one,
+        // not as CSV under that name.
+        if (formatOption->count() == 0 && options->HasOutput()) {
+            const std::string name = ExtractFileName(options->output);
+            std::string extension = name.substr(std::min(name.rfind('.'), name.size()));
+            for (char& c : extension)
+                c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+            if (extension == ".xlsx" || extension == ".json")
+                options->format = extension.substr(1);
+        }
         if (options->HasOutput() && options->output == "-" && !IsTextFormat(options->Format()))
             throw CLI::ValidationError("-o -", "xlsx nur in eine Datei, nicht auf die Standardausgabe");
         // The formats each option means something to, in alarmOptions' order.
@@ -293,8 +311,8 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
             {"hmi-alarms", "alarms-csv"},                          // --class
             {},                                                    // --language: every format
             {"hmi-alarms", "alarms-csv"},                          // --first-id
-            {"hmi-tags", "tags-csv"},                              // --connection
-            {"hmi-tags", "tags-csv"},                              // --db
+            {"hmi-tags", "tags-csv", "hmi-alarms"},                // --connection
+            {"hmi-tags", "tags-csv", "hmi-alarms"},                // --db
             {"hmi-alarms", "hmi-tags", "alarms-csv"},              // --template
         };
         for (std::size_t i = 0; i < alarmOptions.size(); ++i) {
@@ -341,6 +359,8 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
             alarms.connection = Utf8Parameter(options->connection);
         if (alarmOptions[5]->count() > 0)
             alarms.db = options->db;
+        options->tagOptionsForAlarms =
+            options->format == "hmi-alarms" && (alarmOptions[4]->count() > 0 || alarmOptions[5]->count() > 0);
     });
     commands.Add(sub, [options](std::ostream& out, std::ostream& err) { return Export(*options, out, err); });
 }
