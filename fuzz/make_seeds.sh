@@ -1,6 +1,6 @@
 #!/bin/bash
 # Writes the seeds of the reader targets (fuzz/corpus/table, xlsx,
-# alarm_template) from the export of examples/DB13.AWL, a workbook written
+# alarm_template, alarm_file) from the export of examples/DB13.AWL, a workbook written
 # by openpyxl (Debian's python3-openpyxl) and small tables in every
 # encoding. Run by hand when the formats change:
 #
@@ -10,12 +10,21 @@ cd "$(dirname "$0")/.."
 cli=${1:-build/bin/velmar-cli}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p fuzz/corpus/table fuzz/corpus/xlsx fuzz/corpus/alarm_template
+mkdir -p fuzz/corpus/table fuzz/corpus/xlsx fuzz/corpus/alarm_template fuzz/corpus/alarm_file
 "$cli" export examples/DB13.AWL -o "$work/db.csv" >/dev/null
 "$cli" export --format xlsx examples/DB13.AWL -o "$work/db.xlsx" >/dev/null
 "$cli" export --format hmi-alarms examples/DB13.AWL -o "$work/hmi.xlsx" >/dev/null
 head -c 1500 "$work/db.csv" >fuzz/corpus/table/export_semicolon.csv
 head -n 20 examples/DB13.txt >fuzz/corpus/table/import_cp1252.txt
+# The alarm file: a choice byte, then the file's first 12 lines.
+"$cli" export --format alarms-csv examples/DB13.AWL -o "$work/db.alarms.csv" >/dev/null
+{ printf '\x00'; head -c 3000 "$work/db.alarms.csv"; } >fuzz/corpus/alarm_file/export
+# Lists with languages, as export writes them in CSV and JSON.
+"$cli" export --languages en-US,pl-PL examples/DB13.AWL -o "$work/lang.csv" >/dev/null
+head -c 1500 "$work/lang.csv" >fuzz/corpus/table/export_languages.csv
+"$cli" export --languages en-US,pl-PL --format json examples/DB13.AWL -o "$work/lang.json" >/dev/null
+head -n 8 "$work/lang.json" | sed '$ s/},$/}/' >fuzz/corpus/table/export_languages.json
+printf '\n      ]\n    }\n  ]\n}\n' >>fuzz/corpus/table/export_languages.json
 /usr/bin/python3 - "$work" <<'PY'
 import sys, zipfile, io, datetime, openpyxl
 T = sys.argv[1]
@@ -56,4 +65,10 @@ w(t + "utf16be.txt", b"\xfe\xff" + "Nr\tText\r\n3\tTür \U0001F525\r\n".encode("
 w(t + "quoted.csv", b'Nummer;Text;Zeile;Baustein\r\n1;"a ""b"";\r\nc";5;"DB 1"\r\n2;\'=A1;6;DB 1\r\n')
 w(t + "import_utf8.txt", ':N: 0001\r\n:T: "Hydrauliköl"\r\n:N: 0002\r\n:T: "a"\r\n'.encode())
 w(t + "cp1252.csv", b"Nummer;Text\r\n1;Stra\xdfe \x80 5\r\n")
+a = "fuzz/corpus/alarm_file/"
+head = ("//Alarm type\tAlarm number\tAlarm class\tTrigger tag\tTrigger bit number\tReported\tText[de-DE]\t"
+        "Text[en-US]\tSound\r\n")
+w(a + "languages", b"\x05\xff\xfe" + ("// x\r\n\r\n" + head + "\r\n"
+  '"D"\t"1"\t"Errors"\t"DB 13"\t"0"\t"1"\t"de-DE=T\u00fcr ""A"""\t"en-US=Door"\t\r\n'
+  '"A"\t"2"\t"Warnings"\t"Analog"\t\t"0"\t"de-DE=<field ref=""0"" />"\t"en-US="\t"2"\r\n').encode("utf-16-le"))
 PY

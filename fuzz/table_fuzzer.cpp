@@ -1,6 +1,7 @@
 // Bytes as a table of message texts: CSV in its dialects (; , tab, quotes)
 // and encodings (UTF-8 with and without mark, UTF-16 both ways, code page
-// 1252), and import files, read row by row as generate --texts reads them.
+// 1252), lists with languages in CSV and JSON, and import files, read row
+// by row as generate --texts reads them.
 // Every row handed on must name a line of the file and carry UTF-8; any
 // other outcome than rows or a refusal naming the file aborts.
 
@@ -52,6 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             last = row.row;
             Expect(IsUtf8(row.number) && IsUtf8(row.text), "a row that is not UTF-8");
             Expect(row.number.size() <= 4 * 32767 && row.text.size() <= 4 * 32767, "a field longer than a cell");
+            for (const auto& [code, text] : row.translations)
+                Expect(IsUtf8(code) && IsUtf8(text), "a translation that is not UTF-8");
+            Expect(IsUtf8(row.alarmClass) && IsUtf8(row.block), "a class or block that is not UTF-8");
         });
     } catch (const velmar::ExportError& e) {
         Expect(std::string(e.what()).find(path) != std::string::npos, "refusal without the file's name");

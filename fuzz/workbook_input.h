@@ -18,7 +18,7 @@ inline constexpr std::string_view kPartSeparator = "\n@@\n";
 
 inline constexpr const char* kPartNames[] = {
     "_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/sharedStrings.xml",
-    "xl/styles.xml", "xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml",
+    "xl/styles.xml", "xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml", "docProps/custom.xml",
 };
 
 inline const char* const kDefaultParts[] = {
@@ -50,6 +50,11 @@ inline const char* const kDefaultParts[] = {
     "<c t=\"inlineStr\"><is><t>_x0041_</t></is></c><c><f>A2</f></c></row></sheetData></worksheet>",
     ("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
      "<row><c t=\"inlineStr\"><is><t>Name</t></is></c></row></sheetData></worksheet>"),
+    // Read where the package's relationships name it (custom-properties).
+    "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/custom-properties\" "
+    "xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\"><property "
+    "fmtid=\"{D5CDD505-2E9C-101B-9397-08002B2CF9AE}\" pid=\"2\" name=\"TIA_Version\"><vt:lpwstr>1.1</vt:lpwstr>"
+    "</property></Properties>",
 };
 
 // Writes the workbook that `input` stands for; its path.

@@ -13,6 +13,7 @@
 # (the source checker beside the conversion), table (CSV and import files as
 # generate --texts reads them), xlsx (the workbook reader: XML parts in a
 # valid zip, or raw zips), alarm_template (workbooks as alarm templates),
+# alarm_file (the panels' UTF-16 alarm file, read back and as template),
 # diff (diff's list readers through a small window beside one window over
 # everything).
 # The long run, some ten million runs of the engine target:
@@ -25,7 +26,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(engine engine_long length command_line check table xlsx alarm_template diff)
+[ ${#targets[@]} -gt 0 ] || targets=(engine engine_long length command_line check table xlsx alarm_template alarm_file diff)
 build=${VELMAR_FUZZ_BUILD:-build-fuzz}
 jobs=$(nproc 2>/dev/null || echo 2)
 

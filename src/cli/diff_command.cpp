@@ -3,8 +3,11 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "base/io_error.h"
 #include "base/numbers.h"
@@ -36,6 +39,50 @@ DiffList ListOf(const std::string& path)
     // Sources and import files only, in code page 1252.
     return {path, [path](const MessageSink& sink) { return ReadMessages(path, InUtf8(sink)); }};
 #endif
+}
+
+// The languages both tables carry, in OLD's order.
+std::vector<std::string> CommonLanguages(const DiffOptions& options)
+{
+#ifdef VELMAR_HAS_EXPORT
+    const std::vector<std::string> older = LanguagesOfMessageFile(options.oldPath);
+    std::vector<std::string> common;
+    if (older.empty())
+        return common;
+    const std::vector<std::string> newer = LanguagesOfMessageFile(options.newPath);
+    for (const std::string& code : older) {
+        if (std::find(newer.begin(), newer.end(), code) != newer.end())
+            common.push_back(code);
+    }
+    return common;
+#else
+    (void)options;
+    return {};
+#endif
+}
+
+// Each changed translation of the common languages, language by language,
+// as a comparison of its own (memory as for the texts); gives their count.
+std::int64_t TranslationChanges(const DiffOptions& options, const std::vector<std::string>& languages,
+                                const std::function<void(const std::string&, const MessageChange&)>& sink)
+{
+    std::int64_t changed = 0;
+#ifdef VELMAR_HAS_EXPORT
+    for (const std::string& code : languages) {
+        auto listOf = [&code](const std::string& path) {
+            return DiffList{path, [path, code](const MessageSink& s) { return ReadTranslationFile(path, code, s); }};
+        };
+        changed += DiffMessages(listOf(options.oldPath), listOf(options.newPath),
+                                [&](const MessageChange& change) { sink(code, change); },
+                                KindBit(MessageChange::Kind::Changed))
+                       .changed;
+    }
+#else
+    (void)options;
+    (void)languages;
+    (void)sink;
+#endif
+    return changed;
 }
 
 std::string Quoted(const std::string& text)
@@ -106,10 +153,10 @@ Json ElementOf(const MessageChange& change)
 // so that no list of changes is held; the bytes are those of one dump with
 // indent 2.
 void WriteJson(const DiffOptions& options, const DiffList (&lists)[2], const DiffSummary& summary,
-               std::ostream& out)
+               const std::vector<std::string>& languages, std::int64_t translations, std::ostream& out)
 {
     out << "{\n  \"old\": " << Dump(options.oldPath) << ",\n  \"new\": " << Dump(options.newPath)
-        << ",\n  \"equal\": " << (summary.Equal() ? "true" : "false");
+        << ",\n  \"equal\": " << (summary.Equal() && translations == 0 ? "true" : "false");
     const struct {
         const char* name;
         MessageChange::Kind kind;
@@ -141,6 +188,22 @@ void WriteJson(const DiffOptions& options, const DiffList (&lists)[2], const Dif
             KindBit(array.kind));
         out << "\n  ]";
     }
+    if (!languages.empty()) {
+        // Only where both lists carry a language.
+        out << ",\n  \"translations\": [";
+        const char* separator = "\n";
+        const std::int64_t changed = TranslationChanges(options, languages, [&](const std::string& code, const MessageChange& c) {
+            const Json element = {{"number", c.number}, {"language", code}, {"old", c.oldText}, {"new", c.newText}};
+            out << separator << "    ";
+            for (char ch : Dump(element, 2)) {
+                out << ch;
+                if (ch == '\n')
+                    out << "    ";
+            }
+            separator = ",\n";
+        });
+        out << (changed == 0 ? "]" : "\n  ]");
+    }
     out << ",\n  \"unchanged\": " << IntToStr(summary.unchanged) << "\n}\n";
 }
 
@@ -149,17 +212,36 @@ int Diff(const DiffOptions& options, std::ostream& out, std::ostream& err)
     try {
         const DiffList lists[2] = {ListOf(options.oldPath), ListOf(options.newPath)};
         DiffSummary summary;
+        // The languages after the texts: a list that cannot be read is
+        // refused there, with its name.
+        std::vector<std::string> languages;
+        std::int64_t translations = 0;
         if (options.format == "json") {
             summary = DiffMessages(lists[0], lists[1], [](const MessageChange&) {}, 0);
-            WriteJson(options, lists, summary, out);
+            languages = CommonLanguages(options);
+            if (!languages.empty())
+                translations = TranslationChanges(options, languages, [](const std::string&, const MessageChange&) {});
+            WriteJson(options, lists, summary, languages, translations, out);
         } else {
             summary = DiffMessages(lists[0], lists[1],
                                    [&](const MessageChange& change) { WriteLine(change, out); });
-            out << Summary(summary) << '\n';
+            languages = CommonLanguages(options);
+            translations = TranslationChanges(options, languages, [&](const std::string& code, const MessageChange& c) {
+                out << "~ " << c.number << " [" << code << "] " << Quoted(c.oldText) << " -> " << Quoted(c.newText)
+                    << '\n';
+            });
+            if (summary.Equal() && translations > 0)
+                out << "Keine Textänderung, " << IntToStr(summary.unchanged) << " Meldungen gleich";
+            else
+                out << Summary(summary);
+            if (translations > 0)
+                out << ", " << IntToStr(translations) << (translations == 1 ? " Übersetzung" : " Übersetzungen")
+                    << " geändert";
+            out << '\n';
         }
         for (const std::string& note : summary.notes)
             err << note << '\n';
-        return summary.Equal() ? kExitOk : kExitDifferent;
+        return summary.Equal() && translations == 0 ? kExitOk : kExitDifferent;
     } catch (const IoError& e) {
         err << WithFullStop(e.what()) << '\n';
         return kExitTrouble;

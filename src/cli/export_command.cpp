@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -10,14 +11,43 @@
 #include "base/io_error.h"
 #include "base/numbers.h"
 #include "cli/import_names.h"
+#include "engine/import_file.h"
 #include "export/message_export.h"
+#include "panel/alarm_file.h"
+#include "export/xlsx_reader.h"
 #include "panel/panel_export.h"
+#include "panel/tag_file.h"
 
 namespace velmar {
 
 namespace {
 
-constexpr std::string_view kAlarmFormat = "hmi-alarms";
+// The panels' files: the format, the name the file gets beside its source,
+// what it counts, and its export.
+struct PanelFormat {
+    std::string_view name;
+    std::string_view besideSource;  // replaces the source's extension
+    std::string_view one, many;
+    AlarmExport (*write)(const std::vector<std::string>&, const AlarmWorkbookOptions&, const std::string&,
+                         const LanguageOptions&, const NoteSink&);
+};
+// The tag workbook beside the alarm workbook, not over it; the panels'
+// text files not over the message list's DB13.csv.
+constexpr PanelFormat kPanelFormats[] = {
+    {"hmi-alarms", ".xlsx", "Alarm", "Alarme", ExportAlarms},
+    {"hmi-tags", "_Tags.xlsx", "Variable", "Variablen", ExportTags},
+    {"alarms-csv", ".alarms.csv", "Alarm", "Alarme", ExportAlarmFile},
+    {"tags-csv", ".tags.csv", "Variable", "Variablen", ExportTagFile},
+};
+
+const PanelFormat* PanelFormatNamed(std::string_view name)
+{
+    for (const PanelFormat& format : kPanelFormats) {
+        if (format.name == name)
+            return &format;
+    }
+    return nullptr;
+}
 
 struct ExportOptions {
     std::vector<std::string> sources;
@@ -30,11 +60,18 @@ struct ExportOptions {
     std::string language;
     std::string connection;
     std::int32_t db = 0;
+    // The languages of the list (export --languages, --texts).
+    LanguageOptions languages;
+    std::string languageList;
+
+    // --connection or --db given for the alarm workbook, whose tag sheet
+    // went to hmi-tags: taken as before, and said.
+    bool tagOptionsForAlarms = false;
 
     bool HasOutput() const { return outputOption->count() > 0; }
-    bool Alarms() const { return format == kAlarmFormat; }
-    // The alarm workbook is a workbook too.
-    TableFormat Format() const { return Alarms() ? TableFormat::Xlsx : *TableFormatNamed(format); }
+    const PanelFormat* Panel() const { return PanelFormatNamed(format); }
+    // The panels' files are no message list; none goes to standard output.
+    TableFormat Format() const { return Panel() ? TableFormat::Xlsx : *TableFormatNamed(format); }
 };
 
 // Command-line texts go into the workbook as UTF-8.
@@ -56,6 +93,12 @@ std::int64_t Total(const std::vector<MessageListInfo>& lists)
     return n;
 }
 
+// The translations to review and the list's vanished numbers, one line each.
+NoteSink Noting(std::ostream& err)
+{
+    return [&err](const std::string& line) { err << line << '\n'; };
+}
+
 // Runs one export; the reason of a failure goes to `err`.
 template <typename Action>
 bool Reporting(const std::string& output, std::ostream& err, Action action)
@@ -67,6 +110,10 @@ bool Reporting(const std::string& output, std::ostream& err, Action action)
         err << e.what() << '\n';
     } catch (const IoError& e) {
         err << output << ": " << WithFullStop(e.what()) << '\n';
+    } catch (const XlsxReadError& e) {  // the earlier list, a workbook
+        err << e.what() << '\n';
+    } catch (const ImportFormatError& e) {  // the earlier list, an import file
+        err << e.what() << '\n';
     }
     return false;
 }
@@ -75,9 +122,10 @@ int ExportToStandardOutput(const ExportOptions& options, std::ostream& out, std:
 {
     std::vector<MessageListInfo> lists;
     const bool done = Reporting("-", err, [&] {
-        lists = ExportMessages(options.sources, options.Format(), [&out](std::string_view bytes) {
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        });
+        lists = ExportMessages(
+            options.sources, options.Format(),
+            [&out](std::string_view bytes) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); },
+            options.languages, Noting(err));
     });
     if (!done)
         return kExitFailed;
@@ -89,7 +137,9 @@ int ExportToStandardOutput(const ExportOptions& options, std::ostream& out, std:
 int ExportToOneFile(const ExportOptions& options, std::ostream& out, std::ostream& err)
 {
     std::vector<MessageListInfo> lists;
-    if (!Reporting(options.output, err, [&] { lists = ExportMessages(options.sources, options.Format(), options.output); }))
+    if (!Reporting(options.output, err, [&] {
+            lists = ExportMessages(options.sources, options.Format(), options.output, options.languages, Noting(err));
+        }))
         return kExitFailed;
     if (lists.size() > 1) {
         for (std::size_t i = 0; i < lists.size(); ++i)
@@ -118,7 +168,9 @@ int ExportBeside(const ExportOptions& options, std::ostream& out, std::ostream& 
         if (several)
             out << source << " --> " << table << '\n';
         std::vector<MessageListInfo> lists;
-        if (Reporting(table, err, [&] { lists = ExportMessages({source}, options.Format(), table); }))
+        if (Reporting(table, err, [&] {
+                lists = ExportMessages({source}, options.Format(), table, options.languages, Noting(err));
+            }))
             out << Written(Total(lists)) << '\n';
         else
             result = kExitFailed;
@@ -126,23 +178,25 @@ int ExportBeside(const ExportOptions& options, std::ostream& out, std::ostream& 
     return result;
 }
 
-std::string AlarmsWritten(std::int64_t n)
+int ExportPanelFile(const ExportOptions& options, std::ostream& out, std::ostream& err)
 {
-    return "Export beendet, " + IntToStr(n) + (n == 1 ? " Alarm" : " Alarme") + " geschrieben.";
-}
-
-int ExportAlarmWorkbook(const ExportOptions& options, std::ostream& out, std::ostream& err)
-{
+    const PanelFormat& format = *options.Panel();
     int result = kExitOk;
     auto one = [&](const std::vector<std::string>& sources, const std::string& output) {
         AlarmExport written;
-        if (!Reporting(output, err, [&] { written = ExportAlarms(sources, options.alarms, output); })) {
+        if (!Reporting(output, err, [&] {
+                written = format.write(sources, options.alarms, output, options.languages, Noting(err));
+            })) {
             result = kExitFailed;
             return;
         }
         for (const std::string& note : written.notes)
             out << "Hinweis: " << note << '\n';
-        out << AlarmsWritten(written.alarms) << '\n';
+        if (options.tagOptionsForAlarms)
+            out << "Hinweis: die Triggervariable (--connection, --db) steht nicht mehr in der Alarm-Arbeitsmappe, "
+                   "sie schreibt --format hmi-tags.\n";
+        out << "Export beendet, " << IntToStr(written.alarms) << ' '
+            << (written.alarms == 1 ? format.one : format.many) << " geschrieben.\n";
     };
     if (options.HasOutput()) {
         one(options.sources, options.output);
@@ -150,7 +204,7 @@ int ExportAlarmWorkbook(const ExportOptions& options, std::ostream& out, std::os
     }
     std::vector<std::string> books;
     for (const std::string& source : options.sources)
-        books.push_back(ExportNameFor(source, TableFormat::Xlsx));
+        books.push_back(WithExtension(source, format.besideSource));
     if (const auto clashes = ImportClashes(options.sources, books, "Tabelle"); !clashes.empty()) {
         for (const std::string& clash : clashes)
             err << "velmar-cli: " << clash << '\n';
@@ -168,8 +222,8 @@ int ExportAlarmWorkbook(const ExportOptions& options, std::ostream& out, std::os
 
 int Export(const ExportOptions& options, std::ostream& out, std::ostream& err)
 {
-    if (options.Alarms())
-        return ExportAlarmWorkbook(options, out, err);
+    if (options.Panel())
+        return ExportPanelFile(options, out, err);
     if (!options.HasOutput())
         return ExportBeside(options, out, err);
     // Standard output by any name: the table alone goes there.
@@ -186,48 +240,89 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
     CLI::App* sub = app.add_subcommand(
         "export", "Schreibt die Meldungsliste von AWL-Quellen als Tabelle (CSV, Excel, JSON)");
     sub->add_option("SOURCE", options->sources, "AWL-Quelle(n)")->required()->type_name("");
-    sub->add_option("--format", options->format,
-                    "csv (Vorgabe: UTF-8, Semikolon, für Excel), xlsx (ein Blatt je Quelle), "
-                    "json oder hmi-alarms (Alarm-Arbeitsmappe für die Panels nach ProTool/Pro)")
-        ->check(CLI::IsMember({"csv", "xlsx", "json", "hmi-alarms"}))
+    CLI::Option* formatOption = sub->add_option("--format", options->format,
+                    "csv (Vorgabe: UTF-8, Semikolon, für Excel; mit -o NAME.xlsx oder NAME.json das Format "
+                    "der Endung), xlsx (ein Blatt je Quelle), "
+                    "json, hmi-alarms (Alarm-Arbeitsmappe für die Panels nach ProTool/Pro), hmi-tags "
+                    "(deren Variablen-Arbeitsmappe mit der Triggervariablen), alarms-csv und tags-csv "
+                    "(Alarm- und Variablendatei der Panels dazwischen, UTF-16 mit Tabulatoren)")
+        ->check(CLI::IsMember({"csv", "xlsx", "json", "hmi-alarms", "hmi-tags", "alarms-csv", "tags-csv"}))
         ->type_name("FORMAT");
-    // The alarm workbook's choices; only with --format hmi-alarms.
+    // The panel workbooks' choices, each only with the formats it means
+    // something to (below).
     std::vector<CLI::Option*> alarmOptions = {
         sub->add_option("--tag", options->alarms.tag,
-                        "hmi-alarms: Name der Triggervariablen (Vorgabe: Name des Bausteins)")
+                        "Panel-Formate: Name der Triggervariablen (Vorgabe: Name des Bausteins)")
             ->type_name("NAME"),
-        sub->add_option("--class", options->alarmClass, "hmi-alarms: Alarmklasse (Vorgabe: Errors)")
+        sub->add_option("--class", options->alarmClass, "hmi-alarms, alarms-csv: Alarmklasse (Vorgabe: Errors)")
             ->type_name("KLASSE"),
-        sub->add_option("--language", options->language, "hmi-alarms: Sprache der Alarmtexte (Vorgabe: de-DE)")
+        sub->add_option("--language", options->language,
+                        "Sprache der Spalte Text, der AWL-Kommentare (Vorgabe: de-DE)")
             ->type_name("CODE"),
         sub->add_option("--first-id", options->alarms.firstId,
-                        "hmi-alarms: ID der Meldung 1 (Vorgabe: 1); ID = erste ID - 1 + Nummer")
+                        "hmi-alarms, alarms-csv: ID (Alarmnummer) der Meldung 1 (Vorgabe: 1); ID = erste ID - 1 + "
+                        "Nummer")
             ->check(CLI::Range(std::int64_t{1}, std::int64_t{2147483647}))
             ->type_name("ZAHL"),
         sub->add_option("--connection", options->connection,
-                        "hmi-alarms: Verbindung im Blatt Hmi Tags (Vorgabe: HMI_Verbindung_1)")
+                        "hmi-tags, tags-csv: Verbindung der Triggervariablen (Vorgabe: HMI_Verbindung_1)")
             ->type_name("NAME"),
         sub->add_option("--db", options->db,
-                        "hmi-alarms: DB-Nummer für das Blatt Hmi Tags (Vorgabe: aus DATA_BLOCK DB n)")
+                        "hmi-tags, tags-csv: DB-Nummer der Triggervariablen (Vorgabe: aus DATA_BLOCK DB n)")
             ->check(CLI::Range(1, 65535))
             ->type_name("NUMMER"),
         sub->add_option("--template", options->alarms.templatePath,
-                        "hmi-alarms: Alarm-Export der eigenen Engineering-Software; deren Blatt und "
-                        "Kopfzeile werden geschrieben, unbekannte Spalten behalten ihre Werte")
+                        "hmi-alarms, hmi-tags, alarms-csv: Alarm- oder Variablen-Export der eigenen Software "
+                        "(Arbeitsmappe, für alarms-csv eine Alarmdatei); dessen Kopfzeile wird geschrieben, "
+                        "unbekannte Spalten behalten ihre Werte")
             ->type_name("MAPPE"),
     };
+    CLI::Option* languagesOption =
+        sub->add_option("--languages", options->languageList,
+                        "Weitere Sprachen, je eine Spalte Text [CODE], dazu Klasse und Zu prüfen "
+                        "(z. B. en-US,pl-PL); für Panel-Exporte die Auswahl aus der Liste von --texts")
+            ->type_name("CODES");
+    sub->add_option("--texts", options->languages.textsList,
+                    "Übersetzungen und Klassen aus einer früheren Meldungsliste (CSV, xlsx, JSON, "
+                    "Alarm-Arbeitsmappe), nach Nummer; geänderte Texte stehen in Zu prüfen")
+        ->type_name("LISTE");
     options->outputOption =
         sub->add_option("-o,--output", options->output,
                         "Eine Tabelle für alle Quellen; - schreibt csv oder json auf die "
                         "Standardausgabe. Ohne -o erhält jede Quelle ihre Tabelle mit der "
                         "Endung des Formats")
             ->type_name("DATEI");
-    sub->callback([options, alarmOptions] {
+    sub->callback([options, alarmOptions, languagesOption, formatOption] {
+        // Without --format a table named .xlsx or .json is written as one,
+        // not as CSV under that name.
+        if (formatOption->count() == 0 && options->HasOutput()) {
+            const std::string name = ExtractFileName(options->output);
+            std::string extension = name.substr(std::min(name.rfind('.'), name.size()));
+            for (char& c : extension)
+                c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+            if (extension == ".xlsx" || extension == ".json")
+                options->format = extension.substr(1);
+        }
         if (options->HasOutput() && options->output == "-" && !IsTextFormat(options->Format()))
             throw CLI::ValidationError("-o -", "xlsx nur in eine Datei, nicht auf die Standardausgabe");
-        for (const CLI::Option* option : alarmOptions) {
-            if (option->count() > 0 && !options->Alarms())
-                throw CLI::ValidationError(option->get_name(), "gilt nur mit --format hmi-alarms");
+        // The formats each option means something to, in alarmOptions' order.
+        const std::vector<std::string_view> fits[] = {
+            {"hmi-alarms", "hmi-tags", "alarms-csv", "tags-csv"},  // --tag
+            {"hmi-alarms", "alarms-csv"},                          // --class
+            {},                                                    // --language: every format
+            {"hmi-alarms", "alarms-csv"},                          // --first-id
+            {"hmi-tags", "tags-csv", "hmi-alarms"},                // --connection
+            {"hmi-tags", "tags-csv", "hmi-alarms"},                // --db
+            {"hmi-alarms", "hmi-tags", "alarms-csv"},              // --template
+        };
+        for (std::size_t i = 0; i < alarmOptions.size(); ++i) {
+            if (alarmOptions[i]->count() == 0 || fits[i].empty() ||
+                std::find(fits[i].begin(), fits[i].end(), options->format) != fits[i].end())
+                continue;
+            std::string formats;
+            for (std::size_t f = 0; f < fits[i].size(); ++f)
+                formats += (f == 0 ? "" : f + 1 == fits[i].size() ? " oder " : ", ") + std::string(fits[i][f]);
+            throw CLI::ValidationError(alarmOptions[i]->get_name(), "gilt nur mit --format " + formats);
         }
         // An empty name would be a column, class or tag without a name.
         for (const CLI::Option* option : {alarmOptions[0], alarmOptions[1], alarmOptions[2], alarmOptions[4]}) {
@@ -245,12 +340,27 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
         alarms.tag = Utf8Parameter(alarms.tag);
         if (alarmOptions[1]->count() > 0)
             alarms.alarmClass = Utf8Parameter(options->alarmClass);
-        if (alarmOptions[2]->count() > 0)
+        if (alarmOptions[2]->count() > 0) {
             alarms.language = Utf8Parameter(options->language);
+            options->languages.sourceLanguage = *alarms.language;
+        }
+        if (languagesOption->count() > 0) {
+            options->languages.languages = CodesIn(options->languageList);
+            if (options->languages.languages.empty())
+                throw CLI::ValidationError("--languages", "darf nicht leer sein");
+        }
+        for (const std::string& code : options->languages.languages) {
+            if (const auto fault = CodeFault(code))
+                throw CLI::ValidationError("--languages", *fault);
+        }
+        if (const auto fault = CodeFault(options->languages.sourceLanguage))
+            throw CLI::ValidationError("--language", *fault);
         if (alarmOptions[4]->count() > 0)
             alarms.connection = Utf8Parameter(options->connection);
         if (alarmOptions[5]->count() > 0)
             alarms.db = options->db;
+        options->tagOptionsForAlarms =
+            options->format == "hmi-alarms" && (alarmOptions[4]->count() > 0 || alarmOptions[5]->count() > 0);
     });
     commands.Add(sub, [options](std::ostream& out, std::ostream& err) { return Export(*options, out, err); });
 }

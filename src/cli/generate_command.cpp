@@ -30,6 +30,7 @@ struct Block {
     std::string name;  // code page 1252
     std::int32_t length = 0;
     FieldTexts texts;
+    std::vector<std::string> notes;  // what the table's reading skipped
 };
 
 // The block's texts from the table; false, with the reasons on `err`, when
@@ -48,12 +49,13 @@ bool ReadTexts(const GenerateOptions& options, std::optional<std::int32_t> lengt
     // however long the table is.
     FieldTextChecker checker(length);
     std::string tableBlock;
+    std::vector<std::string>& notes = block.notes;
     try {
         if (KindOfMessageFile(options.textsTable) == MessageFileKind::Source)
             throw ExportError(options.textsTable + " ist eine AWL-Quelle, keine Tabelle; export schreibt "
                                                    "ihre Meldungen als Tabelle");
         tableBlock = ReadTextTable(options.textsTable, options.sheet, [&](TextRow&& row) { checker.Add(row); },
-                                   TextChoice{options.language, options.tag});
+                                   TextChoice{options.language, options.tag}, &notes);
     } catch (const XlsxReadError& e) {
         err << e.what() << '\n';
         return false;
@@ -159,6 +161,8 @@ int GenerateFaultDb(const GenerateOptions& options, std::ostream& out, std::ostr
         err << "Fehler : " << DbResultText.at(static_cast<std::size_t>(result)) << '\n';
         return kExitFailed;
     }
+    for (const std::string& note : block.notes)
+        out << "Hinweis: " << note << '\n';
     out << options.fileName << "  " << DbResultText[0] << '\n';
     return kExitOk;
 }
@@ -177,16 +181,18 @@ void RegisterGenerateCommand(CLI::App& app, CommandList& commands)
                                    "aufgerundet auf volle 16");
     auto* texts = sub->add_option("--texts", options->textsTable,
                                   "Kommentare aus einer Tabelle: CSV (; , oder Tabulator; UTF-8, "
-                                  "UTF-16 oder Codepage 1252), Excel-Arbeitsmappe (.xlsx) oder "
-                                  "Importdatei; Spalten Nummer und Text")
+                                  "UTF-16 oder Codepage 1252), Excel-Arbeitsmappe (.xlsx), "
+                                  "Importdatei oder Alarmdatei (alarms-csv); Spalten Nummer und Text")
                       ->type_name("TABELLE");
-    sub->add_option("--sheet", options->sheet, "Tabellenblatt einer Excel-Arbeitsmappe (Vorgabe: das erste)")
+    sub->add_option("--sheet", options->sheet, "Tabellenblatt einer Excel-Arbeitsmappe (Vorgabe: DiscreteAlarms, sonst das erste)")
         ->type_name("NAME");
     auto* language = sub->add_option("--language", options->language,
-                                     "Spalte Alarm text [CODE] einer Alarm-Arbeitsmappe (Vorgabe: de-DE)")
+                                     "Sprache der Kommentare: Spalte Text [CODE] einer Meldungsliste, Alarm text "
+                                     "[CODE] einer Alarm-Arbeitsmappe oder Text[CODE] einer Alarmdatei (Vorgabe: "
+                                     "de-DE, die Spalte Text)")
                          ->type_name("CODE");
     auto* tag = sub->add_option("--tag", options->tag,
-                                "Nur die Zeilen dieser Triggervariablen (Alarm-Arbeitsmappe) oder dieses "
+                                "Nur die Zeilen dieser Triggervariablen (Alarm-Arbeitsmappe, Alarmdatei) oder dieses "
                                 "Bausteins (Spalte Baustein)")
                     ->type_name("NAME");
     sub->add_option("FILE", options->fileName, "AWL-Quelle, die erzeugt wird")

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "base/cp1252.h"
 #include "export/buffered_sink.h"
@@ -17,7 +18,7 @@ namespace velmar {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kHeader = "Nummer;Text;Zeile;Baustein\r\n";
+constexpr std::string_view kHeader = "Nummer;Text;Zeile;Baustein";
 
 constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
 constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
@@ -45,41 +46,49 @@ bool NeedsQuotes(std::string_view field) noexcept
     return false;
 }
 
-// A field from code page 1252 bytes; quoted, with doubled quotes, when it
-// holds a separator, a quote or a line break. `marked`: with the text mark.
-void AppendField(std::string& out, std::string_view bytes, bool marked = false)
+void AppendBytes(std::string& out, std::string_view bytes, bool utf8)
+{
+    if (utf8)
+        out.append(bytes);
+    else
+        AppendCp1252AsUtf8(out, bytes);
+}
+
+// A field from code page 1252 bytes (`utf8`: UTF-8); quoted, with doubled
+// quotes, when it holds a separator, a quote or a line break. `marked`:
+// with the text mark.
+void AppendField(std::string& out, std::string_view bytes, bool marked = false, bool utf8 = false)
 {
     if (marked && NeedsTextMark(bytes)) {
         std::string field(1, kTextMark);
         field.append(bytes);
-        AppendField(out, field);
+        AppendField(out, field, false, utf8);
         return;
     }
     if (!NeedsQuotes(bytes)) {
-        AppendCp1252AsUtf8(out, bytes);
+        AppendBytes(out, bytes, utf8);
         return;
     }
     out.push_back('"');
     std::size_t start = 0;
     for (std::size_t q = bytes.find('"'); q != std::string_view::npos; q = bytes.find('"', start)) {
-        AppendCp1252AsUtf8(out, bytes.substr(start, q + 1 - start));
+        AppendBytes(out, bytes.substr(start, q + 1 - start), utf8);
         out.push_back('"');
         start = q + 1;
     }
-    AppendCp1252AsUtf8(out, bytes.substr(start));
+    AppendBytes(out, bytes.substr(start), utf8);
     out.push_back('"');
 }
 
 class CsvTable : public MessageTable {
 public:
-    explicit CsvTable(ByteSink sink) : out_(std::move(sink))
-    {
-        out_.Buffer().append(kByteOrderMark).append(kHeader);
-    }
+    explicit CsvTable(ByteSink sink) : out_(std::move(sink)) {}
 
-    void BeginSource(const std::string&) override {}
+    void SetLanguages(const std::vector<std::string>& languages) override { languages_ = languages; }
 
-    void Add(const ListedMessage& m) override
+    void BeginSource(const std::string&) override { Header(); }
+
+    void Add(const ListedMessage& m, const MessageTranslation* translation) override
     {
         std::string& out = out_.Buffer();
         AppendField(out, m.number);
@@ -96,15 +105,50 @@ public:
             AppendField(blockField_, m.block, true);
         }
         out.append(blockField_);
+        if (languages_) {
+            static const MessageTranslation kNone;
+            const MessageTranslation& t = translation ? *translation : kNone;
+            for (const std::string& code : *languages_) {
+                out.push_back(';');
+                const auto text = t.texts.find(code);
+                if (text != t.texts.end())
+                    AppendField(out, text->second, true, true);
+            }
+            out.push_back(';');
+            AppendField(out, t.alarmClass, true, true);
+            out.push_back(';');
+            AppendField(out, JoinCodes(t.review), true, true);
+        }
         out.append("\r\n");
         out_.Written();
     }
 
     void EndSource(const MessageListInfo&) override {}
 
-    void Finish() override { out_.Flush(); }
+    void Finish() override
+    {
+        Header();
+        out_.Flush();
+    }
 
 private:
+    void Header()
+    {
+        if (headed_)
+            return;
+        headed_ = true;
+        std::string& out = out_.Buffer();
+        out.append(kByteOrderMark).append(kHeader);
+        if (languages_) {
+            for (const std::string& code : *languages_)
+                AppendField(out.append(";"), TranslationHeader(code), false, true);
+            out.append(";").append(kClassHeader).append(";").append(kReviewHeader);
+        }
+        out.append("\r\n");
+    }
+
+    std::optional<std::vector<std::string>> languages_;
+    bool headed_ = false;
     BufferedSink out_;
     std::string block_;
     std::string blockField_;

@@ -1,8 +1,12 @@
 // The message list as one JSON document, written as it is read:
 // {"sources": [{"source", "messages": [{"number", "text", "line"}...],
-// "block", "count"}...]}.
+// "block", "count"}...]}; with languages each message also has
+// "translations" ({"en-US": "..."}, every language, empty where none),
+// "class" and "review" (["en-US"]).
 
 #include <nlohmann/json.hpp>
+
+#include <optional>
 
 #include "base/cp1252.h"
 #include "export/buffered_sink.h"
@@ -27,6 +31,8 @@ class JsonTable : public MessageTable {
 public:
     explicit JsonTable(ByteSink sink) : out_(std::move(sink)) { out_.Buffer().append("{\n  \"sources\": ["); }
 
+    void SetLanguages(const std::vector<std::string>& languages) override { languages_ = languages; }
+
     void BeginSource(const std::string& sourceName) override
     {
         out_.Buffer()
@@ -37,17 +43,33 @@ public:
         messages_ = 0;
     }
 
-    void Add(const ListedMessage& m) override
+    void Add(const ListedMessage& m, const MessageTranslation* translation) override
     {
-        out_.Buffer()
+        std::string& out = out_.Buffer();
+        out
             .append(messages_++ == 0 ? "\n" : ",\n")
             .append("        {\"number\": ")
             .append(QuotedCp1252(m.number))
             .append(", \"text\": ")
             .append(QuotedCp1252(m.text))
             .append(", \"line\": ")
-            .append(std::to_string(m.line))
-            .append("}");
+            .append(std::to_string(m.line));
+        if (languages_) {
+            static const MessageTranslation kNone;
+            const MessageTranslation& t = translation ? *translation : kNone;
+            nlohmann::ordered_json texts = nlohmann::ordered_json::object();
+            for (const std::string& code : *languages_) {
+                const auto text = t.texts.find(code);
+                texts[code] = text == t.texts.end() ? std::string() : text->second;
+            }
+            out.append(", \"translations\": ")
+                .append(texts.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
+                .append(", \"class\": ")
+                .append(Quoted(t.alarmClass))
+                .append(", \"review\": ")
+                .append(nlohmann::json(t.review).dump());
+        }
+        out.append("}");
         out_.Written();
     }
 
@@ -72,6 +94,7 @@ private:
     BufferedSink out_;
     std::size_t sources_ = 0;
     std::size_t messages_ = 0;
+    std::optional<std::vector<std::string>> languages_;
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "export/message_export.h"
 
+#include <optional>
+
 #include "base/file_names.h"
 #include "base/io_error.h"
 #include "base/numbers.h"
@@ -12,18 +14,39 @@ namespace velmar {
 
 namespace {
 
-std::vector<MessageListInfo> Fill(MessageTable& table, const std::vector<std::string>& sources)
+std::vector<MessageListInfo> Fill(MessageTable& table, const std::vector<std::string>& sources,
+                                  const LanguageOptions& languages, const NoteSink& note)
 {
+    if (languages.Any()) {
+        const std::vector<std::string> listed =
+            languages.textsList.empty() ? std::vector<std::string>() : CheckTranslationList(languages);
+        table.SetLanguages(LanguagesToWrite(languages, listed));
+    }
+    const NoteSink quiet = [](const std::string&) {};
     std::vector<MessageListInfo> lists;
     for (const std::string& source : sources) {
         table.BeginSource(source);
+        // The earlier list's rows of this source's block, read at its
+        // first message, when the block's name is known.
+        std::optional<TranslationList> list;
         // An AWL source or an import file, told apart by content.
         MessageListInfo info;
         try {
-            info = ReadMessages(source, [&](const ListedMessage& m) { table.Add(m); });
+            info = ReadMessages(source, [&](const ListedMessage& m) {
+                if (!languages.Any())
+                    return table.Add(m);
+                if (!list)
+                    list.emplace(languages, std::string(m.block));
+                const MessageTranslation t = list->Take(m.number, m.text, note ? note : quiet);
+                table.Add(m, &t);
+            });
         } catch (const ImportFormatError& e) {
             throw ExportError(source + ": " + e.what());
         }
+        if (!list && !languages.textsList.empty())
+            list.emplace(languages, info.block);
+        if (list)
+            list->NoteVanished(note ? note : quiet);
         table.EndSource(info);
         lists.push_back(std::move(info));
     }
@@ -34,7 +57,8 @@ std::vector<MessageListInfo> Fill(MessageTable& table, const std::vector<std::st
 }  // namespace
 
 std::vector<MessageListInfo> ExportMessages(const std::vector<std::string>& sources,
-                                            TableFormat format, const std::string& output)
+                                            TableFormat format, const std::string& output,
+                                            const LanguageOptions& languages, const NoteSink& note)
 {
     CheckSourcesExist(sources);
     RefuseOverSource(sources, output);
@@ -45,7 +69,7 @@ std::vector<MessageListInfo> ExportMessages(const std::vector<std::string>& sour
             TemporaryWorkbook workbook;
             {
                 auto table = MakeXlsxTable(workbook.Path());
-                lists = Fill(*table, sources);
+                lists = Fill(*table, sources, languages, note);
             }
             CreateOutput(out, output);
             workbook.CopyTo(out);
@@ -53,7 +77,7 @@ std::vector<MessageListInfo> ExportMessages(const std::vector<std::string>& sour
             CreateOutput(out, output);
             auto sink = [&out](std::string_view bytes) { out.Write(bytes); };
             auto table = format == TableFormat::Csv ? MakeCsvTable(sink) : MakeJsonTable(sink);
-            lists = Fill(*table, sources);
+            lists = Fill(*table, sources, languages, note);
         }
         out.Close();
     } catch (...) {
@@ -64,13 +88,14 @@ std::vector<MessageListInfo> ExportMessages(const std::vector<std::string>& sour
 }
 
 std::vector<MessageListInfo> ExportMessages(const std::vector<std::string>& sources,
-                                            TableFormat format, ByteSink sink)
+                                            TableFormat format, ByteSink sink,
+                                            const LanguageOptions& languages, const NoteSink& note)
 {
     if (!IsTextFormat(format))
         throw ExportError("xlsx kann nicht auf die Standardausgabe geschrieben werden");
     CheckSourcesExist(sources);
     auto table = format == TableFormat::Csv ? MakeCsvTable(std::move(sink)) : MakeJsonTable(std::move(sink));
-    return Fill(*table, sources);
+    return Fill(*table, sources, languages, note);
 }
 
 std::string ExportNameFor(const std::string& source, TableFormat format)

@@ -1,5 +1,7 @@
 #include "export/message_file.h"
 
+#include <algorithm>
+
 #include <optional>
 
 #include "base/blanks.h"
@@ -65,6 +67,34 @@ MessageFileKind KindOfMessageFile(const std::string& path)
     return MessageFileKind::Table;
 }
 
+namespace {
+
+// A table's messages, row by row; with `language`, its translation as the
+// text (empty where the row has none).
+MessageListInfo FromTable(const std::string& path, const std::string& language, const MessageSink& sink)
+{
+    std::string number;
+    MessageListInfo info;
+    info.exists = true;
+    ListedMessage message;
+    info.block = ReadTextTable(path, {}, [&](TextRow&& row) {
+        number.assign(TrimBlanks(row.number));
+        message.line = row.row;
+        message.k = info.messages++;
+        message.number = number;
+        message.text = row.text;
+        if (!language.empty()) {
+            const auto it = std::find_if(row.translations.begin(), row.translations.end(),
+                                         [&](const auto& t) { return t.first == language; });
+            message.text = it == row.translations.end() ? std::string_view() : std::string_view(it->second);
+        }
+        sink(message);
+    });
+    return info;
+}
+
+}  // namespace
+
 MessageListInfo ReadMessageFile(const std::string& path, const MessageSink& sink)
 {
     if (!FileExists(path))
@@ -81,19 +111,26 @@ MessageListInfo ReadMessageFile(const std::string& path, const MessageSink& sink
     case MessageFileKind::Table:
         break;
     }
-    std::string number;
-    MessageListInfo info;
-    info.exists = true;
-    ListedMessage message;
-    info.block = ReadTextTable(path, {}, [&](TextRow&& row) {
-        number.assign(TrimBlanks(row.number));
-        message.line = row.row;
-        message.k = info.messages++;
-        message.number = number;
-        message.text = row.text;
-        sink(message);
+    return FromTable(path, {}, sink);
+}
+
+std::vector<std::string> LanguagesOfMessageFile(const std::string& path)
+{
+    std::vector<std::string> languages;
+    if (!FileExists(path) || KindOfMessageFile(path) != MessageFileKind::Table)
+        return languages;
+    ReadTextTable(path, {}, [&](TextRow&& row) {
+        for (const auto& [code, text] : row.translations) {
+            if (std::find(languages.begin(), languages.end(), code) == languages.end())
+                languages.push_back(code);
+        }
     });
-    return info;
+    return languages;
+}
+
+MessageListInfo ReadTranslationFile(const std::string& path, const std::string& language, const MessageSink& sink)
+{
+    return FromTable(path, language, sink);
 }
 
 }  // namespace velmar

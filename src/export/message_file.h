@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/message_list.h"
 
@@ -34,5 +35,14 @@ MessageFileKind KindOfMessageFile(const std::string& path);
 // (ImportFormatError). An empty
 // file is refused (ExportError): it is no list, not an empty one.
 MessageListInfo ReadMessageFile(const std::string& path, const MessageSink& sink);
+
+// The further languages of a table ("Text [xx-XX]", an alarm workbook's
+// other "Alarm text [xx-XX]"), in column order; none for a source, an
+// import file or a missing file. Reads the table once.
+std::vector<std::string> LanguagesOfMessageFile(const std::string& path);
+
+// A table's messages as ReadMessageFile gives them, with the translation
+// into `language` as their text (empty where a row has none).
+MessageListInfo ReadTranslationFile(const std::string& path, const std::string& language, const MessageSink& sink);
 
 }  // namespace velmar

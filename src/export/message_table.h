@@ -6,12 +6,16 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/message_list.h"
+#include "export/message_languages.h"
 
 namespace velmar {
 
-// The message list as a table: "Nummer", "Text", "Zeile", "Baustein".
+// The message list as a table: "Nummer", "Text", "Zeile", "Baustein"; with
+// languages, one "Text [xx-XX]" per further language, "Klasse" and
+// "Zu prüfen" behind them (message_languages.h).
 enum class TableFormat { Csv, Xlsx, Json };
 
 // "csv", "xlsx", "json"; nothing for any other name.
@@ -35,9 +39,14 @@ using ByteSink = std::function<void(std::string_view)>;
 class MessageTable {
 public:
     virtual ~MessageTable() = default;
+    // A list with languages: these columns beside the source language's,
+    // then class and review. Before the first source; never: the list as
+    // it was before languages.
+    virtual void SetLanguages(const std::vector<std::string>& languages) = 0;
     // `sourceName` as given by the user; it names the sheet or entry.
     virtual void BeginSource(const std::string& sourceName) = 0;
-    virtual void Add(const ListedMessage& message) = 0;
+    // `translation`: what a list with languages carries beside the text.
+    virtual void Add(const ListedMessage& message, const MessageTranslation* translation = nullptr) = 0;
     virtual void EndSource(const MessageListInfo& info) = 0;
     // Completes the output. Throws ExportError or IoError.
     virtual void Finish() = 0;

@@ -1,9 +1,11 @@
 #include "export/text_table.h"
 
 #include <csv.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <set>
 
@@ -16,6 +18,7 @@
 #include "base/utf8.h"
 #include "engine/db_layout.h"
 #include "engine/import_file.h"
+#include "export/message_languages.h"
 #include "export/message_table.h"
 #include "export/text_protection.h"
 #include "export/xlsx_reader.h"
@@ -25,6 +28,7 @@ namespace velmar {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 
 constexpr std::size_t kChunk = 256 * 1024;
 
@@ -371,24 +375,52 @@ std::string Folded(std::string s)
     return s;
 }
 
-enum class Column { None, Number, Text, Block, Bit };
+enum class Column { None, Number, Text, Block, Bit, Kind, Translation, Class, Review };
+
+// A folded header of an alarm text in one language: "alarm text [de-de],
+// alarm text" (workbook), "text[de-de]" (alarm file).
+bool IsAlarmText(const std::string& folded)
+{
+    return folded.starts_with("alarm text [") || folded.starts_with("text[");
+}
 
 // Header words, compared without case. An alarm workbook (export --format
 // hmi-alarms) reads back too: its trigger bit gives the number, an
-// "Alarm text [xx-XX]" the text, its trigger tag the block.
+// "Alarm text [xx-XX]" the text, its trigger tag the block; and so does the
+// alarm file of the panels before it (export --format alarms-csv), whose
+// header line "//Alarm type ..." names "Trigger bit number" and
+// "Text[xx-XX]".
 Column ColumnNamed(const std::string& header)
 {
     const std::string name = Folded(header);
     if (name == "nummer" || name == "nr" || name == "meldungsnummer" || name == "meldenummer" || name == "id")
         return Column::Number;
     if (name == "text" || name == "meldetext" || name == "meldung" || name == "meldungstext" ||
-        name.starts_with("alarm text ["))
+        IsAlarmText(name))
         return Column::Text;
     if (name == "baustein" || name == "trigger tag")
         return Column::Block;
-    if (name == "trigger bit")
+    if (name == "trigger bit" || name == "trigger bit number")
         return Column::Bit;
+    if (name.starts_with("text [") && name.ends_with("]") && name.size() > 7)
+        return Column::Translation;
+    if (name == "klasse" || name == "class")
+        return Column::Class;
+    if (name == "zu prüfen")
+        return Column::Review;
+    if (name == "alarm type" || name == "//alarm type" || name == "alarm kind")
+        return Column::Kind;
     return Column::None;
+}
+
+// The culture code in "Text [en-US]" or "Alarm text [en-US]".
+std::string CodeOf(const std::string& header)
+{
+    const std::size_t open = header.find('[');
+    const std::size_t close = header.find(']', open);
+    if (open == std::string::npos || close == std::string::npos)
+        return {};
+    return std::string(TrimBlanks(std::string_view(header).substr(open + 1, close - open - 1)));
 }
 
 const std::string kExpected =
@@ -400,6 +432,14 @@ bool IsEmpty(const Record& record)
 {
     return std::all_of(record.fields.begin(), record.fields.end(),
                        [](const std::string& f) { return f.empty(); });
+}
+
+// A line of the alarm file's comments ("// Automatically generated ..."):
+// beginning with "//" and naming no column, as its header line does.
+bool IsComment(const std::vector<std::string>& fields)
+{
+    return !fields.empty() && fields[0].starts_with("//") &&
+           std::none_of(fields.begin(), fields.end(), [](const std::string& f) { return ColumnNamed(f) != Column::None; });
 }
 
 bool IsDigits(std::string_view s)
@@ -416,7 +456,7 @@ std::vector<std::string> FirstRow(std::string_view text, char separator)
 {
     std::vector<std::string> first;
     CsvRecords parser(separator, [&](Record&& r) {
-        if (first.empty() && !IsEmpty(r))
+        if (first.empty() && !IsEmpty(r) && !IsComment(r.fields))
             first = std::move(r.fields);
     });
     parser.Feed(text);
@@ -505,10 +545,10 @@ public:
         const std::string what = tags ? "Triggervariable" : "Baustein";
         if (!choice_.block.empty() && chosen_.empty())
             throw ExportError(path_ + ": kein" + (tags ? "e " : " ") + what + " „" + choice_.block + "“ in der Tabelle" +
-                              (names_.empty() ? std::string() : ", nur " + Listed()));
-        if (choice_.block.empty() && names_.size() > 1)
+                              (names_.empty() ? std::string() : ", nur " + Listed(tags)));
+        if (choice_.block.empty() && names_.size() > 1 && !choice_.everyBlock)
             throw ExportError(path_ + ": " + IntToStr(static_cast<std::int64_t>(names_.size())) + " " +
-                              (tags ? "Triggervariablen" : "Bausteine") + " in der Tabelle: " + Listed() +
+                              (tags ? "Triggervariablen" : "Bausteine") + " in der Tabelle: " + Listed(tags) +
                               "; einen davon mit --tag wählen");
         if (!choice_.block.empty())
             return chosen_;
@@ -518,12 +558,14 @@ public:
     const TextChoice& Choice() const noexcept { return choice_; }
 
 private:
-    std::string Listed() const
+    // Trigger tags as the table writes them, without the quotes of the
+    // block's symbolic name.
+    std::string Listed(bool tags) const
     {
         constexpr std::size_t kShown = 10;
         std::string out;
         for (std::size_t i = 0; i < names_.size() && i < kShown; ++i)
-            out += (i == 0 ? "„" : ", „") + names_[i] + "“";
+            out += (i == 0 ? "„" : ", „") + (tags ? std::string(Unquoted(names_[i])) : names_[i]) + "“";
         if (names_.size() > kShown)
             out += " und " + IntToStr(static_cast<std::int64_t>(names_.size() - kShown)) + " weitere";
         return out;
@@ -539,13 +581,23 @@ private:
 // The header row exactly as export writes it, in CSV and workbook alike: a
 // table that carries it carries the text marks of text_protection.h. It is
 // plain text, and spreadsheets keep it when they save the table again.
+// With languages: "Text [xx-XX]" for each further language, "Klasse" and
+// "Zu prüfen" behind them.
 constexpr std::string_view kMarkedHeader[] = {"Nummer", "Text", "Zeile", "Baustein"};
 
 bool IsMarkedHeader(const Record& record)
 {
     const auto& f = record.fields;
-    return f.size() >= std::size(kMarkedHeader) && std::equal(std::begin(kMarkedHeader), std::end(kMarkedHeader), f.begin()) &&
-           std::all_of(f.begin() + std::size(kMarkedHeader), f.end(), [](const std::string& x) { return x.empty(); });
+    if (f.size() < std::size(kMarkedHeader) || !std::equal(std::begin(kMarkedHeader), std::end(kMarkedHeader), f.begin()))
+        return false;
+    auto at = f.begin() + std::size(kMarkedHeader);
+    while (at != f.end() && at->starts_with("Text [") && at->ends_with("]") && at->size() > 7)
+        ++at;
+    if (at != f.end() && *at == kClassHeader && at + 1 != f.end() && at[1] == kReviewHeader)
+        at += 2;
+    else if (at != f.begin() + std::size(kMarkedHeader))
+        return false;
+    return std::all_of(at, f.end(), [](const std::string& x) { return x.empty(); });
 }
 
 // Without a header row the block stands in the fourth column, as export
@@ -586,30 +638,63 @@ public:
 
     void Add(Record&& record)
     {
-        if (IsEmpty(record))
+        if (IsEmpty(record) || (first_ && IsComment(record.fields)))
             return;
         if (first_) {
             first_ = false;
             if (Header(record))
                 return;
         }
+        // A workbook leaves empty cells at a row's end out: a language's
+        // column may end before its text.
+        if (languageText_ && record.fields.size() <= textColumn_ && record.fields.size() > numberColumn_)
+            record.fields.resize(textColumn_ + 1);
         if (record.fields.size() <= std::max(textColumn_, numberColumn_))
             throw ExportError(path_ + ": Zeile " + IntToStr(record.line) + ": keine Spalte Text; " + kExpected);
+        if (kindColumn_ && record.fields.size() > *kindColumn_ && !IsDiscrete(record.fields[*kindColumn_])) {
+            ++otherKinds_;
+            return;
+        }
         std::string text = Field(record, textColumn_);
+        std::string blockName;
         if (blockColumn_ && record.fields.size() > *blockColumn_) {
-            std::string name = Field(record, *blockColumn_);
-            if (!header_ && !LooksLikeBlockName(name))
-                name.clear();  // a remark, not a name: --name must give it
-            if (!blocks_.Take(alarms_ ? SymbolicTag(name) : name))
+            blockName = Field(record, *blockColumn_);
+            if (!header_ && !LooksLikeBlockName(blockName))
+                blockName.clear();  // a remark, not a name: --name must give it
+            if (!blocks_.Take(alarms_ ? SymbolicTag(blockName) : blockName))
                 return;
         }
-        std::string& number = record.fields[numberColumn_];
-        sink_(TextRow{record.line, alarms_ ? NumberOfBit(number) : std::move(number), std::move(text)});
+        if (!textPrefix_.empty() && CaselessKey(text.substr(0, textPrefix_.size())) == CaselessKey(textPrefix_))
+            text.erase(0, textPrefix_.size());
+        TextRow row(record.line, alarms_ ? NumberOfBit(record.fields[numberColumn_]) : record.fields[numberColumn_],
+                    std::move(text));
+        for (const auto& [code, column] : translationColumns_) {
+            if (column < record.fields.size())
+                row.translations.emplace_back(code, Field(record, column));
+        }
+        if (classColumn_ && *classColumn_ < record.fields.size())
+            row.alarmClass = Field(record, *classColumn_);
+        if (reviewColumn_ && *reviewColumn_ < record.fields.size())
+            row.review = CodesIn(Field(record, *reviewColumn_));
+        row.block = alarms_ ? SymbolicTag(blockName) : std::move(blockName);
+        sink_(std::move(row));
     }
 
     std::string Block() const { return blocks_.Block(alarms_); }
 
+    // The rows skipped as alarms of another kind than discrete.
+    std::int64_t OtherKinds() const noexcept { return otherKinds_; }
+    const std::string& KindHeader() const noexcept { return kindHeader_; }
+
 private:
+    // An alarm type column's value for a discrete alarm; empty says nothing.
+    static bool IsDiscrete(const std::string& kind)
+    {
+        const std::string k = Folded(kind);
+        return k.empty() || k == "d" || k == "discrete" || k == "discrete alarm" || k == "discretealarm" ||
+               k == "discretealarms";
+    }
+
     // A text field: a workbook cell of another kind is refused; the mark is
     // taken off in a marked table, and refused as unclear in another.
     std::string Field(Record& record, std::size_t column) const
@@ -673,11 +758,18 @@ private:
         std::optional<std::size_t> text;
         std::optional<std::size_t> bit;
         std::vector<std::size_t> alarmTexts;
+        std::vector<std::size_t> translations;
         blockColumn_.reset();
         for (std::size_t c = 0; c < record.fields.size(); ++c) {
             const Column kind = ColumnNamed(record.fields[c]);
-            if (kind == Column::Text && Folded(record.fields[c]).starts_with("alarm text ["))
+            if (kind == Column::Text && IsAlarmText(Folded(record.fields[c])))
                 alarmTexts.push_back(c);
+            else if (kind == Column::Translation)
+                translations.push_back(c);
+            else if (kind == Column::Class && !classColumn_)
+                classColumn_ = c;
+            else if (kind == Column::Review && !reviewColumn_)
+                reviewColumn_ = c;
             else if (kind == Column::Number && !number)
                 number = c;
             else if (kind == Column::Text && !text)
@@ -686,14 +778,39 @@ private:
                 blockColumn_ = c;
             else if (kind == Column::Bit && !bit)
                 bit = c;
+            else if (kind == Column::Kind && !kindColumn_)
+                kindColumn_ = c, kindHeader_ = record.fields[c];
         }
         if (!alarmTexts.empty()) {
-            alarms_ = true;
             text = AlarmTextColumn(record, alarmTexts);
+            const bool file = Folded(record.fields[*text]).starts_with("text[");
             if (!bit)
-                throw ExportError(path_ + ": Zeile " + IntToStr(record.line) +
-                                  ": Alarm-Arbeitsmappe ohne Spalte Trigger bit, die die Nummer gibt");
+                throw ExportError(path_ + ": Zeile " + IntToStr(record.line) + ": " +
+                                  (file ? "Alarmdatei ohne Spalte Trigger bit number"
+                                        : "Alarm-Arbeitsmappe ohne Spalte Trigger bit") +
+                                  ", die die Nummer gibt");
+            // The alarm file writes its texts as "de-DE=Text".
+            if (file)
+                textPrefix_ = LanguageOf(record.fields[*text]) + "=";
+        }
+        // Where there is a trigger bit, it gives the number, never an ID.
+        if (bit) {
+            alarms_ = true;
             number = bit;
+        }
+        if (!alarmTexts.empty())
+            translations = alarmTexts;
+        // The language chosen reads its own column; "Text" is the source
+        // language's.
+        for (std::size_t c : translations) {
+            if (alarmTexts.empty() && CaselessKey(CodeOf(record.fields[c])) == CaselessKey(blocks_.Choice().language)) {
+                text = c;
+                languageText_ = true;
+            }
+        }
+        for (std::size_t c : translations) {
+            if (c != text && !CodeOf(record.fields[c]).empty())
+                translationColumns_.emplace_back(CodeOf(record.fields[c]), c);
         }
         if (!number || !text) {
             throw ExportError(path_ + ": Zeile " + IntToStr(record.line) + ": Kopfzeile ohne Spalte " +
@@ -713,16 +830,23 @@ private:
             return columns.front();
         std::string found;
         for (std::size_t c : columns) {
-            const std::string& h = header.fields[c];
-            const std::size_t open = h.find('[');
-            const std::size_t close = h.find(']', open);
-            const std::string code = close == std::string::npos ? "" : h.substr(open + 1, close - open - 1);
+            const std::string code = LanguageOf(header.fields[c]);
             if (CaselessKey(code) == CaselessKey(blocks_.Choice().language))
                 return c;
             found += (found.empty() ? "[" : ", [") + code + "]";
         }
-        throw ExportError(path_ + ": Zeile " + IntToStr(header.line) + ": keine Spalte Alarm text [" +
-                          blocks_.Choice().language + "], nur " + found + "; die Sprache mit --language wählen");
+        const bool file = Folded(header.fields[columns.front()]).starts_with("text[");
+        throw ExportError(path_ + ": Zeile " + IntToStr(header.line) + ": keine Spalte " +
+                          (file ? "Text[" : "Alarm text [") + blocks_.Choice().language + "], nur " + found +
+                          "; die Sprache mit --language wählen");
+    }
+
+    // The culture code of "Alarm text [de-DE], Alarm text" or "Text[de-DE]".
+    static std::string LanguageOf(const std::string& header)
+    {
+        const std::size_t open = header.find('[');
+        const std::size_t close = header.find(']', open);
+        return close == std::string::npos ? "" : header.substr(open + 1, close - open - 1);
     }
 
     const std::string& path_;
@@ -735,21 +859,40 @@ private:
     std::size_t numberColumn_ = 0;
     std::size_t textColumn_ = 1;
     std::optional<std::size_t> blockColumn_ = 3;
+    std::vector<std::pair<std::string, std::size_t>> translationColumns_;  // code, column
+    std::optional<std::size_t> classColumn_;
+    std::optional<std::size_t> reviewColumn_;
+    bool languageText_ = false;  // the text from a "Text [xx-XX]" column
+    std::optional<std::size_t> kindColumn_;
+    std::string kindHeader_;
+    std::string textPrefix_;  // an alarm file's "de-DE=" before each text
+    std::int64_t otherKinds_ = 0;
 };
 
-std::string FromCsvRows(const std::string& path, const RowSink& sink, const TextChoice& choice);
+// The note on rows skipped by their alarm type column.
+void NoteOtherKinds(const RowAssembler& rows, std::vector<std::string>* notes)
+{
+    if (notes && rows.OtherKinds() > 0)
+        notes->push_back(IntToStr(rows.OtherKinds()) + (rows.OtherKinds() == 1 ? " Alarm" : " Alarme") +
+                         " anderer Art übersprungen (Spalte „" + rows.KindHeader() + "“), nur diskrete gelesen");
+}
+
+std::string FromCsvRows(const std::string& path, const RowSink& sink, const TextChoice& choice,
+                        std::vector<std::string>* notes);
 
 // Two passes: the encoding over the whole file, then the rows.
-std::string FromCsv(const std::string& path, const RowSink& sink, const TextChoice& choice)
+std::string FromCsv(const std::string& path, const RowSink& sink, const TextChoice& choice,
+                    std::vector<std::string>* notes)
 {
     try {
-        return FromCsvRows(path, sink, choice);
+        return FromCsvRows(path, sink, choice, notes);
     } catch (const TooLarge& e) {
         throw ExportError(path + ": Zeile " + IntToStr(e.line) + ": " + e.what);
     }
 }
 
-std::string FromCsvRows(const std::string& path, const RowSink& sink, const TextChoice& choice)
+std::string FromCsvRows(const std::string& path, const RowSink& sink, const TextChoice& choice,
+                        std::vector<std::string>* notes)
 {
     EncodingScan scan;
     ForEachChunk(path, [&](std::string_view piece) { scan.Feed(piece); });
@@ -779,19 +922,84 @@ std::string FromCsvRows(const std::string& path, const RowSink& sink, const Text
         parser->Feed(start);
     }
     parser->Finish();
-    return rows.Block();
+    std::string block = rows.Block();
+    NoteOtherKinds(rows, notes);
+    return block;
+}
+
+// An alarm workbook's sheets: "DiscreteAlarms" holds the alarms that become
+// messages; "AnalogAlarms" and the other "...Alarms" those of other kinds.
+constexpr std::string_view kDiscreteSheet = "DiscreteAlarms";
+
+bool IsAlarmSheet(const std::string& name)
+{
+    const std::string key = CaselessKey(name);
+    return key.size() > 6 && key.ends_with(CaselessKey("Alarms"));
+}
+
+// The alarms on the other alarm sheets of a workbook read from
+// "DiscreteAlarms": their rows below the header, counted and named.
+void NoteOtherAlarmSheets(const XlsxWorkbook& book, std::size_t read, std::vector<std::string>* notes)
+{
+    const std::vector<std::string>& names = book.SheetNames();
+    for (std::size_t i = 0; notes && i < names.size(); ++i) {
+        if (i == read || !IsAlarmSheet(names[i]))
+            continue;
+        std::int64_t alarms = 0;
+        book.ReadRows(i, [&](XlsxRow&& row) {
+            const bool any = std::any_of(row.cells.begin(), row.cells.end(), [](const std::string& c) { return !c.empty(); });
+            alarms += row.number > 1 && any;
+        });
+        if (alarms > 0)
+            notes->push_back("Blatt „" + names[i] + "“: " + IntToStr(alarms) +
+                             (alarms == 1 ? " Alarm" : " Alarme") + " anderer Art übersprungen, nur „" +
+                             std::string(kDiscreteSheet) + "“ gelesen");
+    }
+}
+
+// Encoding as for a table, then the records as they come.
+void DelimitedRecords(const std::string& path, char separator, const RecordSink& sink)
+{
+    EncodingScan scan;
+    ForEachChunk(path, [&](std::string_view piece) { scan.Feed(piece); });
+    Decoder decoder(scan.Result(path), path);
+    CsvRecords parser(separator, sink);
+    ForEachChunk(path, [&](std::string_view piece) { parser.Feed(decoder.Decode(piece)); });
+    decoder.Finish();
+    parser.Finish();
 }
 
 std::string FromXlsx(const std::string& path, const std::string& sheet, const RowSink& sink,
-                     const TextChoice& choice)
+                     const TextChoice& choice, std::vector<std::string>* notes)
 {
     const XlsxWorkbook book(path);
-    const std::size_t index = sheet.empty() ? 0 : book.SheetIndex(sheet);
+    const std::vector<std::string>& names = book.SheetNames();
+    std::size_t index = 0;
+    bool alarmBook = false;
+    if (!sheet.empty()) {
+        index = book.SheetIndex(sheet);
+    } else if (const auto discrete = std::find_if(names.begin(), names.end(), [](const std::string& n) {
+                   return CaselessKey(n) == CaselessKey(kDiscreteSheet);
+               });
+               discrete != names.end()) {
+        index = static_cast<std::size_t>(discrete - names.begin());
+        alarmBook = true;
+    } else if (!names.empty() && std::all_of(names.begin(), names.end(), IsAlarmSheet)) {
+        std::string list;
+        for (const std::string& n : names)
+            list += (list.empty() ? "„" : ", „") + n + "“";
+        throw ExportError(path + ": Alarm-Arbeitsmappe ohne Blatt „" + std::string(kDiscreteSheet) + "“, nur " +
+                          list + "; Alarme anderer Art werden keine Meldungen");
+    }
     RowAssembler rows(path, sink, choice);
     book.ReadRows(index, [&](XlsxRow&& row) {
         rows.Add(Record{row.number, std::move(row.cells), std::move(row.types), std::move(row.merged)});
     });
-    return rows.Block();
+    std::string block = rows.Block();
+    if (alarmBook)
+        NoteOtherAlarmSheets(book, index, notes);
+    NoteOtherKinds(rows, notes);
+    return block;
 }
 
 // Written by Velmar in code page 1252, by an editor perhaps in UTF-8: one
@@ -820,11 +1028,175 @@ std::string FromImportFile(const std::string& path, const RowSink& sink)
     }
     ReadImportFile(path, [&](const ListedMessage& m) {
         if (anyUtf8)
-            sink(TextRow{m.line, std::string(m.number), std::string(m.text)});
+            sink(TextRow(m.line, std::string(m.number), std::string(m.text)));
         else
-            sink(TextRow{m.line, Cp1252ToUtf8(m.number), Cp1252ToUtf8(m.text)});
+            sink(TextRow(m.line, Cp1252ToUtf8(m.number), Cp1252ToUtf8(m.text)));
     }, kListLineLimit);
     return {};
+}
+
+// A JSON list as export writes it: {"sources": [{"messages": [{"number",
+// "text", "translations", "class", "review"}...], "block"}...]}. Each
+// source's messages wait for its block name, which follows them; the
+// document's other values are dropped as they are read, and the file is
+// read a piece at a time. A row is the line of its message's "number".
+bool IsJsonFile(const std::string& path)
+{
+    bool json = false;
+    bool decided = false;
+    bool first = true;
+    ForEachChunk(path, [&](std::string_view piece) {
+        if (first && piece.starts_with(kByteOrderMark))
+            piece.remove_prefix(kByteOrderMark.size());
+        first = false;
+        if (decided)
+            return;
+        const std::size_t at = piece.find_first_not_of(" \t\r\n");
+        if (at != std::string_view::npos) {
+            json = piece[at] == '{';
+            decided = true;
+        }
+    });
+    return json;
+}
+
+// A file pulled byte by byte, a piece at a time, for the JSON parser;
+// counts the lines it has handed out.
+class PulledFile {
+public:
+    explicit PulledFile(const std::string& path) : piece_(kChunk)
+    {
+        if (const platform::Error err = platform::OpenForReading(path, file_); err != 0)
+            throw IoError::FromNative(err);
+        Fill();
+        if (std::string_view(piece_.data(), got_).starts_with(kByteOrderMark))
+            at_ = kByteOrderMark.size();
+    }
+    ~PulledFile() { platform::CloseQuietly(file_); }
+    PulledFile(const PulledFile&) = delete;
+    PulledFile& operator=(const PulledFile&) = delete;
+
+    bool AtEnd()
+    {
+        if (at_ == got_)
+            Fill();
+        return at_ == got_;
+    }
+    char Current() const { return piece_[at_]; }
+    void Advance()
+    {
+        line_ += piece_[at_] == '\n';
+        ++at_;
+    }
+    std::int64_t Line() const noexcept { return line_; }
+
+    class Iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = char;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const char*;
+        using reference = char;
+
+        explicit Iterator(PulledFile* file = nullptr) : file_(file) {}
+        char operator*() const { return file_->Current(); }
+        Iterator& operator++()
+        {
+            file_->Advance();
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return AtEnd() == other.AtEnd(); }
+        bool operator!=(const Iterator& other) const { return !(*this == other); }
+
+    private:
+        bool AtEnd() const { return file_ == nullptr || file_->AtEnd(); }
+        PulledFile* file_;
+    };
+
+private:
+    void Fill()
+    {
+        at_ = got_ = 0;
+        if (const platform::Error err = platform::Read(file_, piece_.data(), piece_.size(), got_); err != 0)
+            throw IoError::FromNative(err);
+    }
+
+    platform::Handle file_ = platform::kNoHandle;
+    std::vector<char> piece_;
+    std::size_t at_ = 0;
+    std::size_t got_ = 0;
+    std::int64_t line_ = 1;
+};
+
+std::string FromJson(const std::string& path, const RowSink& sink, const TextChoice& choice)
+{
+    PulledFile file(path);
+    std::int64_t messageLine = 1;  // of the message being read
+    auto fail = [&](const std::string& what) { throw ExportError(path + ": " + what); };
+    using Json = nlohmann::ordered_json;  // translations in the order written
+    auto textOf = [&](const Json& value, const char* key, std::int64_t row) -> std::string {
+        const auto it = value.find(key);
+        if (it == value.end() || it->is_null())
+            return {};
+        if (!it->is_string())
+            fail("Zeile " + IntToStr(row) + ": \"" + key + "\" ist kein Text");
+        return it->get<std::string>();
+    };
+    BlockChoice blocks(path, choice);
+    std::vector<TextRow> pending;  // one source's
+    auto callback = [&](int depth, nlohmann::json::parse_event_t event, Json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        if ((event == Event::object_start && depth == 4) || (event == Event::key && parsed == "number"))
+            messageLine = file.Line();
+        if (event != Event::object_end)
+            return true;
+        if (depth == 4) {
+            const std::int64_t row = messageLine;
+            if (!parsed.is_object())
+                return false;
+            TextRow r(row, textOf(parsed, "number", row), textOf(parsed, "text", row));
+            if (const auto t = parsed.find("translations"); t != parsed.end() && t->is_object()) {
+                for (const auto& [code, value] : t->items())
+                    r.translations.emplace_back(code, value.is_string() ? value.get<std::string>() : std::string());
+            }
+            // The language chosen reads its own text, as in a table.
+            for (auto at = r.translations.begin(); at != r.translations.end(); ++at) {
+                if (CaselessKey(at->first) == CaselessKey(choice.language)) {
+                    r.text = std::move(at->second);
+                    r.translations.erase(at);
+                    break;
+                }
+            }
+            r.alarmClass = textOf(parsed, "class", row);
+            if (const auto v = parsed.find("review"); v != parsed.end() && v->is_array()) {
+                for (const auto& code : *v) {
+                    if (code.is_string())
+                        r.review.push_back(code.get<std::string>());
+                }
+            }
+            pending.push_back(std::move(r));
+            return false;
+        }
+        if (depth == 2) {
+            const std::string block = parsed.is_object() ? textOf(parsed, "block", file.Line()) : std::string();
+            if (blocks.Take(block)) {
+                for (TextRow& r : pending) {
+                    r.block = block;
+                    sink(std::move(r));
+                }
+            }
+            pending.clear();
+            return false;
+        }
+        return true;
+    };
+    try {
+        [[maybe_unused]] const Json root = Json::parse(PulledFile::Iterator(&file), PulledFile::Iterator(), callback);
+    } catch (const nlohmann::json::parse_error& e) {
+        fail("kein gültiges JSON (Byte " + IntToStr(static_cast<std::int64_t>(e.byte)) +
+             "); erwartet wird eine Meldungsliste, wie export --format json sie schreibt");
+    }
+    return blocks.Block(false);
 }
 
 enum class FileKind { Other, Workbook, OpenDocument, Compound };
@@ -880,13 +1252,13 @@ bool IsSpreadsheetFile(const std::string& path)
 }
 
 std::string ReadTextTable(const std::string& path, const std::string& sheet, const RowSink& row,
-                          const TextChoice& choice)
+                          const TextChoice& choice, std::vector<std::string>* notes)
 {
     if (!FileExists(path))
         throw ExportError("Tabelle " + path + " existiert nicht!");
     switch (KindOf(path)) {
     case FileKind::Workbook:
-        return FromXlsx(path, sheet, row, choice);
+        return FromXlsx(path, sheet, row, choice, notes);
     case FileKind::OpenDocument:
         throw ExportError(path + ": eine OpenDocument-Tabelle (.ods) kann Velmar nicht lesen; bitte als "
                           "„Excel 2007-365 (.xlsx)“ oder als „Text CSV (.csv)“ in UTF-8 speichern");
@@ -904,7 +1276,25 @@ std::string ReadTextTable(const std::string& path, const std::string& sheet, con
         throw ExportError(path + ": --sheet gilt nur für Excel-Arbeitsmappen (.xlsx)");
     if (IsImportFile(path))
         return FromImportFile(path, row);
-    return FromCsv(path, row, choice);
+    if (IsJsonFile(path))
+        return FromJson(path, row, choice);
+    return FromCsv(path, row, choice, notes);
+}
+
+void ReadDelimitedFile(const std::string& path, char separator, const FieldsSink& record)
+{
+    if (!FileExists(path))
+        throw ExportError(path + " existiert nicht!");
+    struct Enough {};
+    try {
+        DelimitedRecords(path, separator, [&](Record&& r) {
+            if (!record(r.line, r.fields))
+                throw Enough{};
+        });
+    } catch (const Enough&) {
+    } catch (const TooLarge& e) {
+        throw ExportError(path + ": Zeile " + IntToStr(e.line) + ": " + e.what);
+    }
 }
 
 TextTable ReadTextTable(const std::string& path, const std::string& sheet)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,8 +19,10 @@ struct TextTable {
 // Reads a table of texts: a CSV file (";", "," or tab between fields, told
 // from the first row; UTF-8 with or without byte-order mark, UTF-16 with
 // one, or code page 1252), an .xlsx workbook's first sheet or the sheet
-// `sheet` (text cells only in the text column), or an import file (code
-// page 1252 or UTF-8). A header row names its columns ("Nummer" or "Nr",
+// `sheet` (text cells only in the text column), a JSON list as export
+// writes it, or an import file (code page 1252 or UTF-8). A list with
+// languages gives each row its "Text [xx-XX]" texts, "Klasse" and
+// "Zu prüfen"; TextChoice::language picks its "Text [xx-XX]" as the text. A header row names its columns ("Nummer" or "Nr",
 // "Text", "Meldung" or "Meldetext", "Baustein"); without one, number and
 // text stand in the first two columns and the block ("DB 13", "\"Name\"")
 // in the fourth, as export writes them. Under export's own header the text
@@ -37,15 +40,29 @@ struct TextChoice {
     // Only the rows of this block ("Baustein", or an alarm workbook's
     // "Trigger tag"); empty: a table of several blocks is refused.
     std::string block;
+    // Every block's rows, each with its block name, where several blocks
+    // would be refused.
+    bool everyBlock = false;
 };
 
 // The same row by row, for tables of any size: memory holds one piece of the
 // file (256 KiB), one record and the distinct block names, not the table.
-// Gives the block name. An alarm workbook's number is its trigger bit + 1;
-// its trigger tag, unless "DB n", becomes a symbolic name in quotes.
+// Gives the block name. Where a table has a trigger bit, the number is bit + 1,
+// never an ID; its trigger tag, unless "DB n", becomes a symbolic name in
+// quotes. Without `sheet`, a workbook's sheet "DiscreteAlarms" is read;
+// alarms of other kinds (the other "...Alarms" sheets, rows whose "Alarm
+// type" is not discrete) are skipped, and `notes` gets one German line
+// (UTF-8) counting them.
 using RowSink = std::function<void(TextRow&&)>;
 std::string ReadTextTable(const std::string& path, const std::string& sheet, const RowSink& row,
-                          const TextChoice& choice = {});
+                          const TextChoice& choice = {}, std::vector<std::string>* notes = nullptr);
+
+// The records of a delimited text file (`separator` between fields),
+// decoded as ReadTextTable decodes a CSV file, in UTF-8 with the line each
+// begins on, under the same bounds; `record` returns false to stop. Throws
+// as ReadTextTable.
+using FieldsSink = std::function<bool(std::int64_t line, std::vector<std::string>& fields)>;
+void ReadDelimitedFile(const std::string& path, char separator, const FieldsSink& record);
 
 // True when the file's first bytes are those of a spreadsheet's own format
 // (.xlsx, and .ods, .xls or an encrypted workbook, which are refused).

@@ -25,8 +25,15 @@ struct WorkbookSheet {
     std::vector<WorkbookRow> rows;  // the first is the header
 };
 
+// A custom document property (docProps/custom.xml) with a text value.
+struct WorkbookProperty {
+    std::string name;
+    std::string value;
+};
+
 // Writes the sheets to `path` (replaced) through the workbook module. Throws
 // ExportError.
-void WriteWorkbook(const std::string& path, const std::vector<WorkbookSheet>& sheets);
+void WriteWorkbook(const std::string& path, const std::vector<WorkbookSheet>& sheets,
+                   const std::vector<WorkbookProperty>& properties = {});
 
 }  // namespace velmar

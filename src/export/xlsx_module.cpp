@@ -50,11 +50,13 @@ std::unique_ptr<MessageTable> MakeXlsxTable(const std::string& path)
     return std::unique_ptr<MessageTable>(make(path.c_str()));
 }
 
-void WriteWorkbook(const std::string& path, const std::vector<WorkbookSheet>& sheets)
+void WriteWorkbook(const std::string& path, const std::vector<WorkbookSheet>& sheets,
+                   const std::vector<WorkbookProperty>& properties)
 {
-    using WorkbookWriter = void (*)(const char* path, const std::vector<WorkbookSheet>* sheets);
+    using WorkbookWriter = void (*)(const char* path, const std::vector<WorkbookSheet>* sheets,
+                                    const std::vector<WorkbookProperty>* properties);
     const auto write = reinterpret_cast<WorkbookWriter>(XlsxModuleSymbol("VelmarWriteWorkbook"));
-    write(path.c_str(), &sheets);
+    write(path.c_str(), &sheets, &properties);
 }
 
 XlsxWorkbook::XlsxWorkbook(const std::string& path) : path_(path)
@@ -68,6 +70,11 @@ XlsxWorkbook::~XlsxWorkbook() = default;
 const std::vector<std::string>& XlsxWorkbook::SheetNames() const
 {
     return impl_->SheetNames();
+}
+
+const std::vector<std::pair<std::string, std::string>>& XlsxWorkbook::CustomProperties() const
+{
+    return impl_->CustomProperties();
 }
 
 std::size_t XlsxWorkbook::SheetIndex(std::string_view name) const

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "export/xlsx_reader.h"
@@ -22,6 +23,7 @@ namespace velmar {
 struct XlsxWorkbook::Impl {
     virtual ~Impl() = default;
     virtual const std::vector<std::string>& SheetNames() const = 0;
+    virtual const std::vector<std::pair<std::string, std::string>>& CustomProperties() const = 0;
     // Throws XlsxReadError.
     virtual void ReadRows(std::size_t index, const std::function<void(XlsxRow&&)>& row) const = 0;
 };

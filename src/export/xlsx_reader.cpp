@@ -46,6 +46,8 @@ constexpr int kMaxDepth = 100;
 // characters); a number format's code (255 characters).
 constexpr std::size_t kMaxRelationships = 65536;
 constexpr std::size_t kMaxSheetNameBytes = 4 * 31;
+constexpr std::size_t kMaxProperties = 4096;
+constexpr std::size_t kMaxPropertyNameBytes = 4 * 255;
 constexpr std::size_t kMaxFormatCode = 4 * 255;
 // Cell formats (styles) read, as many as Excel allows; further ones count
 // as showing no date.
@@ -395,7 +397,10 @@ public:
             unzClose(zip);
     }
 
+    std::vector<std::pair<std::string, std::string>> properties;  // custom document properties
+
     const std::vector<std::string>& SheetNames() const override { return sheetNames; }
+    const std::vector<std::pair<std::string, std::string>>& CustomProperties() const override { return properties; }
     void ReadRows(std::size_t index, const std::function<void(XlsxRow&&)>& row) const override;
 
     [[noreturn]] void Fail(const std::string& what) const
@@ -536,10 +541,17 @@ public:
             Fail("keine Excel-Arbeitsmappe (.xlsx), die Datei ist kein ZIP-Archiv");
 
         std::string workbook = "xl/workbook.xml";
+        bool officeDocument = false;
+        bool custom = false;
         for (const Relationship& r : Relationships("")) {
-            if (r.type.ends_with("/officeDocument")) {
+            if (r.type.ends_with("/officeDocument") && !officeDocument) {
+                officeDocument = true;
                 workbook = Resolve("", r.target);
-                break;
+            } else if (r.type.ends_with("/custom-properties") && !custom) {
+                custom = true;
+                const std::string part = Resolve("", r.target);
+                if (Has(part))
+                    ReadCustomProperties(part);
             }
         }
         if (!Has(workbook))
@@ -564,6 +576,46 @@ public:
                 ReadStyles(Resolve(FolderOf(workbook), r.target));
             }
         }
+    }
+
+    // docProps/custom.xml: <property name="..."><vt:lpwstr>value</vt:lpwstr>,
+    // any value element's text as it stands.
+    void ReadCustomProperties(const std::string& part)
+    {
+        struct State : PartState {
+            std::vector<std::pair<std::string, std::string>>* list;
+            bool inValue = false;
+        } state;
+        state.list = &properties;
+        Parser parser(state);
+        XML_SetElementHandler(
+            parser.get(),
+            [](void* data, const XML_Char* name, const XML_Char** attrs) {
+                auto* s = static_cast<State*>(data);
+                if (!s->Enter())
+                    return;
+                if (Local(name) == "property" && s->depth == 2) {
+                    const XML_Char* propertyName = Attribute(attrs, "name");
+                    if (s->list->size() >= kMaxProperties ||
+                        (propertyName && std::strlen(propertyName) > kMaxPropertyNameBytes)) {
+                        s->Stop("Arbeitsmappe beschädigt, zu viele Eigenschaften oder ein zu langer Name");
+                        return;
+                    }
+                    s->list->emplace_back(propertyName ? propertyName : "", "");
+                }
+                s->inValue = s->depth == 3 && !s->list->empty();
+            },
+            [](void* data, const XML_Char*) {
+                auto* s = static_cast<State*>(data);
+                s->inValue = false;
+                s->Leave();
+            });
+        XML_SetCharacterDataHandler(parser.get(), [](void* data, const XML_Char* text, int len) {
+            auto* s = static_cast<State*>(data);
+            if (s->Text() && s->inValue)
+                s->AppendCellText(s->list->back().second, text, len);
+        });
+        Parse(part, parser.get(), state);
     }
 
     void ReadSheetList(const std::string& workbook, std::vector<std::string>& ids)

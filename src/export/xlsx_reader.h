@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace velmar {
@@ -65,6 +66,10 @@ public:
 
     // The sheets' names in workbook order.
     const std::vector<std::string>& SheetNames() const;
+
+    // The custom document properties (docProps/custom.xml) by name, their
+    // values' text, in the file's order.
+    const std::vector<std::pair<std::string, std::string>>& CustomProperties() const;
 
     // Index of the sheet named `name` (compared as Excel compares sheet
     // names, without regard to case); throws XlsxReadError naming the

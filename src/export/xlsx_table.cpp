@@ -165,6 +165,16 @@ public:
             lxw_workbook_free(workbook_);  // given up: nothing more is written
     }
 
+    void SetLanguages(const std::vector<std::string>& languages) override
+    {
+        header_.assign(kHeader.begin(), kHeader.end());
+        for (const std::string& code : languages)
+            header_.push_back(TranslationHeader(code));
+        header_.emplace_back(kClassHeader);
+        header_.emplace_back(kReviewHeader);
+        languages_ = languages;
+    }
+
     void BeginSource(const std::string& sourceName) override
     {
         const QuietLibrary quiet;
@@ -172,13 +182,14 @@ public:
         if (!sheet_)
             throw ExportError("Tabellenblatt für " + sourceName + " kann nicht angelegt werden");
         row_ = 0;
-        for (std::size_t c = 0; c < kHeader.size(); ++c) {
-            worksheet_write_string(sheet_, 0, static_cast<lxw_col_t>(c), std::string(kHeader[c]).c_str(), bold_);
-            widths_[c] = kHeader[c].size();
+        widths_.assign(header_.size(), 0);
+        for (std::size_t c = 0; c < header_.size(); ++c) {
+            worksheet_write_string(sheet_, 0, static_cast<lxw_col_t>(c), header_[c].c_str(), bold_);
+            widths_[c] = Characters(header_[c]);
         }
     }
 
-    void Add(const ListedMessage& m) override
+    void Add(const ListedMessage& m, const MessageTranslation* translation) override
     {
         if (row_ + 1 >= LXW_ROW_MAX) {
             throw ExportError("Mehr als " + IntToStr(LXW_ROW_MAX - 1) +
@@ -190,16 +201,29 @@ public:
         Check(worksheet_write_number(sheet_, row_, 2, static_cast<double>(m.line), nullptr), m.line);
         Fit(2, std::to_string(m.line).size());
         WriteText(3, m.block, nullptr, m.line, true);
+        if (header_.size() == kHeader.size())
+            return;
+        static const MessageTranslation kNone;
+        const MessageTranslation& t = translation ? *translation : kNone;
+        lxw_col_t col = 4;
+        for (const std::string& code : languages_) {
+            const auto text = t.texts.find(code);
+            if (text != t.texts.end())
+                WriteText(col, text->second, text_, m.line, true, true);
+            ++col;
+        }
+        WriteText(col, t.alarmClass, text_, m.line, true, true);
+        WriteText(col + 1, JoinCodes(t.review), text_, m.line, true, true);
     }
 
     void EndSource(const MessageListInfo&) override
     {
         worksheet_freeze_panes(sheet_, 1, 0);
-        worksheet_autofilter(sheet_, 0, 0, row_, static_cast<lxw_col_t>(kHeader.size() - 1));
-        for (std::size_t c = 0; c < kHeader.size(); ++c) {
+        worksheet_autofilter(sheet_, 0, 0, row_, static_cast<lxw_col_t>(header_.size() - 1));
+        for (std::size_t c = 0; c < header_.size(); ++c) {
             const double width = static_cast<double>(std::min(widths_[c], kMaxWidth) + 2);
             worksheet_set_column(sheet_, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), width,
-                                 c <= 1 ? text_ : nullptr);
+                                 c <= 1 || c >= 4 ? text_ : nullptr);
         }
     }
 
@@ -223,12 +247,15 @@ private:
     // (`marked`): the header row tells that marks are taken off, in this
     // workbook as in the CSV export and whatever a spreadsheet saves of them.
     void WriteText(lxw_col_t col, std::string_view bytes, lxw_format* format, std::int64_t line,
-                   bool marked = false)
+                   bool marked = false, bool utf8 = false)
     {
         cell_.clear();
         if (marked && bytes.starts_with(kTextMark))
             cell_.push_back(kTextMark);
-        AppendCp1252AsUtf8(cell_, bytes);
+        if (utf8)
+            cell_.append(bytes);
+        else
+            AppendCp1252AsUtf8(cell_, bytes);
         Fit(col, Characters(cell_));
         if (cell_.empty())
             return;
@@ -257,13 +284,16 @@ private:
     lxw_format* bold_ = nullptr;
     lxw_format* text_ = nullptr;
     lxw_row_t row_ = 0;
-    std::array<std::size_t, 4> widths_{};
+    std::vector<std::string> header_{kHeader.begin(), kHeader.end()};
+    std::vector<std::string> languages_;
+    std::vector<std::size_t> widths_;
     std::set<std::string> sheetNames_;
     std::string cell_;
 };
 
 // A whole workbook as given; the header row bold, the widths fitted.
-void WriteSheets(const std::string& path, const std::vector<WorkbookSheet>& sheets)
+void WriteSheets(const std::string& path, const std::vector<WorkbookSheet>& sheets,
+                 const std::vector<WorkbookProperty>& properties)
 {
     lxw_workbook* workbook = workbook_new(path.c_str());
     if (!workbook)
@@ -272,6 +302,10 @@ void WriteSheets(const std::string& path, const std::vector<WorkbookSheet>& shee
         lxw_workbook_free(workbook);
         throw ExportError(what);
     };
+    for (const WorkbookProperty& p : properties) {
+        if (workbook_set_custom_property_string(workbook, p.name.c_str(), p.value.c_str()) != LXW_NO_ERROR)
+            fail("Eigenschaft " + p.name + " der Arbeitsmappe kann nicht gesetzt werden");
+    }
     lxw_format* bold = workbook_add_format(workbook);
     format_set_bold(bold);
     std::string cell;
@@ -326,7 +360,8 @@ extern "C" VELMAR_MODULE_EXPORT velmar::MessageTable* VelmarMakeXlsxTable(const 
 
 // The whole workbook of the alarm export (see workbook.h).
 extern "C" VELMAR_MODULE_EXPORT void VelmarWriteWorkbook(const char* path,
-                                                         const std::vector<velmar::WorkbookSheet>* sheets)
+                                                         const std::vector<velmar::WorkbookSheet>* sheets,
+                                                         const std::vector<velmar::WorkbookProperty>* properties)
 {
-    velmar::WriteSheets(path, *sheets);
+    velmar::WriteSheets(path, *sheets, *properties);
 }

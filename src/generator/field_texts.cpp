@@ -86,21 +86,24 @@ std::string Shortened(std::string_view utf8)
 // The reason a text cannot go into the block, or nothing.
 std::optional<std::string> TextFault(const std::string& utf8, std::string& bytes)
 {
-    if (IsSpreadsheetError(utf8)) {
-        return "Text „" + std::string(TrimBlanks(utf8)) +
-               "“ ist ein Fehlerwert einer Tabellenkalkulation, die ihn als Formel gelesen hat, "
-               "nicht der Meldetext";
+    if (IsSpreadsheetError(utf8))
+        return TranslationFault(utf8);
+    // The panels' placeholder for a value shown in the alarm; it carries
+    // double quotes, and the AWL has no field to fill it from.
+    std::string lower = utf8;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+    if (const std::size_t at = lower.find("<field ref="); at != std::string::npos) {
+        const std::size_t end = utf8.find('>', at);
+        return "Text enthält die Feldreferenz „" +
+               utf8.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at) +
+               "“ des Panels, die ein AWL-Kommentar nicht tragen kann; bitte durch Text ersetzen";
     }
-    for (char c : utf8) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b == '\r' || b == '\n')
-            return std::string("Text enthält einen Zeilenumbruch");
-        if (b < 0x20 && b != '\t')
-            return "Text enthält das Steuerzeichen " + CodePointText(b);
-        if (b == '"')
-            return std::string("Text enthält ein doppeltes Anführungszeichen, das die Importdatei "
-                               "nicht tragen kann");
-    }
+    if (auto fault = TranslationFault(utf8))
+        return fault;
+    if (utf8.find('"') != std::string::npos)
+        return std::string("Text enthält ein doppeltes Anführungszeichen, das die Importdatei "
+                           "nicht tragen kann");
     if (utf8.find("END_STRUCT") != std::string::npos)
         return std::string("Text enthält END_STRUCT; die Umwandlung endete an dieser Zeile");
     char32_t unmappable = 0;
@@ -117,6 +120,25 @@ std::optional<std::string> TextFault(const std::string& utf8, std::string& bytes
 }
 
 }  // namespace
+
+std::optional<std::string> TranslationFault(const std::string& utf8)
+{
+    if (IsSpreadsheetError(utf8)) {
+        return "Text „" + std::string(TrimBlanks(utf8)) +
+               "“ ist ein Fehlerwert einer Tabellenkalkulation, die ihn als Formel gelesen hat, "
+               "nicht der Meldetext";
+    }
+    for (char c : utf8) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == '\r' || b == '\n')
+            return std::string("Text enthält einen Zeilenumbruch");
+        if (b < 0x20 && b != '\t')
+            return "Text enthält das Steuerzeichen " + CodePointText(b);
+    }
+    if (!IsValidUtf8(utf8))
+        return std::string("Text ist kein gültiges UTF-8");
+    return std::nullopt;
+}
 
 std::optional<std::string> BlockNameFault(const std::string& utf8, std::string& bytes)
 {

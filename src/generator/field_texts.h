@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "generator/fault_db.h"
@@ -13,9 +14,22 @@ namespace velmar {
 
 // One row of a table of message texts, as read: number and text in UTF-8.
 struct TextRow {
+    TextRow() = default;
+    TextRow(std::int64_t rowOf, std::string numberOf, std::string textOf)
+        : row(rowOf), number(std::move(numberOf)), text(std::move(textOf))
+    {
+    }
+
     std::int64_t row = 0;  // 1-based row (line) of the table, for messages
     std::string number;
     std::string text;
+    // From a message list with languages: the further languages' texts by
+    // culture code ("en-US"), the alarm class, the languages whose
+    // translation awaits review ("Zu prüfen"), and the row's block name.
+    std::vector<std::pair<std::string, std::string>> translations;  // in column order
+    std::string alarmClass;
+    std::vector<std::string> review;
+    std::string block;
 };
 
 // The texts of a block from a table, checked. `refusals` holds one German
@@ -62,6 +76,11 @@ private:
 // the text, not the text; nor longer than 255 characters, more than a
 // panel shows of a message.
 CheckedTexts CheckFieldTexts(const std::vector<TextRow>& rows, std::optional<std::int32_t> length);
+
+// Why a text of any language (UTF-8) cannot stand in a message list or a
+// panel's file: a spreadsheet's error value, a line break or other control
+// character (tab excepted), bytes that are no UTF-8; nothing when it can.
+std::optional<std::string> TranslationFault(const std::string& utf8);
 
 // Why a block name (UTF-8) cannot stand on the DATA_BLOCK line: a line
 // break or other control character, or a character that code page 1252

@@ -72,7 +72,11 @@ AlarmSource ReadAlarms(const std::string& path)
                                       "“ ist keine Zahl von 1 bis 9999, der Alarm hätte keine ID");
             return true;
         }
-        const Alarm alarm{*number, TriggerBitAt(address->byte, address->bit), w.lineNo, std::string(w.text)};
+        Alarm alarm;
+        alarm.number = *number;
+        alarm.trigger = TriggerBitAt(address->byte, address->bit);
+        alarm.line = w.lineNo;
+        alarm.text = std::string(w.text);
         const auto [it, fresh] = byNumber.try_emplace(*number, alarm);
         if (!fresh) {
             result.refusals.push_back(at + "Nummer " + FormatNumber4(*number) + " steht schon in Zeile " +
@@ -91,5 +95,25 @@ AlarmSource ReadAlarms(const std::string& path)
     return result;
 }
 
+
+void TakeTranslations(std::vector<AlarmSource>& sources, const LanguageOptions& options,
+                      std::vector<std::string>& languages, const NoteSink& note)
+{
+    if (!options.Any())
+        return;
+    languages = LanguagesToWrite(
+        options, options.textsList.empty() ? std::vector<std::string>() : CheckTranslationList(options), true);
+    if (options.textsList.empty())
+        return;
+    for (AlarmSource& source : sources) {
+        TranslationList list(options, source.block);
+        for (Alarm& alarm : source.alarms) {
+            MessageTranslation t = list.Take(FormatNumber4(alarm.number), alarm.text, note);
+            alarm.translations = std::move(t.texts);
+            alarm.alarmClass = std::move(t.alarmClass);
+        }
+        list.NoteVanished(note);
+    }
+}
 
 }  // namespace velmar

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/db_layout.h"
+#include "export/message_languages.h"
 
 namespace velmar {
 
@@ -41,6 +42,15 @@ struct AlarmSource {
 // Reads the messages of `path` by the conversion's rules. Throws IoError;
 // ExportError when the file does not exist.
 AlarmSource ReadAlarms(const std::string& path);
+
+// The step every panel export takes with a message list with languages
+// (export --texts, --languages): the languages to write into
+// `languages` (the chosen ones, else the list's), and each alarm's
+// translations and class from the list, matched by number, one source's
+// block at a time. `note` gets the translations to review and the list's
+// numbers that a source lacks. Throws as CheckTranslationList does.
+void TakeTranslations(std::vector<AlarmSource>& sources, const LanguageOptions& options,
+                      std::vector<std::string>& languages, const NoteSink& note);
 
 
 }  // namespace velmar

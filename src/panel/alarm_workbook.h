@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "panel/alarm_list.h"
+#include "panel/panel_template.h"
 #include "export/workbook.h"
 
 namespace velmar {
 
-// The choices of an alarm workbook; texts in UTF-8.
+// The choices of the panel workbooks (alarms and tags); texts in UTF-8.
 struct AlarmWorkbookOptions {
     std::string tag;                        // trigger tag; empty: each source's block name
     std::optional<std::string> alarmClass;  // else the template's, else "Errors"
@@ -19,45 +20,37 @@ struct AlarmWorkbookOptions {
     // their texts come from each alarm's translations.
     std::vector<std::string> languages;
     std::int64_t firstId = 1;               // the ID of message 1
-    std::optional<std::string> connection;  // else the template's, else "HMI_Verbindung_1"
-    std::optional<std::int32_t> db;         // else the number in the block's name
+    std::optional<std::string> connection;  // tags: else the template's, else "HMI_Verbindung_1"
+    std::optional<std::int32_t> db;         // tags: else the number in the block's name
     std::string templatePath;               // empty: the built-in layout
 };
 
-// One sheet's layout: its name, its header, and the values of a template's
-// first alarm (or tag), kept in the columns that are not filled.
-struct SheetLayout {
-    std::string name;
-    std::vector<std::string> header;
-    std::vector<std::string> values;
-};
-
-struct AlarmLayout {
-    SheetLayout alarms;
-    std::optional<SheetLayout> tags;  // nothing: no tag sheet
+// A workbook of the panel formats, given whole.
+struct PanelWorkbook {
+    std::vector<WorkbookSheet> sheets;
+    std::vector<WorkbookProperty> properties;
 };
 
 // "DiscreteAlarms" with the columns of the engineering software's versions
-// 14 and 15 and "Hmi Tags" with the trigger tag's columns.
-AlarmLayout BuiltInAlarmLayout(const std::string& language);
+// 14 and 15: the alarm text columns of `languages`, the first the source
+// language's, and their info text columns.
+SheetLayout BuiltInAlarmLayout(const std::vector<std::string>& languages);
 
-// The layout of a template workbook: its sheet "DiscreteAlarms" (else its
-// first sheet) and its sheet "Hmi Tags" if there is one; header in row 1,
-// kept values in row 2. Throws IoError, ExportError.
-AlarmLayout ReadAlarmTemplate(const std::string& path);
+// The alarm sheet of a template: "DiscreteAlarms", else its first sheet.
+const SheetLayout& AlarmSheetOf(const PanelTemplate& layout);
 
-// The workbook's sheets. Per alarm: ID (first ID - 1 + number; a further
-// source continues behind the previous one's IDs), name (tag_number), the
-// text in the language's column, class, trigger tag and the bit of its
-// BOOL's address; settings
-// columns (class, group, report, acknowledgement) keep the template's
-// value, else their default; unknown columns keep the template's value.
-// The tag sheet gets one array of words over the DB's length per source
-// whose DB number is known, at its absolute address; `notes` says which are
-// left out and why. Throws ExportError for a layout without the columns an
-// alarm needs, for sources on the same tag or DB and for IDs beyond
-// 2147483647.
-std::vector<WorkbookSheet> AlarmSheets(const std::vector<AlarmSource>& sources, const AlarmWorkbookOptions& options,
-                                       const AlarmLayout& layout, std::vector<std::string>& notes);
+// The alarm workbook: only "DiscreteAlarms", and the custom property
+// TIA_Version ("1.1", a template's own value wins). Per alarm: ID (first ID
+// - 1 + number; a further source continues behind the previous one's IDs),
+// name (tag_number), its text in each language's column (the source
+// language's from the AWL, the others from its translations), class (the
+// alarm's, else the option, the template's, "Errors"), trigger tag and the
+// bit of its BOOL's address; acknowledgement, group and report keep the
+// template's value, else "<No value>", 0 and "False"; unknown columns keep
+// the template's value. `notes` names the template's languages the list
+// lacks, and a tag sheet of the template, which the tag workbook takes. Throws ExportError for a layout without the columns an alarm needs,
+// for sources on the same tag or DB and for IDs beyond 2147483647.
+PanelWorkbook AlarmWorkbook(const std::vector<AlarmSource>& sources, const AlarmWorkbookOptions& options,
+                            const PanelTemplate* layout, std::vector<std::string>& notes);
 
 }  // namespace velmar

@@ -1,15 +1,19 @@
 #include "panel/panel_export.h"
 
+#include <optional>
+
 #include "base/numbers.h"
 #include "base/text_writer.h"
 #include "export/message_table.h"
 #include "export/output_file.h"
 #include "export/workbook.h"
+#include "panel/tag_workbook.h"
 
 namespace velmar {
 
-AlarmExport ExportAlarms(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
-                         const std::string& output)
+std::vector<AlarmSource> ReadAlarmSources(const std::vector<std::string>& sources, const std::string& output,
+                                          AlarmWorkbookOptions& options, const LanguageOptions& languages,
+                                          const NoteSink& note)
 {
     CheckSourcesExist(sources);
     RefuseOverSource(sources, output);
@@ -30,16 +34,32 @@ AlarmExport ExportAlarms(const std::vector<std::string>& sources, const AlarmWor
         throw ExportError(refusals + "Keine Alarme geschrieben: jede Meldung braucht ihren BOOL und ihre eigene "
                                      "Stoer_-Nummer.");
     }
-    const AlarmLayout layout =
-        options.templatePath.empty() ? BuiltInAlarmLayout(options.language.value_or("de-DE"))
-                                     : ReadAlarmTemplate(options.templatePath);
+    TakeTranslations(lists, languages, options.languages, note ? note : [](const std::string&) {});
+    return lists;
+}
+
+namespace {
+
+using Build = PanelWorkbook (*)(const std::vector<AlarmSource>&, const AlarmWorkbookOptions&, const PanelTemplate*,
+                                std::vector<std::string>&);
+
+// Reads the sources, builds the workbook and writes it.
+AlarmExport ExportWorkbook(const std::vector<std::string>& sources, const AlarmWorkbookOptions& chosen,
+                           const std::string& output, const LanguageOptions& languages, const NoteSink& note,
+                           Build build)
+{
+    AlarmWorkbookOptions options = chosen;
+    const std::vector<AlarmSource> lists = ReadAlarmSources(sources, output, options, languages, note);
+    std::optional<PanelTemplate> layout;
+    if (!options.templatePath.empty())
+        layout = ReadPanelTemplate(options.templatePath);
     AlarmExport result;
-    const std::vector<WorkbookSheet> sheets = AlarmSheets(lists, options, layout, result.notes);
-    result.alarms = static_cast<std::int64_t>(sheets.front().rows.size()) - 1;
+    const PanelWorkbook book = build(lists, options, layout ? &*layout : nullptr, result.notes);
+    result.alarms = static_cast<std::int64_t>(book.sheets.front().rows.size()) - 1;
     TextWriter out;
     try {
         TemporaryWorkbook workbook;
-        WriteWorkbook(workbook.Path(), sheets);
+        WriteWorkbook(workbook.Path(), book.sheets, book.properties);
         CreateOutput(out, output);
         workbook.CopyTo(out);
         out.Close();
@@ -48,6 +68,20 @@ AlarmExport ExportAlarms(const std::vector<std::string>& sources, const AlarmWor
         throw;
     }
     return result;
+}
+
+}  // namespace
+
+AlarmExport ExportAlarms(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
+                         const std::string& output, const LanguageOptions& languages, const NoteSink& note)
+{
+    return ExportWorkbook(sources, options, output, languages, note, AlarmWorkbook);
+}
+
+AlarmExport ExportTags(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
+                       const std::string& output, const LanguageOptions& languages, const NoteSink& note)
+{
+    return ExportWorkbook(sources, options, output, languages, note, TagWorkbook);
 }
 
 }  // namespace velmar

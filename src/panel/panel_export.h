@@ -4,19 +4,37 @@
 #include <string>
 #include <vector>
 
+#include "export/message_languages.h"
 #include "panel/alarm_workbook.h"
 
 namespace velmar {
 
 struct AlarmExport {
-    std::int64_t alarms = 0;
-    std::vector<std::string> notes;  // German, UTF-8: what the workbook leaves out
+    std::int64_t alarms = 0;         // or tags, for the tag files
+    std::vector<std::string> notes;  // German, UTF-8: what the file leaves out
 };
 
+// The alarms of `sources`, to be written to `output`. Refused with
+// ExportError, before anything is written, for a missing source, an output
+// that is one of them, and messages that cannot sit on the bit of their
+// number: every such line is named. Then the languages and classes of a
+// message list (TakeTranslations: `languages`, into `options.languages`),
+// the translations to review going to `note`.
+std::vector<AlarmSource> ReadAlarmSources(const std::vector<std::string>& sources, const std::string& output,
+                                          AlarmWorkbookOptions& options, const LanguageOptions& languages,
+                                          const NoteSink& note);
+
+// Every panel export has this form: the sources, their options, the output
+// and the message list's languages.
+
 // The alarm workbook of `sources` (one trigger tag each) into `output`.
-// Refused with ExportError, before anything is written, when a message
-// cannot sit on the bit of its number: every such line is named.
 AlarmExport ExportAlarms(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
-                         const std::string& output);
+                         const std::string& output, const LanguageOptions& languages = {},
+                         const NoteSink& note = {});
+
+// The tag workbook of the same sources' trigger tags.
+AlarmExport ExportTags(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
+                       const std::string& output, const LanguageOptions& languages = {},
+                       const NoteSink& note = {});
 
 }  // namespace velmar

@@ -41,9 +41,12 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TForm
     ui->Edit4->setText(settings.value(QStringLiteral("Verbindung")).toString());
     ui->Edit5->setText(settings.value(QStringLiteral("DB")).toString());
     ui->Edit6->setText(settings.value(QStringLiteral("Vorlage")).toString());
+    ui->Edit7->setText(settings.value(QStringLiteral("Sprachen")).toString());
+    ui->Edit8->setText(settings.value(QStringLiteral("Uebersetzungen")).toString());
     connect(ui->Button1, &QPushButton::clicked, this, &TForm5::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm5::Button2Click);
     connect(ui->Button3, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->Button4, &QPushButton::clicked, this, &TForm5::Button4Click);
 }
 
 TForm5::~TForm5() = default;
@@ -64,22 +67,63 @@ velmar::AlarmWorkbookOptions TForm5::Options() const
     return options;
 }
 
-// The template: an alarm export of the user's engineering software.
-void TForm5::Button1Click()
+velmar::LanguageOptions TForm5::Languages() const
 {
-    QFileDialog dialog(this, QString::fromUtf8("Vorlage wählen"));
-    dialog.setObjectName(QStringLiteral("OpenDialog3"));
+    velmar::LanguageOptions options;
+    if (const auto language = Given(ui->Edit3->text()))
+        options.sourceLanguage = *language;
+    options.languages = velmar::CodesIn(ui->Edit7->text().toStdString());
+    options.textsList = NativeName(ui->Edit8->text().trimmed());
+    return options;
+}
+
+void TForm5::ShowAlarmFields(bool shown)
+{
+    setWindowTitle(shown ? QStringLiteral("Alarm-Arbeitsmappe") : QStringLiteral("Meldungsliste"));
+    ui->Label8->setVisible(shown);
+    for (QWidget* field : {static_cast<QWidget*>(ui->Edit1), static_cast<QWidget*>(ui->Edit2),
+                           static_cast<QWidget*>(ui->SpinEdit1), static_cast<QWidget*>(ui->Edit4),
+                           static_cast<QWidget*>(ui->Edit5)})
+        ui->Layout2->setRowVisible(field, shown);
+    ui->Layout2->setRowVisible(ui->Layout3, shown);
+}
+
+namespace {
+
+// A file to open, set up as every file dialog of the program; into `edit`.
+void ChooseFile(QWidget* parent, const QString& title, const char* name, const QStringList& filters, QLineEdit* edit)
+{
+    QFileDialog dialog(parent, title);
+    dialog.setObjectName(QString::fromLatin1(name));
     SetUpFileDialog(&dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"));
-    const QFileInfo given(ui->Edit6->text().trimmed());
-    if (!ui->Edit6->text().trimmed().isEmpty()) {
+    dialog.setNameFilters(filters);
+    const QFileInfo given(edit->text().trimmed());
+    if (!edit->text().trimmed().isEmpty()) {
         dialog.setDirectory(given.absolutePath());
         dialog.selectFile(given.fileName());
     }
     if (dialog.exec() == QDialog::Accepted)
-        ui->Edit6->setText(QDir::toNativeSeparators(dialog.selectedFiles().value(0)));
+        edit->setText(QDir::toNativeSeparators(dialog.selectedFiles().value(0)));
+}
+
+}  // namespace
+
+// The template: an alarm export of the user's panel software, a workbook for
+// the portal's alarm workbook, an alarm file for the panels before it.
+void TForm5::Button1Click()
+{
+    ChooseFile(this, QString::fromUtf8("Vorlage wählen"), "OpenDialog3",
+               {QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"), QStringLiteral("Alarmdatei (*.csv)")}, ui->Edit6);
+}
+
+// The earlier message list whose translations and classes are taken over.
+void TForm5::Button4Click()
+{
+    ChooseFile(this, QString::fromUtf8("Übersetzungen aus …"), "OpenDialog4",
+               {QString::fromUtf8("Meldungsliste (*.xlsx *.csv *.json)"), QString::fromUtf8("Alle Dateien (*)")},
+               ui->Edit8);
 }
 
 void TForm5::Button2Click()
@@ -91,8 +135,21 @@ void TForm5::Button2Click()
         ShowMessage(QStringLiteral("DB-Nummer ") + db + QStringLiteral(" ist keine Zahl von 1 bis 65535"));
         return;
     }
+    for (const std::string& code : velmar::CodesIn(ui->Edit7->text().toStdString())) {
+        if (const auto fault = velmar::CodeFault(code)) {
+            ShowMessage(QString::fromStdString(*fault));
+            return;
+        }
+    }
+    const QString list = ui->Edit8->text().trimmed();
+    if (!list.isEmpty() && !QFileInfo::exists(list)) {
+        ShowMessage(QStringLiteral("Meldungsliste ") + list + QStringLiteral(" existiert nicht!"));
+        return;
+    }
     QSettings settings = Remembered();
     settings.beginGroup(QStringLiteral("Alarme"));
+    settings.setValue(QStringLiteral("Sprachen"), ui->Edit7->text());
+    settings.setValue(QStringLiteral("Uebersetzungen"), ui->Edit8->text());
     settings.setValue(QStringLiteral("Triggervariable"), ui->Edit1->text());
     settings.setValue(QStringLiteral("Alarmklasse"), ui->Edit2->text());
     settings.setValue(QStringLiteral("Sprache"), ui->Edit3->text());

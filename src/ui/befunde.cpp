@@ -82,6 +82,32 @@ TForm4::TForm4(const QString& sourceName, const velmar::SourceCheck& check, QWid
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TForm4::BitBtn1Click);
 }
 
+TForm4::TForm4(const QString& sourceName, const QStringList& reviews, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TForm4>())
+{
+    ui->setupUi(this);
+    setWindowTitle(ApplicationTitleText() + QString::fromUtf8(" - Übersetzungen prüfen"));
+    ui->Label1->setText(sourceName + QStringLiteral(": ") +
+                        Counted(reviews.size(), "Hinweis", "Hinweise") + QString::fromUtf8(" zu den Übersetzungen"));
+    ui->ListView1->headerItem()->setText(0, QStringLiteral("Meldung"));
+    for (const QString& review : reviews) {
+        auto* item = new QTreeWidgetItem(ui->ListView1);
+        // "Meldung 2: …" gives the number; a vanished row names its list.
+        const QString number = review.startsWith(QStringLiteral("Meldung "))
+                                   ? review.section(QLatin1Char(':'), 0, 0).mid(8)
+                                   : QString();
+        item->setText(0, number);
+        item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
+        item->setText(1, QString::fromUtf8("Zu prüfen"));
+        item->setText(2, review);
+        item->setToolTip(2, review);
+    }
+    ui->ListView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ui->ListView1->header()->setStretchLastSection(true);
+    connect(ui->Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
+    connect(ui->BitBtn1, &QPushButton::clicked, this, &TForm4::BitBtn1Click);
+}
+
 TForm4::~TForm4() = default;
 
 QString TForm4::FindingsText() const

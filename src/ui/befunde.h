@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -20,6 +21,9 @@ class TForm4 : public QDialog {
     Q_OBJECT
 public:
     TForm4(const QString& sourceName, const velmar::SourceCheck& check, QWidget* parent = nullptr);
+    // After an export with an earlier list: the translations to review and
+    // the list's numbers the source lacks, one line each.
+    TForm4(const QString& sourceName, const QStringList& reviews, QWidget* parent = nullptr);
     ~TForm4() override;
 
     // The findings as text, one per line: line, name and text between tabs.

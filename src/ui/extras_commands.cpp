@@ -12,7 +12,10 @@
 #include "base/io_error.h"
 #include "check/source_check.h"
 #include "export/message_export.h"
+#include "export/text_table.h"
+#include "panel/alarm_file.h"
 #include "panel/panel_export.h"
+#include "panel/tag_file.h"
 #include "ui/alarm_options.h"
 #include "ui/awl2op_main.h"
 #include "ui/befunde.h"
@@ -27,6 +30,44 @@ namespace {
 const QString kXlsxFilter = QStringLiteral("Excel-Arbeitsmappe (*.xlsx)");
 const QString kCsvFilter = QStringLiteral("CSV-Datei (*.csv)");
 const QString kAlarmFilter = QStringLiteral("Alarm-Arbeitsmappe für HMI-Panels (*.xlsx)");
+const QString kTagFilter = QStringLiteral("Variablen-Arbeitsmappe für HMI-Panels (*.xlsx)");
+// The panel generation before the portal: its UTF-16 text files.
+const QString kAlarmFileFilter = QStringLiteral("Alarmdatei für Panels, UTF-16 (*.csv)");
+const QString kTagFileFilter = QStringLiteral("Variablendatei für Panels, UTF-16 (*.csv)");
+
+// A panel file's type: its filter, its export, what it counts.
+struct PanelType {
+    const QString* filter;
+    velmar::AlarmExport (*write)(const std::vector<std::string>&, const velmar::AlarmWorkbookOptions&,
+                                 const std::string&, const velmar::LanguageOptions&, const velmar::NoteSink&);
+    const char* one;
+    const char* many;
+};
+
+const std::vector<PanelType>& PanelTypes()
+{
+    static const std::vector<PanelType> types = {
+        {&kAlarmFilter, velmar::ExportAlarms, "Alarm", "Alarme"},
+        {&kTagFilter, velmar::ExportTags, "Variable", "Variablen"},
+        {&kAlarmFileFilter, velmar::ExportAlarmFile, "Alarm", "Alarme"},
+        {&kTagFileFilter, velmar::ExportTagFile, "Variable", "Variablen"},
+    };
+    return types;
+}
+
+bool IsWorkbook(const PanelType& type)
+{
+    return type.filter->endsWith(QLatin1String("(*.xlsx)"));
+}
+
+const PanelType* PanelTypeOf(const QString& filter)
+{
+    for (const PanelType& type : PanelTypes()) {
+        if (*type.filter == filter)
+            return &type;
+    }
+    return nullptr;
+}
 
 // The source the commands work on; false, after telling the user, when
 // there is none.
@@ -54,19 +95,43 @@ velmar::TableFormat FormatOf(const QString& fileName, const QString& filter)
     return filter == kCsvFilter ? velmar::TableFormat::Csv : velmar::TableFormat::Xlsx;
 }
 
-// The alarm workbook of the source; a refusal goes to the error box.
-void ExportAlarmWorkbook(const QString& fileName, const velmar::AlarmWorkbookOptions& options)
+// The translations to review after an export with an earlier list, in the
+// findings window.
+void ShowReviews(QWidget* parent, const QStringList& reviews)
 {
+    if (reviews.isEmpty())
+        return;
+    TForm4 findings(QFileInfo(AwlFileName).fileName(), reviews, parent);
+    findings.exec();
+}
+
+velmar::NoteSink Collecting(QStringList& reviews)
+{
+    return [&reviews](const std::string& line) { reviews << QString::fromStdString(line); };
+}
+
+// A panel file of the source; a refusal goes to the error box.
+void ExportPanelFile(QWidget* parent, const PanelType& type, const QString& fileName,
+                     velmar::AlarmWorkbookOptions options, const velmar::LanguageOptions& languages)
+{
+    // The template field serves the format it fits: a workbook is the
+    // portal's template, not the text files'.
+    if (!IsWorkbook(type) && velmar::IsSpreadsheetFile(options.templatePath))
+        options.templatePath.clear();
     velmar::AlarmExport written;
+    QStringList reviews;
     try {
-        written = velmar::ExportAlarms({NativeName(AwlFileName)}, options, NativeName(fileName));
+        written = type.write({NativeName(AwlFileName)}, options, NativeName(fileName), languages, Collecting(reviews));
     } catch (const velmar::IoError& e) {
         throw velmar::ExportError(fileName.toStdString() + ": " + e.what());
     }
-    QString text = QString::number(written.alarms) + QStringLiteral(" Alarme exportiert nach ") + fileName;
+    QString text = QString::number(written.alarms) + QLatin1Char(' ') +
+                   QString::fromUtf8(written.alarms == 1 ? type.one : type.many) +
+                   QStringLiteral(" exportiert nach ") + fileName;
     for (const std::string& note : written.notes)
         text += QStringLiteral("\n") + QString::fromStdString(note);
     ShowMessage(text);
+    ShowReviews(parent, reviews);
 }
 
 }  // namespace
@@ -88,12 +153,16 @@ void TForm1::Meldungslisteexportieren1Click()
     dialog.setObjectName(QStringLiteral("SaveDialog1"));
     SetUpFileDialog(&dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({kXlsxFilter, kCsvFilter, kAlarmFilter});
+    QStringList filters{kXlsxFilter, kCsvFilter};
+    for (const PanelType& type : PanelTypes())
+        filters.push_back(*type.filter);
+    dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
     // Asked below in the program's own words, as the conversion asks.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-        dialog.setDefaultSuffix(filter == kCsvFilter ? QStringLiteral("csv") : QStringLiteral("xlsx"));
+        dialog.setDefaultSuffix(filter.endsWith(QLatin1String("(*.csv)")) ? QStringLiteral("csv")
+                                                                          : QStringLiteral("xlsx"));
     });
     // Beside the source, by its absolute folder: Qt would take a relative
     // name from the folder the last file dialog showed.
@@ -103,28 +172,36 @@ void TForm1::Meldungslisteexportieren1Click()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString fileName = QDir::toNativeSeparators(dialog.selectedFiles().value(0));
-    const bool alarms = dialog.selectedNameFilter() == kAlarmFilter &&
-                        QFileInfo(fileName).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) != 0;
+    // A workbook's type with a name ending in .csv is the message list.
+    const PanelType* panel = PanelTypeOf(dialog.selectedNameFilter());
+    if (panel && IsWorkbook(*panel) &&
+        QFileInfo(fileName).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
+        panel = nullptr;
+    // The options: languages and an earlier list for every export, the
+    // panel files' own besides.
     TForm5 alarmOptions(this);
-    if (alarms && alarmOptions.exec() != QDialog::Accepted)
+    alarmOptions.ShowAlarmFields(panel != nullptr);
+    if (alarmOptions.exec() != QDialog::Accepted)
         return;
     if (QFileInfo::exists(fileName) &&
         !MessageDlgConfirm(QFileInfo(fileName).fileName() + QString::fromUtf8(" existiert schon, Überschreiben ?")))
         return;
-    if (alarms) {
-        ExportAlarmWorkbook(fileName, alarmOptions.Options());
+    if (panel) {
+        ExportPanelFile(this, *panel, fileName, alarmOptions.Options(), alarmOptions.Languages());
         return;
     }
     std::vector<velmar::MessageListInfo> lists;
+    QStringList reviews;
     try {
-        lists = velmar::ExportMessages({NativeName(AwlFileName)},
-                                       FormatOf(fileName, dialog.selectedNameFilter()), NativeName(fileName));
+        lists = velmar::ExportMessages({NativeName(AwlFileName)}, FormatOf(fileName, dialog.selectedNameFilter()),
+                                       NativeName(fileName), alarmOptions.Languages(), Collecting(reviews));
     } catch (const velmar::IoError& e) {
         // The error box names the file that failed.
         throw velmar::ExportError(fileName.toStdString() + ": " + e.what());
     }
     const std::int32_t n = lists.empty() ? 0 : lists.front().messages;
     ShowMessage(QString::number(n) + QStringLiteral(" Meldungen exportiert nach ") + fileName);
+    ShowReviews(this, reviews);
 }
 
 }  // namespace velmar

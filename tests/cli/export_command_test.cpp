@@ -256,12 +256,29 @@ TEST_F(ExportCommandTest, AlarmOptionsOnlyWhereTheyMeanSomething)
         std::vector<std::string> args;
         std::string says;
     } cases[] = {
-        {{"export", "--class", "Warnings", Path("m.awl")}, "gilt nur mit --format hmi-alarms"},
-        {{"export", "--format", "xlsx", "--template", Path("t.xlsx"), Path("m.awl")}, "gilt nur mit --format hmi-alarms"},
+        {{"export", "--class", "Warnings", Path("m.awl")}, "--class: gilt nur mit --format hmi-alarms"},
+        {{"export", "--format", "xlsx", "--template", Path("t.xlsx"), Path("m.awl")},
+         "--template: gilt nur mit --format hmi-alarms, hmi-tags oder alarms-csv"},
+        // The tag file has no alarms, the alarm file no tag line.
+        {{"export", "--format", "tags-csv", "--class", "Warnings", Path("m.awl")},
+         "--class: gilt nur mit --format hmi-alarms oder alarms-csv"},
+        {{"export", "--format", "tags-csv", "--template", Path("t.csv"), Path("m.awl")},
+         "--template: gilt nur mit --format hmi-alarms, hmi-tags oder alarms-csv"},
+        {{"export", "--format", "alarms-csv", "--db", "13", Path("m.awl")},
+         "--db: gilt nur mit --format hmi-tags, tags-csv oder hmi-alarms"},
+        {{"export", "--format", "alarms-csv", Path("m.awl"), "-o", "-"}, "nicht auf die Standardausgabe"},
+        {{"export", "--format", "hmi-tags", "--class", "Warnings", Path("m.awl")},
+         "--class: gilt nur mit --format hmi-alarms"},
+        {{"export", "--format", "hmi-tags", "--first-id", "5", Path("m.awl")},
+         "--first-id: gilt nur mit --format hmi-alarms"},
         {{"export", "--format", "hmi-alarms", "--tag", "T", Path("m.awl"), Path("n.awl"), "-o", Path("x.xlsx")},
          "nur mit einer Quelle"},
-        {{"export", "--format", "hmi-alarms", "--db", "13", Path("m.awl"), Path("n.awl")}, "nur mit einer Quelle"},
-        {{"export", "--format", "hmi-alarms", "--db", "0", Path("m.awl")}, "--db"},
+        {{"export", "--format", "hmi-tags", "--tag", "T", Path("m.awl"), Path("n.awl"), "-o", Path("x.xlsx")},
+         "nur mit einer Quelle"},
+        {{"export", "--format", "hmi-tags", "--db", "13", Path("m.awl"), Path("n.awl")}, "nur mit einer Quelle"},
+        {{"export", "--format", "hmi-tags", "--db", "0", Path("m.awl")}, "--db"},
+        {{"export", "--format", "hmi-tags", Path("m.awl"), "-o", "-"}, "nicht auf die Standardausgabe"},
+        {{"export", "--format", "hmi-tags", "--connection", "", Path("m.awl")}, "--connection: darf nicht leer sein"},
         {{"export", "--format", "hmi-alarms", Path("m.awl"), "-o", "-"}, "nicht auf die Standardausgabe"},
         {{"export", "--format", "hmi-alarms", "--class", "", Path("m.awl")}, "--class: darf nicht leer sein"},
         {{"export", "--format", "hmi-alarms", "--language", " ", Path("m.awl")}, "--language: darf nicht leer sein"},
@@ -279,6 +296,43 @@ TEST_F(ExportCommandTest, AlarmOptionsOnlyWhereTheyMeanSomething)
 
 // What would put two alarms on one ID or bit, or the workbook over its own
 // source, writes nothing.
+// The tag sheet left the alarm workbook for hmi-tags; a call that still
+// names its options is carried out as before and told where the tag went.
+TEST_F(ExportCommandTest, TagOptionsOfTheAlarmWorkbookStillTaken)
+{
+    WriteBytes(Path("m.awl"), kSource);
+
+    const Result r = Run({"export", "--format", "hmi-alarms", "--db", "13", "--connection", "C", Path("m.awl"), "-o",
+                          Path("a.xlsx")});
+
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "Hinweis: die Triggervariable (--connection, --db) steht nicht mehr in der Alarm-Arbeitsmappe, "
+                     "sie schreibt --format hmi-tags.\n"
+                     "Export beendet, 3 Alarme geschrieben.\n");
+    EXPECT_TRUE(Exists(Path("a.xlsx")));
+}
+
+// Without --format, a table named .xlsx or .json is one; any other name
+// gets CSV, as before.
+TEST_F(ExportCommandTest, FormatFollowsTheTablesExtensionWithoutFormat)
+{
+    WriteBytes(Path("m.awl"), kSource);
+    const struct {
+        std::string name;
+        std::string begins;
+    } cases[] = {{"t.xlsx", "PK\x03\x04"}, {"T.XLSX", "PK\x03\x04"}, {"t.json", "{"},
+                 {"t.csv", "\xEF\xBB\xBFNummer;"}, {"t.txt.tab", "\xEF\xBB\xBFNummer;"}};
+    for (const auto& c : cases) {
+        const Result r = Run({"export", Path("m.awl"), "-o", Path(c.name)});
+        EXPECT_EQ(r.code, 0) << c.name << r.err;
+        EXPECT_EQ(ReadBytes(Path(c.name)).substr(0, c.begins.size()), c.begins) << c.name;
+    }
+    // --format given wins over the name.
+    const Result csv = Run({"export", "--format", "csv", Path("m.awl"), "-o", Path("c.xlsx")});
+    EXPECT_EQ(csv.code, 0);
+    EXPECT_EQ(ReadBytes(Path("c.xlsx")), kCsv);
+}
+
 TEST_F(ExportCommandTest, AlarmWorkbookRefusals)
 {
     WriteBytes(Path("m.awl"), kSource);

@@ -1,33 +1,24 @@
 """velmar-cli export --format hmi-alarms, read back with openpyxl, cell by cell.
 
 Usage: hmi_alarms_read_back.py VELMAR_CLI EXAMPLES
-The built-in layout, two templates of different column sets written here,
-trigger bits from the BOOLs' addresses, the tag array over the DB's length,
-several sources in one workbook, and generate --texts reading the workbook
-back into a block.
+The built-in layout as a real export has it (one sheet, the cell types, the
+custom property TIA_Version), two templates of different column sets written
+here, trigger bits from the BOOLs' addresses, several sources in one
+workbook, and generate --texts reading the workbook back into a block:
+numbers from the trigger bits, a choice among many trigger tags, the panel's
+field references refused, alarms of other kinds skipped.
 """
 import os
-import subprocess
 import sys
 import tempfile
 
 import openpyxl
 
+from panel_books import Checks, add_custom_property, custom_properties, rows, types
+
 cli, examples = sys.argv[1], sys.argv[2]
-failures = []
-
-
-def expect(what, got, wanted):
-    if got != wanted:
-        failures.append(f"{what}:\n  got    {got!r}\n  wanted {wanted!r}")
-
-
-def rows(ws):
-    return [tuple(r) for r in ws.iter_rows(values_only=True)]
-
-
-def run(*args):
-    return subprocess.run([cli, *args], capture_output=True, text=True)
+checks = Checks(cli)
+expect, run = checks.expect, checks.run
 
 
 SOURCE = (
@@ -51,7 +42,8 @@ with tempfile.TemporaryDirectory() as folder:
     expect("default: exit", (r.returncode, r.stderr), (0, ""))
     expect("default: stdout", r.stdout, "Export beendet, 3 Alarme geschrieben.\n")
     wb = openpyxl.load_workbook(book)
-    expect("default: sheets", wb.sheetnames, ["DiscreteAlarms", "Hmi Tags"])
+    expect("default: sheets", wb.sheetnames, ["DiscreteAlarms"])
+    expect("default: TIA_Version", custom_properties(book), {"TIA_Version": ("lpwstr", "1.1")})
     expect("default: alarms", rows(wb["DiscreteAlarms"]), [
         ("ID", "Name", "Alarm text [de-DE], Alarm text", "FieldInfo [Alarm text]", "Class", "Trigger tag",
          "Trigger bit", "Acknowledgement tag", "Acknowledgement bit", "PLC acknowledgement tag",
@@ -60,12 +52,9 @@ with tempfile.TemporaryDirectory() as folder:
         (10, "DB 13_0010", "T\xfcr offen", None, "Errors", "DB 13", 9, NV, 0, NV, 0, NV, "False", None),
         (17, "DB 13_0017", "Not-Halt", None, "Errors", "DB 13", 11, NV, 0, NV, 0, NV, "False", None),
     ])
-    # Stoer_0017 sits at DBX0.3, bit 11; the DB is one word long.
-    expect("default: tags", rows(wb["Hmi Tags"]), [
-        ("Name", "Path", "Connection", "DataType", "Coding", "Access Method", "Address"),
-        ("DB 13", "Default tag table", "HMI_Verbindung_1", "Array [0..0] of Word", "Binary", "Absolute access",
-         "%DB13.DBX0.0"),
-    ])
+    # ID and bits numbers, Report and the empty references text.
+    expect("default: cell types", types(wb["DiscreteAlarms"])[1],
+           ("n", "s", "s", None, "s", "s", "n", "s", "n", "s", "n", "s", "s", None))
 
     # Options, and a template with a second language, columns of its own and
     # its class, group and connection.
@@ -91,11 +80,29 @@ with tempfile.TemporaryDirectory() as folder:
     tags.append(["Alt_Tag2", "Andere Tabelle", "PLC_2", "", "Int", "Int", "Absolute access", "%MW2", "100 ms"])
     t.save(tmpl_a)
     book_a = os.path.join(folder, "a.xlsx")
+    t.save(tmpl_a)
+    add_custom_property(tmpl_a, "TIA_Version", "1.0")
     r = run("export", "--format", "hmi-alarms", "--template", tmpl_a, "--language", "de-DE", "--tag", "Stoer_P3",
             "--first-id", "101", src, "-o", book_a)
-    expect("template a: exit", (r.returncode, r.stderr, r.stdout), (0, "", "Export beendet, 3 Alarme geschrieben.\n"))
+    # The list has no English: its column stays empty, and the user is told.
+    expect("template a: exit", (r.returncode, r.stderr, r.stdout),
+           (0, "", "Hinweis: Die Vorlage hat die Sprache en-US, die Meldungsliste nicht; ihre Spalten bleiben leer\n"
+                   "Hinweis: Das Blatt Hmi Tags der Vorlage bleibt weg; die Triggervariablen schreibt --format "
+                   "hmi-tags, mit derselben Vorlage\n"
+                   "Export beendet, 3 Alarme geschrieben.\n"))
     wb = openpyxl.load_workbook(book_a)
-    expect("template a: sheets", wb.sheetnames, ["DiscreteAlarms", "Hmi Tags"])
+    expect("template a: sheets", wb.sheetnames, ["DiscreteAlarms"])
+    expect("template a: TIA_Version", custom_properties(book_a), {"TIA_Version": ("lpwstr", "1.0")})
+    # The same template's tag sheet gives the tag workbook.
+    tags_a = os.path.join(folder, "a_tags.xlsx")
+    r = run("export", "--format", "hmi-tags", "--template", tmpl_a, "--tag", "Stoer_P3", src, "-o", tags_a)
+    expect("template a, tags: exit", (r.returncode, r.stderr), (0, ""))
+    expect("template a, tags", rows(openpyxl.load_workbook(tags_a)["Hmi Tags"]), [
+        ("Name", "Path", "Connection", "PLC tag", "DataType", "HMI DataType", "Access Method", "Address",
+         "Acquisition cycle"),
+        ("Stoer_P3", "Meine Tabelle", "PLC_1", "<No Value>", "Array [0..0] of Word", "Array [0..0] of Word",
+         "Absolute access", "%DB13.DBX0.0", "1 s"),
+    ])
     got = rows(wb["DiscreteAlarms"])
     expect("template a: header", got[0], tuple(c.value for c in ws[1]))
     expect("template a: alarms", got[1:], [
@@ -105,12 +112,6 @@ with tempfile.TemporaryDirectory() as folder:
          "True", None),
         (117, "Stoer_P3_0017", None, "Not-Halt", "Warnings", "Stoer_P3", 11, "Quitt", 3, "Gruppe 1", "True",
          "True", None),
-    ])
-    expect("template a: tags", rows(wb["Hmi Tags"]), [
-        ("Name", "Path", "Connection", "PLC tag", "DataType", "HMI DataType", "Access Method", "Address",
-         "Acquisition cycle"),
-        ("Stoer_P3", "Meine Tabelle", "PLC_1", None, "Array [0..0] of Word", "Array [0..0] of Word",
-         "Absolute access", "%DB13.DBX0.0", "1 s"),
     ])
 
     # A smaller column set in another order, in English, without a tag
@@ -124,8 +125,7 @@ with tempfile.TemporaryDirectory() as folder:
     book_b = os.path.join(folder, "b.xlsx")
     r = run("export", "--format", "hmi-alarms", "--template", tmpl_b, "--class", "Warnings", src, "-o", book_b)
     expect("template b: exit", (r.returncode, r.stderr), (0, ""))
-    expect("template b: stdout", r.stdout,
-           "Hinweis: Ohne Blatt Hmi Tags: die Vorlage hat keines\nExport beendet, 3 Alarme geschrieben.\n")
+    expect("template b: stdout", r.stdout, "Export beendet, 3 Alarme geschrieben.\n")
     wb = openpyxl.load_workbook(book_b)
     expect("template b: sheets", wb.sheetnames, ["DiscreteAlarms"])
     expect("template b: alarms", rows(wb["DiscreteAlarms"]), [
@@ -140,34 +140,12 @@ with tempfile.TemporaryDirectory() as folder:
     expect("template b, fr-FR", (r.returncode, r.stderr),
            (1, "Die Vorlage hat im Blatt DiscreteAlarms keine Spalte Alarm text [fr-FR]\n"))
 
-    # The example: a symbolic block name leaves the tag sheet out, --db fills
-    # it; 64 messages, bits 0 to 63, four words.
+    # The example, symbolic block name and all: the tag sheet left the alarm
+    # workbook, so nothing is missing without a DB number.
     db13 = os.path.join(examples, "DB13.AWL")
     r = run("export", "--format", "hmi-alarms", db13, "-o", os.path.join(folder, "p3.xlsx"))
-    expect("DB13 without --db", (r.returncode, r.stdout), (0,
-           "Hinweis: Ohne Blatt Hmi Tags: der Baustein \u201eStoermeldungen_P3\u201c nennt keine DB-Nummer, sie ist "
-           "anzugeben\nExport beendet, 64 Alarme geschrieben.\n"))
-    expect("DB13 without --db: sheets", openpyxl.load_workbook(os.path.join(folder, "p3.xlsx")).sheetnames,
-           ["DiscreteAlarms"])
-    r = run("export", "--format", "hmi-alarms", "--db", "13", db13, "-o", os.path.join(folder, "p3.xlsx"))
-    wb = openpyxl.load_workbook(os.path.join(folder, "p3.xlsx"))
-    bits = [row[6] for row in rows(wb["DiscreteAlarms"])[1:]]
-    expect("DB13 bits", bits, list(range(64)))
-    expect("DB13 tag", rows(wb["Hmi Tags"])[1][3:], ("Array [0..3] of Word", "Binary", "Absolute access",
-                                                     "%DB13.DBX0.0"))
-
-    # Numbered 65 to 80 in two bytes: the bits of those two bytes, the array
-    # over the DB's one word, not reaching past it to bit 79.
-    src65 = os.path.join(folder, "DB65.AWL")
-    with open(src65, "wb") as f:
-        f.write(("DATA_BLOCK DB 65\r\n  STRUCT\r\n" +
-                 "".join(f"   Stoer_{n:04d} : BOOL ; //T{n}\r\n" for n in range(65, 81)) +
-                 "  END_STRUCT ;\r\n").encode("cp1252"))
-    r = run("export", "--format", "hmi-alarms", src65, "-o", os.path.join(folder, "65.xlsx"))
-    wb = openpyxl.load_workbook(os.path.join(folder, "65.xlsx"))
-    expect("65..80: bits", [(row[0], row[6]) for row in rows(wb["DiscreteAlarms"])[1:]],
-           [(n, (n - 65) ^ 8) for n in range(65, 81)])
-    expect("65..80: tag", rows(wb["Hmi Tags"])[1][3], "Array [0..0] of Word")
+    expect("DB13", (r.returncode, r.stdout), (0, "Export beendet, 64 Alarme geschrieben.\n"))
+    expect("DB13: sheets", openpyxl.load_workbook(os.path.join(folder, "p3.xlsx")).sheetnames, ["DiscreteAlarms"])
 
     # The alarm workbook back into a block: trigger bit + 1 the number, the
     # de-DE text the comment, the trigger tag the block's name. Not-Halt was
@@ -188,7 +166,7 @@ with tempfile.TemporaryDirectory() as folder:
     for wanted in ["   Stoer_0009 : BOOL ; //\xd6ldruck zu niedrig", "   Stoer_0010 : BOOL ; //T\xfcr offen",
                    "   Stoer_0012 : BOOL ; //Not-Halt", "   Stoer_0011 : BOOL ; //res 0011"]:
         if wanted not in declared:
-            failures.append(f"generate --texts: missing {wanted!r}")
+            checks.failures.append(f"generate --texts: missing {wanted!r}")
     r = run("export", "--format", "hmi-alarms", os.path.join(folder, "neu.awl"), "-o", os.path.join(folder, "rund.xlsx"))
     again = rows(openpyxl.load_workbook(os.path.join(folder, "rund.xlsx"))["DiscreteAlarms"])
     expect("round trip: text on the same bit", [(row[2], row[6]) for row in again[1:] if not row[2].startswith("res ")],
@@ -239,8 +217,6 @@ with tempfile.TemporaryDirectory() as folder:
     expect("two sources: alarms", [(row[0], row[1], row[5], row[6]) for row in rows(wb["DiscreteAlarms"])[1:]], [
         (9, "DB 13_0009", "DB 13", 8), (10, "DB 13_0010", "DB 13", 9), (17, "DB 13_0017", "DB 13", 11),
         (26, "DB 14_0009", "DB 14", 8), (27, "DB 14_0010", "DB 14", 9)])
-    expect("two sources: tags", [(row[0], row[6]) for row in rows(wb["Hmi Tags"])[1:]],
-           [("DB 13", "%DB13.DBX0.0"), ("DB 14", "%DB14.DBX0.0")])
     # Back: one tag must be chosen.
     r = run("generate", "--texts", book_2, os.path.join(folder, "beide.awl"))
     expect("two tags back", (r.returncode, r.stderr, os.path.exists(os.path.join(folder, "beide.awl"))),
@@ -266,6 +242,72 @@ with tempfile.TemporaryDirectory() as folder:
     r, head, declared = generated(many, "--tag", "DB 12")
     expect("twelve blocks, DB 12", (r.returncode, head, texts(declared)), (0, "DATA_BLOCK DB 12", ["Text 11"]))
 
-for f in failures:
-    print("FAIL:", f)
-sys.exit(1 if failures else 0)
+    # A real export: IDs of the project's own, alarms on many trigger tags,
+    # texts with the panel's field references, analog alarms on a sheet of
+    # their own and a row of another type.
+    def real_export(name, alarms, analog=(), kind=None):
+        t = openpyxl.Workbook()
+        ws = t.active
+        ws.title = "DiscreteAlarms"
+        ws.append(["ID", "Name", "Alarm text [de-DE], Alarm text", "Class", "Trigger tag", "Trigger bit",
+                   "Report"] + (["Alarm type"] if kind else []))
+        for i, (tag, bit, text) in enumerate(alarms):
+            ws.append([7000 + i, f"Alarm_{i}", text, "Errors", tag, bit, "False"] + ([kind[i]] if kind else []))
+        if analog:
+            a = t.create_sheet("AnalogAlarms", 0)  # before the discrete ones
+            a.append(["ID", "Name", "Alarm text [de-DE], Alarm text", "Class", "Trigger tag", "Limit"])
+            for i, text in enumerate(analog):
+                a.append([9000 + i, f"Analog_{i}", text, "Warnings", "Druck", 80])
+        path = os.path.join(folder, name)
+        t.save(path)
+        return path
+
+    many_tags = real_export("tags12.xlsx", [(f"Tag_{i}", i, f"Text {i}") for i in range(1, 13)])
+    r = run("generate", "--texts", many_tags, os.path.join(folder, "t12.awl"))
+    expect("twelve tags", (r.returncode, r.stderr, os.path.exists(os.path.join(folder, "t12.awl"))),
+           (1, many_tags + ": 12 Triggervariablen in der Tabelle: " +
+            ", ".join(f"\u201eTag_{i}\u201c" for i in range(1, 11)) + " und 2 weitere; einen davon mit --tag w\xe4hlen\n",
+            False))
+    # Tag_12's one alarm on bit 12: message 13, whatever its ID (7011).
+    r, head, declared = generated(many_tags, "--tag", "Tag_12", name="t12.awl")
+    expect("twelve tags, Tag_12", (r.returncode, head, [l for l in declared if "//Text" in l]),
+           (0, 'DATA_BLOCK "Tag_12"', ["   Stoer_0013 : BOOL ; //Text 12"]))
+
+    # Saved as CSV with a plain "Text" column: still the bit's number, not the ID.
+    id_bit = os.path.join(folder, "id_bit.csv")
+    with open(id_bit, "w", encoding="utf-8", newline="") as f:
+        f.write("ID;Text;Trigger tag;Trigger bit\r\n700;Eins;DB 5;0\r\n701;Zwei;DB 5;17\r\n")
+    r, head, declared = generated(id_bit, name="id_bit.awl")
+    expect("CSV with ID and trigger bit", (r.returncode, head, [l for l in declared if "//res " not in l]),
+           (0, "DATA_BLOCK DB 5", ["   Stoer_0001 : BOOL ; //Eins", "   Stoer_0018 : BOOL ; //Zwei"]))
+
+    with_ref = real_export("ref.xlsx", [("DB 13", 0, "Druck zu hoch"),
+                                        ("DB 13", 1, 'Druck <field ref="0" /> bar zu hoch')])
+    r = run("generate", "--texts", with_ref, os.path.join(folder, "ref.awl"))
+    expect("field reference", (r.returncode, r.stderr, os.path.exists(os.path.join(folder, "ref.awl"))),
+           (1, with_ref + ': Zeile 3: Text enth\xe4lt die Feldreferenz \u201e<field ref="0" />\u201c des Panels, die '
+                          "ein AWL-Kommentar nicht tragen kann; bitte durch Text ersetzen\nNichts geschrieben.\n", False))
+
+    kinds = real_export("kinds.xlsx", [("DB 13", 0, "Bit null"), ("DB 13", 1, "Analog eins"), ("DB 13", 2, "Bit zwei")],
+                        analog=["Druck hoch", "Druck sehr hoch"], kind=["Discrete", "Analog", "Discrete"])
+    block = os.path.join(folder, "kinds.awl")
+    r = run("generate", "--texts", kinds, "--force", block)
+    expect("other kinds: output", (r.returncode, r.stderr, r.stdout), (0, "",
+           "Hinweis: Blatt \u201eAnalogAlarms\u201c: 2 Alarme anderer Art \xfcbersprungen, nur \u201eDiscreteAlarms\u201c "
+           "gelesen\nHinweis: 1 Alarm anderer Art \xfcbersprungen (Spalte \u201eAlarm type\u201c), nur diskrete gelesen\n" +
+           block + "  Datei wurde erzeugt\n"))
+    with open(block, "rb") as f:
+        got = [l for l in f.read().decode("cp1252").split("\r\n") if ": BOOL ;" in l and "//res " not in l]
+    expect("other kinds: block", got, ["   Stoer_0001 : BOOL ; //Bit null", "   Stoer_0003 : BOOL ; //Bit zwei"])
+    # A workbook of analog alarms alone gives no messages.
+    t = openpyxl.Workbook()
+    t.active.title = "AnalogAlarms"
+    t.active.append(["ID", "Name", "Alarm text [de-DE], Alarm text", "Trigger tag"])
+    t.active.append([1, "A", "Druck", "Druck"])
+    only_analog = os.path.join(folder, "analog.xlsx")
+    t.save(only_analog)
+    r = run("generate", "--texts", only_analog, os.path.join(folder, "analog.awl"))
+    expect("analog only", (r.returncode, r.stderr), (1, only_analog + ": Alarm-Arbeitsmappe ohne Blatt "
+           "\u201eDiscreteAlarms\u201c, nur \u201eAnalogAlarms\u201c; Alarme anderer Art werden keine Meldungen\n"))
+
+sys.exit(checks.exit_code())

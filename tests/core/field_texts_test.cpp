@@ -64,6 +64,10 @@ TEST(FieldTexts, RefusalsNameRowAndReason)
         {{4, "5", std::string("a\0b", 3)}, std::nullopt, "Zeile 4: Text enthält das Steuerzeichen U+0000"},
         {{4, "5", "Motor \"M1\""}, std::nullopt,
          "Zeile 4: Text enthält ein doppeltes Anführungszeichen, das die Importdatei nicht tragen kann"},
+        // The panel's field reference is named, not only its quotes.
+        {{4, "5", "Druck <Field ref=\"0\" /> bar"}, std::nullopt,
+         "Zeile 4: Text enthält die Feldreferenz „<Field ref=\"0\" />“ des Panels, die ein AWL-Kommentar nicht "
+         "tragen kann; bitte durch Text ersetzen"},
         {{4, "5", "siehe END_STRUCT"}, std::nullopt,
          "Zeile 4: Text enthält END_STRUCT; die Umwandlung endete an dieser Zeile"},
         {{4, "5", "Pfeil → rechts"}, std::nullopt,

@@ -439,6 +439,37 @@ TEST(XlsxReader, FindsTheWorkbookThroughThePackageRelationships)
 }
 
 
+// The custom document properties as the package's relationships name them
+// (the engineering software's TIA_Version): their text, whatever value type;
+// none without the part, and a property without a value has an empty one.
+TEST(XlsxReader, ReadsTheCustomDocumentProperties)
+{
+    auto parts = TwoSheetWorkbook();
+    TempDir dir;
+    const std::string without = dir.File("ohne.xlsx");
+    WriteZip(without, parts);
+    parts["_rels/.rels"] =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"" + kRel + "/officeDocument\" Target=\"xl/workbook.xml\"/>"
+        "<Relationship Id=\"rId2\" Type=\"" + kRel + "/custom-properties\" Target=\"docProps/eigen.xml\"/>"
+        "</Relationships>";
+    parts["docProps/eigen.xml"] =
+        "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/custom-properties\" "
+        "xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\">"
+        "<property fmtid=\"{D5CDD505-2E9C-101B-9397-08002B2CF9AE}\" pid=\"2\" name=\"TIA_Version\">"
+        "<vt:lpwstr>1.4</vt:lpwstr></property>"
+        "<property pid=\"3\" name=\"Geprüft\"><vt:bool>true</vt:bool></property>"
+        "<property pid=\"4\" name=\"Leer\"></property></Properties>";
+    const std::string with = dir.File("mit.xlsx");
+    WriteZip(with, parts);
+
+    EXPECT_TRUE(XlsxWorkbook(without).CustomProperties().empty());
+    const XlsxWorkbook book(with);
+    EXPECT_EQ(book.CustomProperties(), (std::vector<std::pair<std::string, std::string>>{
+                                           {"TIA_Version", "1.4"}, {"Geprüft", "true"}, {"Leer", ""}}));
+    EXPECT_EQ(book.SheetNames(), (std::vector<std::string>{"Öl", "Zwei"}));
+}
+
 TEST(XlsxReader, HandsOutEachRowBeforeItReadsTheNext)
 {
     // Rows with one cell in the last column, 16384 cells each in memory:

@@ -171,3 +171,58 @@ TEST(AlarmListTest, DbNumberFromTheBlockName)
 
 }  // namespace
 }  // namespace velmar::testing
+
+namespace velmar::testing {
+namespace {
+
+std::string Block(const std::string& name, const std::vector<std::string>& texts)
+{
+    std::string awl = "DATA_BLOCK " + name + "\r\nTITLE =\r\n  STRUCT \r\n";
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        awl += "   Stoer_" + FormatNumber4(static_cast<std::int32_t>(i + 1)) + " : BOOL ; //" + texts[i] + "\r\n";
+    return awl + "  END_STRUCT ;\r\nBEGIN\r\nEND_DATA_BLOCK\r\n";
+}
+
+// Every panel export's step: one list of two blocks gives each source its
+// own block's translations and classes, the languages to write, and the
+// notes on changed texts and vanished numbers.
+TEST(AlarmListTest, TranslationsAndClassesFromAMessageListPerBlock)
+{
+    TempDir folder;
+    const std::string list = folder.Write(
+        "list.csv",
+        "\xEF\xBB\xBFNummer;Text;Zeile;Baustein;Text [en-US];Text [pl-PL];Klasse;Zu prüfen\r\n"
+        "0001;Not-Aus;4;DB 13;Emergency stop;Wyłącznik awaryjny;Errors;\r\n"
+        "0002;Tür offen;5;DB 13;Door open;;Warnings;\r\n"
+        "0007;Weg;10;DB 13;Gone;;;\r\n"
+        "0001;Öl leer;4;DB 14;Oil empty;Brak oleju;;\r\n");
+    std::vector<AlarmSource> sources = {ReadAlarms(folder.Write("a.awl", Block("DB 13", {"Not-Aus", "Tor offen"}))),
+                                        ReadAlarms(folder.Write("b.awl", Block("DB 14", {"\xD6l leer"})))};
+    struct Case {
+        std::vector<std::string> chosen;
+        std::vector<std::string> languages;
+    };
+    for (const Case& c : {Case{{}, {"en-US", "pl-PL"}}, Case{{"pl-PL"}, {"pl-PL"}}}) {
+        LanguageOptions options;
+        options.textsList = list;
+        options.languages = c.chosen;
+        std::vector<std::string> languages;
+        std::vector<std::string> notes;
+        TakeTranslations(sources, options, languages, [&](const std::string& n) { notes.push_back(n); });
+        EXPECT_EQ(languages, c.languages);
+        const auto& first = sources[0].alarms;
+        EXPECT_EQ(first[0].translations, (std::map<std::string, std::string>{
+                                             {"en-US", "Emergency stop"}, {"pl-PL", "Wyłącznik awaryjny"}}));
+        EXPECT_EQ(first[0].alarmClass, "Errors");
+        EXPECT_EQ(first[1].translations, (std::map<std::string, std::string>{{"en-US", "Door open"}}));
+        EXPECT_EQ(first[1].alarmClass, "Warnings");
+        EXPECT_EQ(sources[1].alarms[0].translations,
+                  (std::map<std::string, std::string>{{"en-US", "Oil empty"}, {"pl-PL", "Brak oleju"}}));
+        EXPECT_EQ(notes, (std::vector<std::string>{
+                             "Meldung 2: Übersetzung en-US zu prüfen, der Text hat sich geändert",
+                             list + ": Zeile 4: Meldung 7 steht nicht mehr in der Quelle, ihre Übersetzungen entfallen"}));
+    }
+}
+
+}  // namespace
+}  // namespace velmar::testing

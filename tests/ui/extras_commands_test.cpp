@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include "main_window_fixture.h"
+#include "export/text_table.h"
 #include "export/xlsx_reader.h"
 #include "ui/alarm_options.h"
 #include "ui/befunde.h"
@@ -42,6 +43,12 @@ const QByteArray kFaulty = Cp1252Lines({
     QStringLiteral("   Stoer_0010 : BOOL ; //res 0010"),
     QStringLiteral("  END_STRUCT ;"),
 });
+
+// The export's options dialog, taken as it stands.
+void AcceptOptions(QWidget* modal)
+{
+    Child<QPushButton>(modal, "Button2")->click();
+}
 
 QStringList Rows(QTreeWidget* list)
 {
@@ -178,7 +185,7 @@ private slots:
                                                  offered = FileNameField(dialog);
                                                  look = LookAtFileList(dialog, {QStringLiteral("vorher.xlsx")});
                                              }),
-                                Press("OK")});
+                                AcceptOptions, Press("OK")});
         Item("Meldungslisteexportieren1")->trigger();
 
         // The file list of every dialog of the program: German, nothing cut.
@@ -193,7 +200,10 @@ private slots:
 
         QCOMPARE(filters, (QStringList{QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"),
                                        QStringLiteral("CSV-Datei (*.csv)"),
-                                       QString::fromUtf8("Alarm-Arbeitsmappe für HMI-Panels (*.xlsx)")}));
+                                       QString::fromUtf8("Alarm-Arbeitsmappe für HMI-Panels (*.xlsx)"),
+                                       QString::fromUtf8("Variablen-Arbeitsmappe für HMI-Panels (*.xlsx)"),
+                                       QString::fromUtf8("Alarmdatei für Panels, UTF-16 (*.csv)"),
+                                       QString::fromUtf8("Variablendatei für Panels, UTF-16 (*.csv)")}));
         QCOMPARE(offered, QStringLiteral("db13.xlsx"));
         QCOMPARE(answerer.Boxes().size(), 1);
         QCOMPARE(answerer.Boxes()[0].name, QStringLiteral("ShowMessage"));
@@ -202,6 +212,55 @@ private slots:
                  QByteArray("\xEF\xBB\xBFNummer;Text;Zeile;Baustein\r\n"
                             "0009;\xC3\x96ldruck zu niedrig;3;DB13\r\n"
                             "0010;\"T\xC3\xBCr; offen\";4;DB13\r\n"));
+    }
+
+    // The options dialog of a message list asks for languages and an
+    // earlier list only; both reach the export, the translations to review
+    // come up in the findings window, and the next run offers them again.
+    void languagesAndAnEarlierListReachTheExport()
+    {
+        QVERIFY(WriteAll(Path("db13.awl"), kClean));
+        QVERIFY(WriteAll(Path("frueher.csv"),
+                         QString::fromUtf8("\xEF\xBB\xBFNummer;Text;Zeile;Baustein;Text [pl-PL];Klasse;Zu prüfen\r\n"
+                                           "0009;Öldruck zu niedrig;3;DB13;Ciśnienie oleju zbyt niskie;Warnings;\r\n"
+                                           "0010;Tür offen;4;DB13;Drzwi otwarte;;\r\n")
+                             .toUtf8()));
+        QVERIFY(StartWindows({Path("db13.awl")}));
+        bool alarmFieldsShown = true;
+        QStringList reviews;
+        {
+            ModalAnswerer answerer({TypeFileName(Path("sprachen.csv"), [](QFileDialog*) {}),
+                                    [&](QWidget* modal) {
+                                        alarmFieldsShown = Child<QLineEdit>(modal, "Edit1")->isVisible();
+                                        Child<QLineEdit>(modal, "Edit7")->setText(QStringLiteral("en-US, pl-PL"));
+                                        Child<QLineEdit>(modal, "Edit8")->setText(Path("frueher.csv"));
+                                        Child<QPushButton>(modal, "Button2")->click();
+                                    },
+                                    Press("OK"),
+                                    [&](QWidget* modal) {
+                                        reviews = Rows(Child<QTreeWidget>(modal, "ListView1"));
+                                        Child<QPushButton>(modal, "BitBtn1")->click();
+                                    }});
+            Item("Meldungslisteexportieren1")->trigger();
+            QCOMPARE(answerer.Count(), 4);
+            QVERIFY(!alarmFieldsShown);
+            QCOMPARE(reviews, QStringList{QString::fromUtf8(
+                                  "10|Zu prüfen|Meldung 10: Übersetzung pl-PL zu prüfen, der Text hat sich geändert")});
+            QCOMPARE(QString::fromUtf8(ReadAll(Path("sprachen.csv"))),
+                     QString::fromUtf8("\xEF\xBB\xBFNummer;Text;Zeile;Baustein;Text [en-US];Text [pl-PL];Klasse;Zu prüfen\r\n"
+                                       "0009;Öldruck zu niedrig;3;DB13;;Ciśnienie oleju zbyt niskie;Warnings;\r\n"
+                                       "0010;\"Tür; offen\";4;DB13;;Drzwi otwarte;;pl-PL\r\n"));
+        }
+
+        QString remembered;
+        ModalAnswerer again({TypeFileName(Path("zweite.csv"), [](QFileDialog*) {}), [&](QWidget* modal) {
+                                 remembered = Child<QLineEdit>(modal, "Edit7")->text() + QLatin1Char('|') +
+                                              Child<QLineEdit>(modal, "Edit8")->text();
+                                 Child<QPushButton>(modal, "Button3")->click();
+                             }});
+        Item("Meldungslisteexportieren1")->trigger();
+        QCOMPARE(remembered, QStringLiteral("en-US, pl-PL|") + Path("frueher.csv"));
+        QVERIFY(!QFileInfo::exists(Path("zweite.csv")));
     }
 
     void alarmWorkbookWithItsOptionsRememberedBetweenRuns()
@@ -228,13 +287,12 @@ private slots:
             QCOMPARE(answerer.Boxes().value(0).text, QStringLiteral("2 Alarme exportiert nach ") + Path("alarme.xlsx"));
         }
         const velmar::XlsxWorkbook book(Path("alarme.xlsx").toStdString());
-        QCOMPARE(book.SheetNames(), (std::vector<std::string>{"DiscreteAlarms", "Hmi Tags"}));
+        QCOMPARE(book.SheetNames(), (std::vector<std::string>{"DiscreteAlarms"}));
         const auto alarms = book.ReadSheet(0);
         QCOMPARE(alarms.size(), std::size_t{3});
         QCOMPARE(alarms[1].cells, (std::vector<std::string>{"9", "Stoer_P3_0009", "\xC3\x96ldruck zu niedrig", "",
                                                             "Errors", "Stoer_P3", "8", "<No value>", "0",
                                                             "<No value>", "0", "<No value>", "False"}));
-        QCOMPARE(book.ReadSheet(1)[1].cells.back(), std::string("%DB7.DBX0.0"));
 
         // The next run offers what was entered; cancelling writes nothing.
         QString remembered;
@@ -247,6 +305,74 @@ private slots:
         QCOMPARE(remembered, QStringLiteral("Stoer_P3|7"));
         QCOMPARE(answerer.Count(), 2);
         QVERIFY(!QFileInfo::exists(Path("zweite.xlsx")));
+    }
+
+    // Every panel file as a type of its own, with the alarm options, read
+    // back: the tag workbook's row, the alarm file as generate --texts reads
+    // it, the tag file's line (the alarm workbook: above). A remembered
+    // workbook template is the portal's, not the text files'.
+    void panelFilesExportedAndReadBack()
+    {
+        QVERIFY(WriteAll(Path("db13.awl"), kClean));
+        QVERIFY(StartWindows({Path("db13.awl")}));
+        const QString workbookTemplate = Path("vorlage.xlsx");
+        QVERIFY(WriteAll(workbookTemplate, QByteArray("PK\x03\x04", 4)));  // a zip: a workbook
+        struct Case {
+            const char* filter;
+            const char* file;
+            QString written;
+            QString templateField;
+        };
+        const Case cases[] = {
+            {"Variablen-Arbeitsmappe für HMI-Panels (*.xlsx)", "variablen.xlsx",
+             QStringLiteral("1 Variable exportiert nach "), QString()},
+            {"Alarmdatei für Panels, UTF-16 (*.csv)", "alarme.csv", QStringLiteral("2 Alarme exportiert nach "),
+             workbookTemplate},
+            {"Variablendatei für Panels, UTF-16 (*.csv)", "variablen.csv",
+             QStringLiteral("1 Variable exportiert nach "), workbookTemplate},
+        };
+        for (const Case& c : cases) {
+            ModalAnswerer answerer({TypeFileName(Path(QString::fromLatin1(c.file)),
+                                                 [&](QFileDialog* dialog) {
+                                                     dialog->selectNameFilter(QString::fromUtf8(c.filter));
+                                                 }),
+                                    [&](QWidget* modal) {
+                                        Child<QLineEdit>(modal, "Edit1")->setText(QStringLiteral("Stoer_P3"));
+                                        Child<QLineEdit>(modal, "Edit5")->setText(QStringLiteral("7"));
+                                        Child<QLineEdit>(modal, "Edit6")->setText(c.templateField);
+                                        Child<QPushButton>(modal, "Button2")->click();
+                                    },
+                                    Press("OK")});
+            Item("Meldungslisteexportieren1")->trigger();
+            QCOMPARE(answerer.Count(), 3);
+            QCOMPARE(answerer.Boxes().value(0).text, c.written + Path(QString::fromLatin1(c.file)));
+        }
+        const velmar::XlsxWorkbook tags(Path("variablen.xlsx").toStdString());
+        const auto tagRows = tags.ReadSheet(tags.SheetIndex("Hmi Tags"));
+        QVERIFY(tagRows.size() == 2);
+        const auto& header = tagRows[0].cells;
+        auto cell = [&](const std::string& name) {
+            const auto at = std::find(header.begin(), header.end(), name);
+            return at == header.end() ? std::string("?") : tagRows[1].cells.at(std::size_t(at - header.begin()));
+        };
+        QCOMPARE(cell("Name"), std::string("Stoer_P3"));
+        QCOMPARE(cell("DataType"), std::string("Array [0..0] of Word"));
+        const QByteArray alarms = ReadAll(Path("alarme.csv"));
+        QVERIFY(alarms.startsWith("\xFF\xFE/\0/\0"));
+        std::vector<std::string> rows;
+        const std::string block = velmar::ReadTextTable(Path("alarme.csv").toStdString(), {},
+                                                        [&](velmar::TextRow&& row) {
+                                                            rows.push_back(row.number + "|" + row.text);
+                                                        });
+        QCOMPARE(block, std::string("\"Stoer_P3\""));
+        QCOMPARE(rows, (std::vector<std::string>{"0009|\xC3\x96ldruck zu niedrig", "0010|T\xC3\xBCr; offen"}));
+        std::vector<std::string> last;
+        velmar::ReadDelimitedFile(Path("variablen.csv").toStdString(), '\t', [&](std::int64_t, std::vector<std::string>& f) {
+            last = f;
+            return true;
+        });
+        QCOMPARE(std::vector<std::string>(last.begin(), last.begin() + 6),
+                 (std::vector<std::string>{"Stoer_P3", "HMI_Verbindung_1", "DB 7 DBW 0", "Word", "", "1"}));
     }
 
     // Each field reaches its own column: the class not taken from the
@@ -275,7 +401,8 @@ private slots:
         QCOMPARE(alarms.size(), std::size_t{3});
         QCOMPARE(alarms[0].cells.at(2), std::string("Alarm text [en-US], Alarm text"));
         QCOMPARE(alarms[1].cells.at(4), std::string("Warnings"));
-        QCOMPARE(book.ReadSheet(1)[1].cells.back(), std::string("%DB13.DBX0.0"));
+        // The trigger tag is the tag workbook's; the alarm workbook has no sheet for it.
+        QCOMPARE(book.SheetNames(), std::vector<std::string>{"DiscreteAlarms"});
     }
 
     // "Vorlage wählen" is set up as every file dialog of the program:
@@ -306,7 +433,7 @@ private slots:
         QCOMPARE(answerer.Count(), 1);
         QCOMPARE(offered, QStringLiteral("Alarme aus dem Engineering.xlsx"));
         QCOMPARE(folder, Path("vorlagen"));
-        QCOMPARE(filters, QStringList{QStringLiteral("Excel-Arbeitsmappe (*.xlsx)")});
+        QCOMPARE(filters, (QStringList{QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"), QStringLiteral("Alarmdatei (*.csv)")}));
         const QLocale german(QLocale::German, QLocale::Germany);
         const QStringList row = look.rows.value(QStringLiteral("Alarme aus dem Engineering.xlsx"));
         QCOMPARE(row.value(1), german.formattedDataSize(2));
@@ -334,7 +461,8 @@ private slots:
             if (dialog->isVisible())
                 dialog->reject();
         };
-        ModalAnswerer answerer({acceptOffered, Press("OK"), acceptOffered, Press("Ja"), Press("OK")});
+        ModalAnswerer answerer(
+            {acceptOffered, AcceptOptions, Press("OK"), acceptOffered, AcceptOptions, Press("Ja"), Press("OK")});
         if (started) {
             Item("Meldungslisteexportieren1")->trigger();
             Item("Meldungslisteexportieren1")->trigger();
@@ -342,7 +470,7 @@ private slots:
         QDir::setCurrent(saved);
         QVERIFY(started);
         QCOMPARE(offered, QStringList(2, Path("quellen") + QStringLiteral("|DB13.xlsx")));
-        QCOMPARE(answerer.Count(), 5);
+        QCOMPARE(answerer.Count(), 7);
         QCOMPARE(answerer.Boxes().value(1).text, QString::fromUtf8("DB13.xlsx existiert schon, Überschreiben ?"));
         QCOMPARE(answerer.Boxes().value(2).text,
                  QStringLiteral("2 Meldungen exportiert nach ") + Path("quellen/DB13.xlsx"));
@@ -375,10 +503,10 @@ private slots:
     {
         QVERIFY(WriteAll(Path("db13.awl"), kClean));
         QVERIFY(StartWindows({Path("db13.awl")}));
-        ModalAnswerer answerer({TypeFileName(Path("mappe")), Press("OK")});
+        ModalAnswerer answerer({TypeFileName(Path("mappe")), AcceptOptions, Press("OK")});
         Item("Meldungslisteexportieren1")->trigger();
 
-        QCOMPARE(answerer.Count(), 2);
+        QCOMPARE(answerer.Count(), 3);
         QVERIFY(ReadAll(Path("mappe.xlsx")).startsWith("PK"));  // a zip archive: the workbook
     }
 
@@ -388,14 +516,14 @@ private slots:
         QVERIFY(WriteAll(Path("alt.csv"), "alt"));
         QVERIFY(StartWindows({Path("db13.awl")}));
         {
-            ModalAnswerer answerer({TypeFileName(Path("alt.csv")), Press("Nein")});
+            ModalAnswerer answerer({TypeFileName(Path("alt.csv")), AcceptOptions, Press("Nein")});
             Item("Meldungslisteexportieren1")->trigger();
-            QCOMPARE(answerer.Count(), 2);
+            QCOMPARE(answerer.Count(), 3);
             QCOMPARE(ReadAll(Path("alt.csv")), QByteArray("alt"));
         }
-        ModalAnswerer answerer({TypeFileName(Path("alt.csv")), Press("Ja"), Press("OK")});
+        ModalAnswerer answerer({TypeFileName(Path("alt.csv")), AcceptOptions, Press("Ja"), Press("OK")});
         Item("Meldungslisteexportieren1")->trigger();
-        QCOMPARE(answerer.Count(), 3);
+        QCOMPARE(answerer.Count(), 4);
         QVERIFY(ReadAll(Path("alt.csv")).startsWith("\xEF\xBB\xBFNummer;Text"));
     }
 
@@ -406,7 +534,7 @@ private slots:
         QVERIFY(QFile::setPermissions(Path("fest.csv"), QFile::ReadOwner));
         QVERIFY(StartWindows({Path("db13.awl")}));
         {
-            ModalAnswerer answerer({TypeFileName(Path("fest.csv")), Press("Ja"), Press("OK")});
+            ModalAnswerer answerer({TypeFileName(Path("fest.csv")), AcceptOptions, Press("Ja"), Press("OK")});
             Item("Meldungslisteexportieren1")->trigger();
             QTRY_COMPARE(answerer.Boxes().size(), 2);
             QCOMPARE(answerer.Boxes()[0].name, QStringLiteral("MessageDlg"));

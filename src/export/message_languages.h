@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmar {
+
+// The message list's columns behind "Baustein" when it carries languages:
+// "Text [xx-XX]" per further language, then "Klasse" and "Zu prüfen".
+inline constexpr std::string_view kClassHeader = "Klasse";
+inline constexpr std::string_view kReviewHeader = "Zu prüfen";
+inline std::string TranslationHeader(std::string_view code)
+{
+    return "Text [" + std::string(code) + "]";
+}
+
+// "en-US, pl-PL" and back; blanks and commas separate.
+inline std::string JoinCodes(const std::vector<std::string>& codes)
+{
+    std::string out;
+    for (const std::string& code : codes)
+        out += (out.empty() ? "" : ", ") + code;
+    return out;
+}
+std::vector<std::string> CodesIn(std::string_view text);
+
+// Why `code` is no culture code ("en-US": letters, a hyphen, letters or
+// digits; at most 20 characters); nothing when it is one.
+std::optional<std::string> CodeFault(std::string_view code);
+
+// What a message takes from an earlier list: texts UTF-8.
+struct MessageTranslation {
+    std::map<std::string, std::string> texts;  // by culture code; only non-empty ones
+    std::string alarmClass;
+    std::vector<std::string> review;  // codes whose translation awaits review
+};
+
+// The choices of an export with languages.
+struct LanguageOptions {
+    std::string sourceLanguage = "de-DE";  // the code of "Text"
+    std::vector<std::string> languages;    // chosen; empty: those of the list
+    std::string textsList;                 // the earlier list; empty: none
+    bool Any() const { return !languages.empty() || !textsList.empty(); }
+};
+
+// One German line (UTF-8) for the user: a translation to review, a
+// number of the list that the source lacks.
+using NoteSink = std::function<void(const std::string&)>;
+
+// An earlier message list, one block's rows at a time: read for each
+// source, it holds the rows of that source's block (every row when the
+// list names one block or none), so that memory stays with one block
+// whatever the number of sources.
+class TranslationList {
+public:
+    // Reads the list's rows for `block` (code page 1252, as the source
+    // gives it). Throws ExportError, IoError, XlsxReadError and
+    // ImportFormatError as ReadTextTable does, ExportError for a text that
+    // cannot stand in a table (the row and language named).
+    TranslationList(const LanguageOptions& options, const std::string& block);
+
+    // The languages of the list beside the source language, in the order
+    // of their columns.
+    const std::vector<std::string>& Languages() const noexcept { return languages_; }
+
+    // What message `number` (code page 1252 bytes) with `text` (code page
+    // 1252) takes; a text that differs from the list's marks the message's
+    // translations for review, each such message noted once.
+    MessageTranslation Take(std::string_view number, std::string_view text, const NoteSink& note);
+
+    // Notes the list's numbers that no message took.
+    void NoteVanished(const NoteSink& note) const;
+
+private:
+    struct Entry {
+        std::int64_t row = 0;
+        std::string text;  // UTF-8
+        MessageTranslation translation;
+        bool taken = false;
+    };
+    std::string path_;
+    std::vector<std::string> languages_;
+    std::map<std::int32_t, Entry> byNumber_;
+};
+
+// Reads the whole list once: its further languages in column order, every
+// translation and class checked (ExportError naming the row and column),
+// before anything is written. Throws what ReadTextTable throws.
+std::vector<std::string> CheckTranslationList(const LanguageOptions& options);
+
+// The languages an export writes, never the source language: the chosen
+// ones in their order, then a message list's further ones (nothing of the
+// list is lost); a panel's file (`subset`) the chosen ones, else the list's.
+std::vector<std::string> LanguagesToWrite(const LanguageOptions& options, const std::vector<std::string>& listLanguages,
+                                          bool subset = false);
+
+}  // namespace velmar

@@ -1,0 +1,296 @@
+#include "panel/alarm_file.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "base/cp1252.h"
+#include "base/file_names.h"
+#include "base/numbers.h"
+#include "base/utf8.h"
+#include "export/message_table.h"
+#include "export/text_table.h"
+#include "panel/panel_languages.h"
+#include "panel/panel_template.h"
+#include "panel/tab_file.h"
+#include "panel/trigger_tag.h"
+
+namespace velmar {
+
+namespace {
+
+constexpr std::string_view kKindHeader = "//Alarm type";
+constexpr std::int64_t kHighestNumber = 2147483647;
+
+// A header without its leading "//", as headers are compared.
+std::string Folded(std::string_view header)
+{
+    if (header.starts_with("//"))
+        header.remove_prefix(2);
+    return FoldedHeader(header);
+}
+
+enum class Column { Kept, Kind, Number, Class, TriggerTag, TriggerBit, AckTag, AckBit, Group, Reported, Text, Infotext };
+
+struct ColumnOf {
+    Column column = Column::Kept;
+    std::string language;  // Text, Infotext: the culture code in brackets
+};
+
+ColumnOf ColumnNamed(const std::string& header)
+{
+    const std::string h = Folded(header);
+    auto language = [&] {
+        const std::size_t open = header.find('[');
+        const std::size_t close = header.find(']', open);
+        return close == std::string::npos ? std::string() : header.substr(open + 1, close - open - 1);
+    };
+    if (h.starts_with("text["))
+        return {Column::Text, language()};
+    if (h.starts_with("infotext["))
+        return {Column::Infotext, language()};
+    static const struct {
+        std::string_view name;
+        Column column;
+    } kNames[] = {
+        {"alarm type", Column::Kind},
+        {"alarm number", Column::Number},
+        {"alarm class", Column::Class},
+        {"trigger tag", Column::TriggerTag},
+        {"trigger bit number", Column::TriggerBit},
+        {"acknowledgment hmi tag", Column::AckTag},
+        {"acknowledgment hmi tag bit number", Column::AckBit},
+        {"acknowledgment plc tag", Column::AckTag},
+        {"acknowledgment plc tag bit number", Column::AckBit},
+        {"alarm group", Column::Group},
+        {"reported", Column::Reported},
+    };
+    for (const auto& n : kNames) {
+        if (h == n.name)
+            return {n.column, {}};
+    }
+    return {};
+}
+
+bool SameLanguage(std::string_view a, std::string_view b)
+{
+    return CaselessKey(a) == CaselessKey(b);
+}
+
+// The source language: --language, else the template's first text column's,
+// else de-DE.
+std::string SourceLanguage(const AlarmWorkbookOptions& options, const AlarmFileLayout& layout)
+{
+    if (options.language)
+        return *options.language;
+    for (const std::string& header : layout.header) {
+        if (const ColumnOf c = ColumnNamed(header); c.column == Column::Text)
+            return c.language;
+    }
+    return "de-DE";
+}
+
+void RequireColumns(const AlarmFileLayout& layout, const std::string& language)
+{
+    const struct {
+        Column column;
+        std::string name;
+    } needed[] = {
+        {Column::Kind, std::string(kKindHeader)},
+        {Column::Number, "Alarm number"},
+        {Column::TriggerTag, "Trigger tag"},
+        {Column::TriggerBit, "Trigger bit number"},
+        {Column::Text, "Text[" + language + "]"},
+    };
+    for (const auto& n : needed) {
+        if (std::none_of(layout.header.begin(), layout.header.end(), [&](const std::string& h) {
+                const ColumnOf c = ColumnNamed(h);
+                return c.column == n.column && (c.column != Column::Text || SameLanguage(c.language, language));
+            }))
+            throw ExportError("Die Vorlage hat keine Spalte " + n.name);
+    }
+}
+
+// The template's languages that the list lacks, and the languages asked for
+// that the template has no column for.
+void NoteLanguages(const std::vector<AlarmSource>& sources, const AlarmFileLayout& layout, const std::string& source,
+                   const AlarmWorkbookOptions& options, std::vector<std::string>& notes)
+{
+    std::vector<std::string> columns;
+    for (const std::string& header : layout.header) {
+        if (const ColumnOf c = ColumnNamed(header); c.column == Column::Text)
+            columns.push_back(c.language);
+    }
+    for (const std::string& code : columns) {
+        if (!ListHasLanguage(sources, code, source, options.languages))
+            notes.push_back(MissingLanguageNote(code));
+    }
+    for (const std::string& code : options.languages) {
+        if (std::none_of(columns.begin(), columns.end(), [&](const std::string& c) { return SameLanguage(c, code); }))
+            notes.push_back("Sprache " + code + " fehlt in der Datei, die Vorlage hat keine Spalte Text[" + code + "]");
+    }
+}
+
+std::vector<std::string> AlarmLine(const AlarmFileLayout& layout, const std::string& language,
+                                   const AlarmWorkbookOptions& options, const std::string& tag, std::int64_t id,
+                                   const Alarm& alarm)
+{
+    // A setting keeps the template's value, empty or not, else its default.
+    auto setting = [&](std::size_t c, std::string fallback) {
+        return c < layout.values.size() ? layout.values[c] : fallback;
+    };
+    std::vector<std::string> line;
+    for (std::size_t c = 0; c < layout.header.size(); ++c) {
+        const ColumnOf column = ColumnNamed(layout.header[c]);
+        switch (column.column) {
+        case Column::Kind:
+            line.emplace_back("D");
+            break;
+        case Column::Number:
+            line.push_back(IntToStr(id));
+            break;
+        case Column::Class:
+            if (!alarm.alarmClass.empty())
+                line.push_back(alarm.alarmClass);
+            else if (options.alarmClass)
+                line.push_back(*options.alarmClass);
+            else
+                line.push_back(c < layout.values.size() && !layout.values[c].empty() ? layout.values[c] : "Errors");
+            break;
+        case Column::TriggerTag:
+            line.push_back(tag);
+            break;
+        case Column::TriggerBit:
+            line.push_back(IntToStr(alarm.trigger));
+            break;
+        case Column::AckTag:
+        case Column::Group:
+            line.push_back(setting(c, ""));
+            break;
+        case Column::AckBit:
+        case Column::Reported:
+            line.push_back(setting(c, "0"));
+            break;
+        case Column::Text:
+            line.push_back(column.language + "=" + AlarmTextIn(alarm, column.language, language));
+            break;
+        case Column::Infotext:
+            line.push_back(column.language + "=");
+            break;
+        case Column::Kept:
+            line.push_back(setting(c, ""));
+            break;
+        }
+    }
+    return line;
+}
+
+}  // namespace
+
+AlarmFileLayout BuiltInAlarmFileLayout(const std::string& language, const std::vector<std::string>& languages)
+{
+    const std::vector<std::string> all = PanelLanguages(language, languages);
+    AlarmFileLayout layout;
+    layout.header = {std::string(kKindHeader),
+                     "Alarm number",
+                     "Alarm class",
+                     "Trigger tag",
+                     "Trigger bit number",
+                     "Acknowledgment HMI tag",
+                     "Acknowledgment HMI tag bit number",
+                     "Acknowledgment PLC tag",
+                     "Acknowledgment PLC tag bit number",
+                     "Alarm group",
+                     "Reported"};
+    for (const std::string& code : all)
+        layout.header.push_back("Text[" + code + "]");
+    layout.header.insert(layout.header.end(), {"Field info[01]", "Field info[02]"});
+    for (const std::string& code : all)
+        layout.header.push_back("Infotext[" + code + "]");
+    return layout;
+}
+
+AlarmFileLayout ReadAlarmFileTemplate(const std::string& path)
+{
+    if (!FileExists(path))
+        throw ExportError("Vorlage " + path + " existiert nicht!");
+    if (IsSpreadsheetFile(path)) {
+        throw ExportError("Die Vorlage " + path + " ist eine Arbeitsmappe; die Alarmdatei braucht eine Alarmdatei "
+                          "(Text, UTF-16) als Vorlage");
+    }
+    AlarmFileLayout layout;
+    ReadDelimitedFile(path, '\t', [&](std::int64_t, std::vector<std::string>& fields) {
+        if (fields.empty() || fields[0].empty())
+            return true;
+        if (layout.header.empty()) {
+            if (ColumnNamed(fields[0]).column == Column::Kind)
+                layout.header = std::move(fields);
+            return true;  // a comment line before it
+        }
+        if (fields[0] != "D")
+            return true;
+        layout.values = std::move(fields);
+        return false;
+    });
+    if (layout.header.empty()) {
+        throw ExportError("Die Vorlage " + path + " ist keine Alarmdatei: keine Kopfzeile, die mit " +
+                          std::string(kKindHeader) + " beginnt");
+    }
+    while (!layout.header.empty() && layout.header.back().empty())
+        layout.header.pop_back();
+    return layout;
+}
+
+std::int64_t WriteAlarmFile(const std::vector<AlarmSource>& sources, const AlarmWorkbookOptions& options,
+                            const std::string& output, std::time_t when, std::vector<std::string>& notes)
+{
+    const AlarmFileLayout layout =
+        options.templatePath.empty() ? BuiltInAlarmFileLayout(options.language.value_or("de-DE"), options.languages)
+                                     : ReadAlarmFileTemplate(options.templatePath);
+    const std::string language = SourceLanguage(options, layout);
+    RequireColumns(layout, language);
+    if (!options.templatePath.empty())
+        NoteLanguages(sources, layout, language, options, notes);
+    RefuseSharedTags(sources, options.tag, options.db);
+    // Alarm number = first ID - 1 + message number; a further source
+    // continues behind the previous one's highest, as in the workbook.
+    std::vector<std::vector<std::string>> lines;
+    std::int64_t base = options.firstId - 1;
+    for (const AlarmSource& source : sources) {
+        if (source.alarms.empty())
+            continue;
+        const std::int64_t highest = base + source.alarms.back().number;
+        if (highest > kHighestNumber) {
+            throw ExportError("Die Alarmnummer der Meldung " + FormatNumber4(source.alarms.back().number) + " von " +
+                              source.source + " wäre " + IntToStr(highest) + ", höher als " +
+                              IntToStr(kHighestNumber) + "; eine kleinere erste ID wählen");
+        }
+        const std::string tag = TriggerTagName(source, options.tag);
+        for (const Alarm& alarm : source.alarms)
+            lines.push_back(AlarmLine(layout, language, options, tag, base + alarm.number, alarm));
+        base = highest;
+    }
+    TabFile file(output);
+    file.Stamp("//", "alarm", when);
+    file.Line("");
+    std::string header;
+    for (const std::string& h : layout.header)
+        header += (header.empty() ? "" : "\t") + h;
+    file.Line(header);
+    file.Line("");
+    for (const auto& line : lines)
+        file.Values(line);
+    file.Close();
+    return static_cast<std::int64_t>(lines.size());
+}
+
+AlarmExport ExportAlarmFile(const std::vector<std::string>& sources, const AlarmWorkbookOptions& chosen,
+                            const std::string& output, const LanguageOptions& languages, const NoteSink& note)
+{
+    AlarmWorkbookOptions options = chosen;
+    const std::vector<AlarmSource> lists = ReadAlarmSources(sources, output, options, languages, note);
+    AlarmExport result;
+    result.alarms = WriteAlarmFile(lists, options, output, std::time(nullptr), result.notes);
+    return result;
+}
+
+}  // namespace velmar

@@ -1,0 +1,110 @@
+#include "panel/panel_template.h"
+
+#include <algorithm>
+
+#include "base/file_names.h"
+#include "base/utf8.h"
+#include "export/message_table.h"
+#include "export/xlsx_reader.h"
+
+namespace velmar {
+
+const SheetLayout* PanelTemplate::Sheet(std::string_view name) const
+{
+    const auto it = std::find_if(sheets.begin(), sheets.end(),
+                                 [&](const SheetLayout& s) { return CaselessKey(s.name) == CaselessKey(name); });
+    return it == sheets.end() ? nullptr : &*it;
+}
+
+std::optional<std::string> PanelTemplate::Property(std::string_view name) const
+{
+    for (const WorkbookProperty& p : properties) {
+        if (p.name == name)
+            return p.value;
+    }
+    return std::nullopt;
+}
+
+PanelTemplate ReadPanelTemplate(const std::string& path)
+{
+    if (!FileExists(path))
+        throw ExportError("Vorlage " + path + " existiert nicht!");
+    try {
+        const XlsxWorkbook book(path);
+        PanelTemplate result;
+        result.path = path;
+        const std::vector<std::string>& names = book.SheetNames();
+        if (names.empty())
+            throw ExportError("Die Vorlage " + path + " hat kein Tabellenblatt");
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            SheetLayout layout{names[i], {}, {}};
+            book.ReadRows(i, [&](XlsxRow&& row) {
+                if (row.number == 1)
+                    layout.header = std::move(row.cells);
+                else if (row.number == 2)
+                    layout.values = std::move(row.cells);
+            });
+            while (!layout.header.empty() && layout.header.back().empty())
+                layout.header.pop_back();
+            result.sheets.push_back(std::move(layout));
+        }
+        for (const auto& [name, value] : book.CustomProperties())
+            result.properties.push_back({name, value});
+        return result;
+    } catch (const XlsxReadError& e) {
+        throw ExportError(e.what());
+    }
+}
+
+std::string FoldedHeader(std::string_view header)
+{
+    std::string out;
+    for (char c : header) {
+        if (c == ' ' && (out.empty() || out.back() == ' '))
+            continue;
+        out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+std::optional<std::string> HeaderLanguage(const std::string& header, std::string_view prefix)
+{
+    const std::string folded = FoldedHeader(header);
+    if (!folded.starts_with(prefix) || folded.compare(prefix.size(), 2, " [") != 0)
+        return std::nullopt;
+    if (folded.find(']', prefix.size()) == std::string::npos)
+        return std::nullopt;
+    const std::size_t from = header.find('[') + 1;
+    return header.substr(from, header.find(']', from) - from);
+}
+
+WorkbookCell KeptCell(const SheetLayout& layout, std::size_t column)
+{
+    if (column >= layout.values.size() || layout.values[column].empty())
+        return {};
+    const std::string& value = layout.values[column];
+    if (value.size() <= 9 && std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return WorkbookCell::Number(std::stod(value));
+    return WorkbookCell::Text(value);
+}
+
+WorkbookCell Setting(const std::optional<std::string>& option, const SheetLayout& layout, std::size_t column,
+                     const WorkbookCell& fallback)
+{
+    if (option)
+        return WorkbookCell::Text(*option);
+    WorkbookCell kept = KeptCell(layout, column);
+    return kept.kind == WorkbookCell::Kind::Empty ? fallback : kept;
+}
+
+WorkbookRow HeaderRow(const SheetLayout& layout)
+{
+    WorkbookRow row;
+    for (const std::string& h : layout.header)
+        row.push_back(WorkbookCell::Text(h));
+    return row;
+}
+
+}  // namespace velmar

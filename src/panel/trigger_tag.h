@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "panel/alarm_list.h"
+
+namespace velmar {
+
+// The trigger tag of a source's alarms, as every panel format names and
+// places it: an array of words over the DB's length at its address 0.
+
+// The block's name without the quotes of a symbolic name, UTF-8.
+std::string BlockNameOf(const AlarmSource& source);
+
+// `tag` when given, else the block's name, else the file's name.
+std::string TriggerTagName(const AlarmSource& source, const std::string& tag);
+
+// The DB the tag addresses: `db` when given, else the number in the
+// block's name ("DB 13"); nothing for a symbolic name.
+std::optional<std::int32_t> TriggerDb(const AlarmSource& source, std::optional<std::int32_t> db);
+
+// The number of words the tag's array has: the DB's length.
+std::int32_t TriggerWords(const AlarmSource& source);
+
+// Two sources on one trigger tag or one DB would put their alarms on the
+// same bits: ExportError naming both.
+void RefuseSharedTags(const std::vector<AlarmSource>& sources, const std::string& tag,
+                      std::optional<std::int32_t> db);
+
+// Why a source's tag has no address: German, UTF-8.
+std::string MissingDbReason(const AlarmSource& source);
+
+}  // namespace velmar
