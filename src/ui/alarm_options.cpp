@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QSettings>
 
 #include "ui/file_open_dialog.h"
@@ -43,6 +44,11 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TForm
     ui->Edit6->setText(settings.value(QStringLiteral("Vorlage")).toString());
     ui->Edit7->setText(settings.value(QStringLiteral("Sprachen")).toString());
     ui->Edit8->setText(settings.value(QStringLiteral("Uebersetzungen")).toString());
+    // Every field as wide as its hint, whatever the font and scaling.
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+        if (!edit->placeholderText().isEmpty())
+            edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(edit->placeholderText() + QStringLiteral("MMM")));
+    }
     connect(ui->Button1, &QPushButton::clicked, this, &TForm5::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm5::Button2Click);
     connect(ui->Button3, &QPushButton::clicked, this, &QDialog::reject);

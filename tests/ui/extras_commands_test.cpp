@@ -377,6 +377,26 @@ private slots:
 
     // Each field reaches its own column: the class not taken from the
     // language field, and an empty DB field the block's number, not DB 0.
+    // Each field shows its hint whole, the panel files' fields as the
+    // message list's.
+    void optionsShowEveryHintWhole()
+    {
+        QVERIFY(StartWindows({}));
+        for (const bool panel : {true, false}) {
+            TForm5 options(Form1);
+            options.ShowAlarmFields(panel);
+            options.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&options));
+            for (const QLineEdit* edit : options.findChildren<QLineEdit*>()) {
+                const QString hint = edit->placeholderText();
+                if (hint.isEmpty() || !edit->isVisible())
+                    continue;
+                const int room = edit->contentsRect().width() - edit->textMargins().left() - edit->textMargins().right();
+                QVERIFY2(edit->fontMetrics().horizontalAdvance(hint) < room - 4, qPrintable(hint));
+            }
+        }
+    }
+
     void alarmFieldsGoToTheirOwnColumns()
     {
         QVERIFY(WriteAll(Path("db13.awl"), kClean));
