@@ -137,7 +137,7 @@ private slots:
         ModalAnswerer answerer({Press("Ja")});
         Command()->trigger();
         QCOMPARE(answerer.Boxes().size(), 1);
-        QCOMPARE(log.Entries(), (QStringList{
+        QCOMPARE(log.FromStart(), (QStringList{
             kStart, "pause 1000", kPrepare, "pause 2000",
             "pause 10", line6, "pause 10", "pause 10",
             "pause 10", line4, "pause 10", line5, "pause 10", line6, "pause 10",
