@@ -118,6 +118,20 @@ bool Reporting(const std::string& output, std::ostream& err, Action action)
     return false;
 }
 
+// True, with the reasons on `err`, when a table beside its source would be
+// another source or another source's table.
+bool RefusedClashes(const std::vector<std::string>& sources, const std::vector<std::string>& tables,
+                    std::ostream& err)
+{
+    const auto clashes = ImportClashes(sources, tables, "Tabelle");
+    for (const std::string& clash : clashes)
+        err << "velmar-cli: " << clash << '\n';
+    if (!clashes.empty())
+        err << "Nichts exportiert: jede Quelle braucht eine eigene Tabelle, die keine andere Quelle "
+               "ist (gemeinsam mit -o exportieren).\n";
+    return !clashes.empty();
+}
+
 int ExportToStandardOutput(const ExportOptions& options, std::ostream& out, std::ostream& err)
 {
     std::vector<MessageListInfo> lists;
@@ -154,13 +168,8 @@ int ExportBeside(const ExportOptions& options, std::ostream& out, std::ostream& 
     std::vector<std::string> tables;
     for (const std::string& source : options.sources)
         tables.push_back(ExportNameFor(source, options.Format()));
-    if (const auto clashes = ImportClashes(options.sources, tables, "Tabelle"); !clashes.empty()) {
-        for (const std::string& clash : clashes)
-            err << "velmar-cli: " << clash << '\n';
-        err << "Nichts exportiert: jede Quelle braucht eine eigene Tabelle, die keine andere Quelle "
-               "ist (gemeinsam mit -o exportieren).\n";
+    if (RefusedClashes(options.sources, tables, err))
         return kExitUsage;
-    }
     const bool several = options.sources.size() > 1;
     int result = kExitOk;
     for (const std::string& source : options.sources) {
@@ -205,13 +214,8 @@ int ExportPanelFile(const ExportOptions& options, std::ostream& out, std::ostrea
     std::vector<std::string> books;
     for (const std::string& source : options.sources)
         books.push_back(WithExtension(source, format.besideSource));
-    if (const auto clashes = ImportClashes(options.sources, books, "Tabelle"); !clashes.empty()) {
-        for (const std::string& clash : clashes)
-            err << "velmar-cli: " << clash << '\n';
-        err << "Nichts exportiert: jede Quelle braucht eine eigene Tabelle, die keine andere Quelle "
-               "ist (gemeinsam mit -o exportieren).\n";
+    if (RefusedClashes(options.sources, books, err))
         return kExitUsage;
-    }
     for (std::size_t i = 0; i < options.sources.size(); ++i) {
         if (options.sources.size() > 1)
             out << options.sources[i] << " --> " << books[i] << '\n';
