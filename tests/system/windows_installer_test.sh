@@ -48,6 +48,11 @@ reg_value() {
         sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
 }
 reg_has_key() { wine reg query "$1" >/dev/null 2>&1; }
+# A server shutting down after its last program still lets a new program
+# connect, but refuses it any process it starts (cmd then says "Can't
+# recognize"). Before a step whose program starts another, wait for the
+# server to end: that step's program starts a fresh one.
+server_gone() { timeout 60 wineserver -w 2>/dev/null || true; }
 uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmar'
 
 # Silent uninstall as the system's list starts it (QuietUninstallString):
@@ -60,6 +65,8 @@ uninstall() {
     local exe=${quiet#\"}
     exe=${exe%%\"*}
     [ "$quiet" = "\"$exe\" /S" ] || fail "$root: QuietUninstallString $quiet"
+    # It starts its copy in %TEMP%.
+    server_gone
     wine "$exe" /S
     timeout 120 wineserver -w || fail "the uninstaller did not end within 120 s"
     reg_has_key "$root\\$uninstall_key" && fail "$root's uninstall entry stays"
@@ -168,7 +175,9 @@ chosen_dir=$(unix "$chosen")
 rm -rf "$(dirname "$chosen_dir")"
 wine reg add 'HKCU\Software\Classes\.awl\OpenWithProgids' /v Anderes.AWL /d "" /f >/dev/null
 # /D= comes last and unquoted, as typed in cmd.exe.
-wine cmd /c "$(wine winepath -w "$setup" | tr -d '\r') /S /CurrentUser /AWL /D=$chosen" ||
+command_line="$(wine winepath -w "$setup" | tr -d '\r') /S /CurrentUser /AWL /D=$chosen"
+server_gone
+wine cmd /c "$command_line" ||
     fail "the installer (/S /CurrentUser /AWL /D=) ended with $?"
 check_installed HKCU "$chosen_dir" "$user_menu"
 [ -e "$user_dir" ] && fail "installed into $user_dir instead of $chosen"
