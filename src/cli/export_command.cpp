@@ -10,44 +10,16 @@
 #include "base/file_names.h"
 #include "base/io_error.h"
 #include "base/numbers.h"
+#include "base/utf8.h"
 #include "cli/import_names.h"
 #include "engine/import_file.h"
 #include "export/message_export.h"
-#include "panel/alarm_file.h"
 #include "export/xlsx_reader.h"
 #include "panel/panel_export.h"
-#include "panel/tag_file.h"
 
 namespace velmar {
 
 namespace {
-
-// The panels' files: the format, the name the file gets beside its source,
-// what it counts, and its export.
-struct PanelFormat {
-    std::string_view name;
-    std::string_view besideSource;  // replaces the source's extension
-    std::string_view one, many;
-    AlarmExport (*write)(const std::vector<std::string>&, const AlarmWorkbookOptions&, const std::string&,
-                         const LanguageOptions&, const NoteSink&);
-};
-// The tag workbook beside the alarm workbook, not over it; the panels'
-// text files not over the message list's DB13.csv.
-constexpr PanelFormat kPanelFormats[] = {
-    {"hmi-alarms", ".xlsx", "Alarm", "Alarme", ExportAlarms},
-    {"hmi-tags", "_Tags.xlsx", "Variable", "Variablen", ExportTags},
-    {"alarms-csv", ".alarms.csv", "Alarm", "Alarme", ExportAlarmFile},
-    {"tags-csv", ".tags.csv", "Variable", "Variablen", ExportTagFile},
-};
-
-const PanelFormat* PanelFormatNamed(std::string_view name)
-{
-    for (const PanelFormat& format : kPanelFormats) {
-        if (format.name == name)
-            return &format;
-    }
-    return nullptr;
-}
 
 struct ExportOptions {
     std::vector<std::string> sources;
@@ -301,11 +273,11 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
         // not as CSV under that name.
         if (formatOption->count() == 0 && options->HasOutput()) {
             const std::string name = ExtractFileName(options->output);
-            std::string extension = name.substr(std::min(name.rfind('.'), name.size()));
-            for (char& c : extension)
-                c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-            if (extension == ".xlsx" || extension == ".json")
-                options->format = extension.substr(1);
+            const std::string extension = CaselessKey(name.substr(std::min(name.rfind('.'), name.size())));
+            for (const std::string format : {"xlsx", "json"}) {
+                if (extension == CaselessKey("." + format))
+                    options->format = format;
+            }
         }
         if (options->HasOutput() && options->output == "-" && !IsTextFormat(options->Format()))
             throw CLI::ValidationError("-o -", "xlsx nur in eine Datei, nicht auf die Standardausgabe");

@@ -29,20 +29,21 @@ std::optional<std::int32_t> NumberValue(std::string_view field)
     return n;
 }
 
-std::string_view Unquoted(std::string_view name)
-{
-    name = TrimBlanks(name);
-    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
-        name = name.substr(1, name.size() - 2);
-    return name;
-}
-
 bool Has(const std::vector<std::string>& codes, const std::string& code)
 {
     return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
 }  // namespace
+
+std::string CodeInBrackets(std::string_view header)
+{
+    const std::size_t open = header.find('[');
+    const std::size_t close = header.find(']', open);
+    if (open == std::string_view::npos || close == std::string_view::npos)
+        return {};
+    return std::string(TrimBlanks(header.substr(open + 1, close - open - 1)));
+}
 
 std::vector<std::string> CodesIn(std::string_view text)
 {
@@ -138,7 +139,7 @@ TranslationList::TranslationList(const LanguageOptions& options, const std::stri
 {
     if (path_.empty())
         return;
-    const std::string wanted(Unquoted(Cp1252ToUtf8(block)));
+    const std::string wanted(UnquotedBlockName(Cp1252ToUtf8(block)));
     // The rows of the source's block; those of one other block too, as long
     // as the list names no second one (a list of a renamed block).
     std::map<std::int32_t, Entry> other;
@@ -153,7 +154,7 @@ TranslationList::TranslationList(const LanguageOptions& options, const std::stri
         const auto number = NumberValue(row.number);
         if (!number)
             return;
-        const std::string name(Unquoted(row.block));
+        const std::string name(UnquotedBlockName(row.block));
         std::map<std::int32_t, Entry>* into = &byNumber_;
         if (!name.empty() && name != wanted) {
             if (otherName.empty())
@@ -198,21 +199,15 @@ MessageTranslation TranslationList::Take(std::string_view number, std::string_vi
     // a language without a translation has nothing to review.
     std::erase_if(result.review, [&](const std::string& code) { return result.texts.count(code) == 0; });
     if (entry.text != Cp1252ToUtf8(text) && !result.texts.empty()) {
-        std::vector<std::string> changed;
-        for (const auto& [code, translation] : result.texts)
-            changed.push_back(code);
-        for (const std::string& code : changed) {
-            if (!Has(result.review, code))
+        // A changed text puts every translation up for review, in the
+        // list's column order.
+        result.review.clear();
+        for (const std::string& code : languages_) {
+            if (result.texts.count(code) > 0)
                 result.review.push_back(code);
         }
-        std::vector<std::string> ordered;  // in the list's column order
-        for (const std::string& code : languages_) {
-            if (Has(result.review, code))
-                ordered.push_back(code);
-        }
-        result.review = ordered;
-        note("Meldung " + IntToStr(*n) + ": " + (changed.size() == 1 ? "Übersetzung " : "Übersetzungen ") +
-             JoinCodes(ordered) + " zu prüfen, der Text hat sich geändert");
+        note("Meldung " + IntToStr(*n) + ": " + (result.review.size() == 1 ? "Übersetzung " : "Übersetzungen ") +
+             JoinCodes(result.review) + " zu prüfen, der Text hat sich geändert");
     }
     return result;
 }

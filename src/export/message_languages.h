@@ -21,6 +21,11 @@ inline std::string TranslationHeader(std::string_view code)
     return "Text [" + std::string(code) + "]";
 }
 
+// The culture code in the brackets of a language's column, in our tables
+// and the panels' alike ("Text [en-US]", "Alarm text [en-US], Alarm text",
+// "Text[en-US]"), blanks at either end taken off; empty without brackets.
+std::string CodeInBrackets(std::string_view header);
+
 // "en-US, pl-PL" and back; blanks and commas separate.
 inline std::string JoinCodes(const std::vector<std::string>& codes)
 {

@@ -29,7 +29,6 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-
 constexpr std::size_t kChunk = 256 * 1024;
 
 // The file's bytes, one piece after the other.
@@ -413,16 +412,6 @@ Column ColumnNamed(const std::string& header)
     return Column::None;
 }
 
-// The culture code in "Text [en-US]" or "Alarm text [en-US]".
-std::string CodeOf(const std::string& header)
-{
-    const std::size_t open = header.find('[');
-    const std::size_t close = header.find(']', open);
-    if (open == std::string::npos || close == std::string::npos)
-        return {};
-    return std::string(TrimBlanks(std::string_view(header).substr(open + 1, close - open - 1)));
-}
-
 const std::string kExpected =
     "erwartet wird die Kopfzeile Nummer;Text (auch Nr, Meldung, Meldetext; Baustein wahlweise) "
     "oder ohne Kopfzeile Nummer und Text in den ersten beiden Spalten, getrennt durch ; , oder "
@@ -509,14 +498,6 @@ std::string SymbolicTag(const std::string& tag)
     return '"' + tag + '"';
 }
 
-std::string_view Unquoted(std::string_view name)
-{
-    name = TrimBlanks(name);
-    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
-        name = name.substr(1, name.size() - 2);
-    return name;
-}
-
 // The blocks of a table's rows: one, or the one chosen.
 class BlockChoice {
 public:
@@ -532,7 +513,7 @@ public:
             names_.push_back(name);
         if (choice_.block.empty())
             return true;
-        if (Unquoted(name) != Unquoted(choice_.block))
+        if (UnquotedBlockName(name) != UnquotedBlockName(choice_.block))
             return false;
         chosen_ = name;
         return true;
@@ -565,7 +546,7 @@ private:
         constexpr std::size_t kShown = 10;
         std::string out;
         for (std::size_t i = 0; i < names_.size() && i < kShown; ++i)
-            out += (i == 0 ? "„" : ", „") + (tags ? std::string(Unquoted(names_[i])) : names_[i]) + "“";
+            out += (i == 0 ? "„" : ", „") + (tags ? std::string(UnquotedBlockName(names_[i])) : names_[i]) + "“";
         if (names_.size() > kShown)
             out += " und " + IntToStr(static_cast<std::int64_t>(names_.size() - kShown)) + " weitere";
         return out;
@@ -791,7 +772,7 @@ private:
                                   ", die die Nummer gibt");
             // The alarm file writes its texts as "de-DE=Text".
             if (file)
-                textPrefix_ = LanguageOf(record.fields[*text]) + "=";
+                textPrefix_ = CodeInBrackets(record.fields[*text]) + "=";
         }
         // Where there is a trigger bit, it gives the number, never an ID.
         if (bit) {
@@ -803,14 +784,14 @@ private:
         // The language chosen reads its own column; "Text" is the source
         // language's.
         for (std::size_t c : translations) {
-            if (alarmTexts.empty() && CaselessKey(CodeOf(record.fields[c])) == CaselessKey(blocks_.Choice().language)) {
+            if (alarmTexts.empty() && CaselessKey(CodeInBrackets(record.fields[c])) == CaselessKey(blocks_.Choice().language)) {
                 text = c;
                 languageText_ = true;
             }
         }
         for (std::size_t c : translations) {
-            if (c != text && !CodeOf(record.fields[c]).empty())
-                translationColumns_.emplace_back(CodeOf(record.fields[c]), c);
+            if (c != text && !CodeInBrackets(record.fields[c]).empty())
+                translationColumns_.emplace_back(CodeInBrackets(record.fields[c]), c);
         }
         if (!number || !text) {
             throw ExportError(path_ + ": Zeile " + IntToStr(record.line) + ": Kopfzeile ohne Spalte " +
@@ -830,7 +811,7 @@ private:
             return columns.front();
         std::string found;
         for (std::size_t c : columns) {
-            const std::string code = LanguageOf(header.fields[c]);
+            const std::string code = CodeInBrackets(header.fields[c]);
             if (CaselessKey(code) == CaselessKey(blocks_.Choice().language))
                 return c;
             found += (found.empty() ? "[" : ", [") + code + "]";
@@ -839,14 +820,6 @@ private:
         throw ExportError(path_ + ": Zeile " + IntToStr(header.line) + ": keine Spalte " +
                           (file ? "Text[" : "Alarm text [") + blocks_.Choice().language + "], nur " + found +
                           "; die Sprache mit --language wählen");
-    }
-
-    // The culture code of "Alarm text [de-DE], Alarm text" or "Text[de-DE]".
-    static std::string LanguageOf(const std::string& header)
-    {
-        const std::size_t open = header.find('[');
-        const std::size_t close = header.find(']', open);
-        return close == std::string::npos ? "" : header.substr(open + 1, close - open - 1);
     }
 
     const std::string& path_;
@@ -1302,6 +1275,14 @@ TextTable ReadTextTable(const std::string& path, const std::string& sheet)
     TextTable table;
     table.block = ReadTextTable(path, sheet, [&](TextRow&& r) { table.rows.push_back(std::move(r)); });
     return table;
+}
+
+std::string_view UnquotedBlockName(std::string_view name)
+{
+    name = TrimBlanks(name);
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+        name = name.substr(1, name.size() - 2);
+    return name;
 }
 
 }  // namespace velmar

@@ -64,6 +64,10 @@ std::string ReadTextTable(const std::string& path, const std::string& sheet, con
 using FieldsSink = std::function<bool(std::int64_t line, std::vector<std::string>& fields)>;
 void ReadDelimitedFile(const std::string& path, char separator, const FieldsSink& record);
 
+// A block's name without the quotes of a symbolic name ("\"Name\"" gives
+// "Name"), blanks at either end taken off.
+std::string_view UnquotedBlockName(std::string_view name);
+
 // True when the file's first bytes are those of a spreadsheet's own format
 // (.xlsx, and .ods, .xls or an encrypted workbook, which are refused).
 bool IsSpreadsheetFile(const std::string& path);

@@ -7,6 +7,7 @@
 #include "base/file_names.h"
 #include "base/numbers.h"
 #include "base/utf8.h"
+#include "export/message_languages.h"
 #include "export/message_table.h"
 #include "export/text_table.h"
 #include "panel/panel_languages.h"
@@ -19,7 +20,6 @@ namespace velmar {
 namespace {
 
 constexpr std::string_view kKindHeader = "//Alarm type";
-constexpr std::int64_t kHighestNumber = 2147483647;
 
 // A header without its leading "//", as headers are compared.
 std::string Folded(std::string_view header)
@@ -39,15 +39,10 @@ struct ColumnOf {
 ColumnOf ColumnNamed(const std::string& header)
 {
     const std::string h = Folded(header);
-    auto language = [&] {
-        const std::size_t open = header.find('[');
-        const std::size_t close = header.find(']', open);
-        return close == std::string::npos ? std::string() : header.substr(open + 1, close - open - 1);
-    };
     if (h.starts_with("text["))
-        return {Column::Text, language()};
+        return {Column::Text, CodeInBrackets(header)};
     if (h.starts_with("infotext["))
-        return {Column::Infotext, language()};
+        return {Column::Infotext, CodeInBrackets(header)};
     static const struct {
         std::string_view name;
         Column column;
@@ -251,23 +246,14 @@ std::int64_t WriteAlarmFile(const std::vector<AlarmSource>& sources, const Alarm
     if (!options.templatePath.empty())
         NoteLanguages(sources, layout, language, options, notes);
     RefuseSharedTags(sources, options.tag, options.db);
-    // Alarm number = first ID - 1 + message number; a further source
-    // continues behind the previous one's highest, as in the workbook.
+    const std::vector<std::int64_t> offsets = AlarmIdOffsets(sources, options.firstId, "Alarmnummer");
     std::vector<std::vector<std::string>> lines;
-    std::int64_t base = options.firstId - 1;
-    for (const AlarmSource& source : sources) {
-        if (source.alarms.empty())
+    for (std::size_t s = 0; s < sources.size(); ++s) {
+        if (sources[s].alarms.empty())
             continue;
-        const std::int64_t highest = base + source.alarms.back().number;
-        if (highest > kHighestNumber) {
-            throw ExportError("Die Alarmnummer der Meldung " + FormatNumber4(source.alarms.back().number) + " von " +
-                              source.source + " wäre " + IntToStr(highest) + ", höher als " +
-                              IntToStr(kHighestNumber) + "; eine kleinere erste ID wählen");
-        }
-        const std::string tag = TriggerTagName(source, options.tag);
-        for (const Alarm& alarm : source.alarms)
-            lines.push_back(AlarmLine(layout, language, options, tag, base + alarm.number, alarm));
-        base = highest;
+        const std::string tag = TriggerTagName(sources[s], options.tag);
+        for (const Alarm& alarm : sources[s].alarms)
+            lines.push_back(AlarmLine(layout, language, options, tag, offsets[s] + alarm.number, alarm));
     }
     TabFile file(output);
     file.Stamp("//", "alarm", when);

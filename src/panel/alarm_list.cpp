@@ -17,6 +17,7 @@ namespace velmar {
 namespace {
 
 constexpr std::int32_t kHighestNumber = 9999;
+constexpr std::int64_t kHighestId = 2147483647;
 
 // The number field as a number: digits only, 1...9999.
 std::optional<std::int32_t> NumberOf(std::string_view field)
@@ -114,6 +115,26 @@ void TakeTranslations(std::vector<AlarmSource>& sources, const LanguageOptions& 
         }
         list.NoteVanished(note);
     }
+}
+
+std::vector<std::int64_t> AlarmIdOffsets(const std::vector<AlarmSource>& sources, std::int64_t firstId,
+                                         std::string_view idName)
+{
+    std::vector<std::int64_t> offsets;
+    std::int64_t offset = firstId - 1;
+    for (const AlarmSource& source : sources) {
+        offsets.push_back(offset);
+        if (source.alarms.empty())
+            continue;
+        const std::int64_t highest = offset + source.alarms.back().number;
+        if (highest > kHighestId) {
+            throw ExportError("Die " + std::string(idName) + " der Meldung " + FormatNumber4(source.alarms.back().number) +
+                              " von " + source.source + " wäre " + IntToStr(highest) + ", höher als " +
+                              IntToStr(kHighestId) + "; eine kleinere erste ID wählen");
+        }
+        offset = highest;
+    }
+    return offsets;
 }
 
 }  // namespace velmar

@@ -52,5 +52,12 @@ AlarmSource ReadAlarms(const std::string& path);
 void TakeTranslations(std::vector<AlarmSource>& sources, const LanguageOptions& options,
                       std::vector<std::string>& languages, const NoteSink& note);
 
+// What each source adds to its alarms' numbers to give their IDs (the
+// alarm file's alarm numbers): first ID - 1 for the first source, and a
+// further source continues behind the previous one's highest ID. Throws
+// ExportError when an ID would pass 2147483647; `idName` ("ID",
+// "Alarmnummer") names it there.
+std::vector<std::int64_t> AlarmIdOffsets(const std::vector<AlarmSource>& sources, std::int64_t firstId,
+                                         std::string_view idName);
 
 }  // namespace velmar

@@ -15,7 +15,6 @@ namespace {
 constexpr std::string_view kAlarmSheet = "DiscreteAlarms";
 constexpr std::string_view kNoValue = "<No value>";
 constexpr std::string_view kVersion = "1.1";
-constexpr std::int64_t kHighestId = 2147483647;
 
 enum class AlarmColumn { Kept, Id, Name, Text, Empty, Class, TriggerTag, TriggerBit, AckTag, AckBit, Group, Report };
 
@@ -187,22 +186,13 @@ PanelWorkbook AlarmWorkbook(const std::vector<AlarmSource>& sources, const Alarm
     }
     RefuseSharedTags(sources, options.tag, options.db);
     WorkbookSheet alarms{alarmLayout.name, {HeaderRow(alarmLayout)}};
-    // ID = first ID - 1 + number; a further source continues behind the
-    // previous one's highest ID.
-    std::int64_t base = options.firstId - 1;
-    for (const AlarmSource& source : sources) {
-        if (source.alarms.empty())
+    const std::vector<std::int64_t> offsets = AlarmIdOffsets(sources, options.firstId, "ID");
+    for (std::size_t s = 0; s < sources.size(); ++s) {
+        if (sources[s].alarms.empty())
             continue;
-        const std::string tag = TriggerTagName(source, options.tag);
-        const std::int64_t highest = base + source.alarms.back().number;
-        if (highest > kHighestId) {
-            throw ExportError("Die ID der Meldung " + FormatNumber4(source.alarms.back().number) + " von " +
-                              source.source + " wäre " + IntToStr(highest) + ", höher als " + IntToStr(kHighestId) +
-                              "; eine kleinere erste ID wählen");
-        }
-        for (const Alarm& alarm : source.alarms)
-            alarms.rows.push_back(AlarmRow(alarmLayout, language, options, tag, base + alarm.number, alarm));
-        base = highest;
+        const std::string tag = TriggerTagName(sources[s], options.tag);
+        for (const Alarm& alarm : sources[s].alarms)
+            alarms.rows.push_back(AlarmRow(alarmLayout, language, options, tag, offsets[s] + alarm.number, alarm));
     }
     const auto version = layout ? layout->Property(kVersionProperty) : std::nullopt;
     return {{std::move(alarms)}, {{std::string(kVersionProperty), version.value_or(std::string(kVersion))}}};

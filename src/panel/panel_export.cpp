@@ -7,6 +7,8 @@
 #include "export/message_table.h"
 #include "export/output_file.h"
 #include "export/workbook.h"
+#include "panel/alarm_file.h"
+#include "panel/tag_file.h"
 #include "panel/tag_workbook.h"
 
 namespace velmar {
@@ -82,6 +84,26 @@ AlarmExport ExportTags(const std::vector<std::string>& sources, const AlarmWorkb
                        const std::string& output, const LanguageOptions& languages, const NoteSink& note)
 {
     return ExportWorkbook(sources, options, output, languages, note, TagWorkbook);
+}
+
+const std::vector<PanelFormat>& PanelFormats()
+{
+    static const std::vector<PanelFormat> formats = {
+        {"hmi-alarms", ".xlsx", "Alarm", "Alarme", ExportAlarms},
+        {"hmi-tags", "_Tags.xlsx", "Variable", "Variablen", ExportTags},
+        {"alarms-csv", ".alarms.csv", "Alarm", "Alarme", ExportAlarmFile},
+        {"tags-csv", ".tags.csv", "Variable", "Variablen", ExportTagFile},
+    };
+    return formats;
+}
+
+const PanelFormat* PanelFormatNamed(std::string_view name)
+{
+    for (const PanelFormat& format : PanelFormats()) {
+        if (format.name == name)
+            return &format;
+    }
+    return nullptr;
 }
 
 }  // namespace velmar

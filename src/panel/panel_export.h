@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "export/message_languages.h"
@@ -36,5 +37,24 @@ AlarmExport ExportAlarms(const std::vector<std::string>& sources, const AlarmWor
 AlarmExport ExportTags(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
                        const std::string& output, const LanguageOptions& languages = {},
                        const NoteSink& note = {});
+
+// The panels' files: the name of the format (export --format), the end
+// that replaces a source's extension for the file beside it, what the file
+// counts (UTF-8: one, several), and its export.
+struct PanelFormat {
+    std::string_view name;
+    std::string_view besideSource;
+    std::string_view one, many;
+    AlarmExport (*write)(const std::vector<std::string>&, const AlarmWorkbookOptions&, const std::string&,
+                         const LanguageOptions&, const NoteSink&);
+};
+
+// hmi-alarms, hmi-tags, alarms-csv, tags-csv, in this order. The tag
+// workbook lies beside the alarm workbook, not over it, and the text files
+// not over the message list's DB13.csv.
+const std::vector<PanelFormat>& PanelFormats();
+
+// The format of that name; nothing for another.
+const PanelFormat* PanelFormatNamed(std::string_view name);
 
 }  // namespace velmar

@@ -4,6 +4,7 @@
 
 #include "base/file_names.h"
 #include "base/utf8.h"
+#include "export/message_languages.h"
 #include "export/message_table.h"
 #include "export/xlsx_reader.h"
 
@@ -76,8 +77,7 @@ std::optional<std::string> HeaderLanguage(const std::string& header, std::string
         return std::nullopt;
     if (folded.find(']', prefix.size()) == std::string::npos)
         return std::nullopt;
-    const std::size_t from = header.find('[') + 1;
-    return header.substr(from, header.find(']', from) - from);
+    return CodeInBrackets(header);
 }
 
 WorkbookCell KeptCell(const SheetLayout& layout, std::size_t column)

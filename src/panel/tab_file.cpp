@@ -58,8 +58,11 @@ void TabFile::Values(const std::vector<std::string>& utf8)
         if (utf8[i].empty())
             continue;
         line += '"';
-        for (char c : utf8[i])
-            line += c == '"' ? std::string("\"\"") : std::string(1, c);
+        for (char c : utf8[i]) {
+            if (c == '"')
+                line += '"';  // doubled inside the quotes
+            line += c;
+        }
         line += '"';
     }
     Line(line);

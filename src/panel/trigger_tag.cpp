@@ -6,15 +6,13 @@
 #include "base/utf8.h"
 #include "engine/db_layout.h"
 #include "export/message_table.h"
+#include "export/text_table.h"
 
 namespace velmar {
 
 std::string BlockNameOf(const AlarmSource& source)
 {
-    std::string_view name = source.block;
-    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
-        name = name.substr(1, name.size() - 2);
-    return Cp1252ToUtf8(name);
+    return Cp1252ToUtf8(UnquotedBlockName(source.block));
 }
 
 std::string TriggerTagName(const AlarmSource& source, const std::string& tag)

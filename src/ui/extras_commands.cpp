@@ -13,9 +13,7 @@
 #include "check/source_check.h"
 #include "export/message_export.h"
 #include "export/text_table.h"
-#include "panel/alarm_file.h"
 #include "panel/panel_export.h"
-#include "panel/tag_file.h"
 #include "ui/alarm_options.h"
 #include "ui/awl2op_main.h"
 #include "ui/befunde.h"
@@ -35,22 +33,19 @@ const QString kTagFilter = QStringLiteral("Variablen-Arbeitsmappe für HMI-Panel
 const QString kAlarmFileFilter = QStringLiteral("Alarmdatei für Panels, UTF-16 (*.csv)");
 const QString kTagFileFilter = QStringLiteral("Variablendatei für Panels, UTF-16 (*.csv)");
 
-// A panel file's type: its filter, its export, what it counts.
+// A panel file's type: its filter and its format.
 struct PanelType {
     const QString* filter;
-    velmar::AlarmExport (*write)(const std::vector<std::string>&, const velmar::AlarmWorkbookOptions&,
-                                 const std::string&, const velmar::LanguageOptions&, const velmar::NoteSink&);
-    const char* one;
-    const char* many;
+    const velmar::PanelFormat* format;
 };
 
 const std::vector<PanelType>& PanelTypes()
 {
     static const std::vector<PanelType> types = {
-        {&kAlarmFilter, velmar::ExportAlarms, "Alarm", "Alarme"},
-        {&kTagFilter, velmar::ExportTags, "Variable", "Variablen"},
-        {&kAlarmFileFilter, velmar::ExportAlarmFile, "Alarm", "Alarme"},
-        {&kTagFileFilter, velmar::ExportTagFile, "Variable", "Variablen"},
+        {&kAlarmFilter, velmar::PanelFormatNamed("hmi-alarms")},
+        {&kTagFilter, velmar::PanelFormatNamed("hmi-tags")},
+        {&kAlarmFileFilter, velmar::PanelFormatNamed("alarms-csv")},
+        {&kTagFileFilter, velmar::PanelFormatNamed("tags-csv")},
     };
     return types;
 }
@@ -121,12 +116,13 @@ void ExportPanelFile(QWidget* parent, const PanelType& type, const QString& file
     velmar::AlarmExport written;
     QStringList reviews;
     try {
-        written = type.write({NativeName(AwlFileName)}, options, NativeName(fileName), languages, Collecting(reviews));
+        written = type.format->write({NativeName(AwlFileName)}, options, NativeName(fileName), languages,
+                                     Collecting(reviews));
     } catch (const velmar::IoError& e) {
         throw velmar::ExportError(fileName.toStdString() + ": " + e.what());
     }
     QString text = QString::number(written.alarms) + QLatin1Char(' ') +
-                   QString::fromUtf8(written.alarms == 1 ? type.one : type.many) +
+                   QString::fromUtf8(written.alarms == 1 ? type.format->one : type.format->many) +
                    QStringLiteral(" exportiert nach ") + fileName;
     for (const std::string& note : written.notes)
         text += QStringLiteral("\n") + QString::fromStdString(note);

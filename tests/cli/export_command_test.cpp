@@ -377,6 +377,29 @@ TEST_F(ExportCommandTest, AlarmWorkbookRefusals)
     EXPECT_EQ(fits.code, 0) << fits.err;
 }
 
+TEST_F(ExportCommandTest, AFurtherSourceContinuesBehindTheHighestIdInBothAlarmFormats)
+{
+    WriteBytes(Path("m.awl"), kSource);  // DB13, up to 0011
+    WriteBytes(Path("p.awl"), "DATA_BLOCK DB 14\r\n  STRUCT\r\n   Stoer_0009 : BOOL ; //x\r\n  END_STRUCT ;\r\n");
+    // m.awl's 0011 gets 2147483647, the highest; p.awl's 0009 would lie 9 behind it.
+    const struct {
+        std::string format, output, err;
+    } cases[] = {
+        {"hmi-alarms", "x.xlsx", "Die ID der Meldung 0009 von " + Path("p.awl") + " wäre 2147483656"},
+        {"alarms-csv", "x.alarms.csv", "Die Alarmnummer der Meldung 0009 von " + Path("p.awl") + " wäre 2147483656"},
+    };
+    for (const auto& c : cases) {
+        const Result r = Run({"export", "--format", c.format, "--first-id", "2147483637", Path("m.awl"), Path("p.awl"),
+                              "-o", Path(c.output)});
+        EXPECT_EQ(r.code, 1) << c.format;
+        EXPECT_EQ(r.err, c.err + ", höher als 2147483647; eine kleinere erste ID wählen\n");
+        EXPECT_FALSE(Exists(Path(c.output)));
+        const Result alone = Run({"export", "--format", c.format, "--first-id", "2147483637", Path("m.awl"), "-o",
+                                  Path(c.output)});
+        EXPECT_EQ(alone.code, 0) << alone.err;
+    }
+}
+
 TEST_F(ExportCommandTest, AnImportFileGivesItsMessagesWithTheirRecordLines)
 {
     WriteBytes(Path("DB13.txt"), ":N: 0009\r\n:T: \"Motor \"M1\"; gest\xF6rt\"\r\n:N: 0010\r\n:T: \"=A1 \x80\"\r\n");
