@@ -20,6 +20,9 @@ struct Alarm {
     std::int32_t trigger = 0;  // the bit of the DB's words its BOOL sits on
     std::int64_t line = 0;     // of the source
     std::string text;          // code page 1252, as the conversion copies it
+    // The member path in a portal block ("Pumps.ContactorNotON_1",
+    // "Faults[3]"); empty for a classic source.
+    std::string name;
     // From a message list with languages (export --texts): the further
     // languages' texts by culture code ("en-US"), UTF-8, and the alarm class,
     // UTF-8; empty: the export's default class.
@@ -32,6 +35,8 @@ struct AlarmSource {
     std::string block;                  // the DATA_BLOCK name, code page 1252
     std::vector<Alarm> alarms;          // by ascending number
     std::int64_t length = 0;            // the DB's length in bytes, whole words
+    bool portal = false;                // a block source or XML export of the portal
+    bool optimized = false;             // a portal block without addresses
     // One German line (UTF-8) per message that cannot be an alarm, by line:
     // no BOOL declared on its line, no "Stoer_" number (the fallback by
     // position), a number that is none, a number that repeats; or the one
