@@ -60,6 +60,14 @@ void AppendUtf8(std::string& out, char32_t cp)
     }
 }
 
+std::size_t Utf8Characters(std::string_view utf8) noexcept
+{
+    std::size_t n = 0;
+    for (char c : utf8)
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
 std::size_t FindNonAscii(std::string_view s, std::size_t pos) noexcept
 {
     // Eight bytes at a time: long ASCII lines are the common case.

@@ -25,6 +25,9 @@ void AppendUtf8(std::string& out, char32_t codePoint);
 // Position of the first byte at or after `pos` that is not ASCII, or npos.
 std::size_t FindNonAscii(std::string_view s, std::size_t pos = 0) noexcept;
 
+// The characters of UTF-8 text: its bytes that begin one.
+std::size_t Utf8Characters(std::string_view utf8) noexcept;
+
 // A key for comparing names without regard to case, as Excel compares sheet
 // names: upper and lower case of ASCII, Latin-1, Latin Extended-A, Greek
 // and Cyrillic letters fold together ("Öl_1_" and "öl_1_" give one key).

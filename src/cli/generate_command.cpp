@@ -55,7 +55,7 @@ bool ReadTexts(const GenerateOptions& options, std::optional<std::int32_t> lengt
             throw ExportError(options.textsTable + " ist eine AWL-Quelle, keine Tabelle; export schreibt "
                                                    "ihre Meldungen als Tabelle");
         tableBlock = ReadTextTable(options.textsTable, options.sheet, [&](TextRow&& row) { checker.Add(row); },
-                                   TextChoice{options.language, options.tag}, &notes);
+                                   TextChoice{options.language, options.tag, false, options.languageChosen}, &notes);
     } catch (const XlsxReadError& e) {
         err << e.what() << '\n';
         return false;
@@ -208,6 +208,7 @@ void RegisterGenerateCommand(CLI::App& app, CommandList& commands)
                 throw CLI::ValidationError(option->get_name(), "darf nicht leer sein");
         }
         options->lengthGiven = length->count() > 0;
+        options->languageChosen = language->count() > 0;
         if (texts->count() > 0 && options->textsTable.empty())
             throw CLI::ValidationError("--texts", "Tabelle fehlt");
         if (texts->count() == 0 && !options->nameGiven)

@@ -18,6 +18,7 @@ struct GenerateOptions {
     std::string textsTable;  // empty: every field keeps its placeholder
     std::string sheet;       // of a workbook; empty: the first
     std::string language = "de-DE";  // the text column of an alarm workbook with several
+    bool languageChosen = false;      // --language given
     std::string tag;                 // the block or trigger tag whose rows count; empty: the only one
     bool nameGiven = true;
     bool lengthGiven = true;

@@ -1,6 +1,7 @@
 #include "export/message_languages.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "base/blanks.h"
 #include "base/cp1252.h"
@@ -95,18 +96,45 @@ std::vector<std::string> CheckTranslationList(const LanguageOptions& options)
     auto read = [&] {
         if (FileExists(path) && KindOfMessageFile(path) == MessageFileKind::Source)
             throw ExportError(path + " ist eine AWL-Quelle, keine Meldungsliste; export schreibt ihre Meldungen als Liste");
+        std::int64_t rows = 0;
+        // Number by block -> first row and what it holds, for a number given twice.
+        std::map<std::string, std::pair<std::int64_t, std::size_t>> seen;
         ReadTextTable(path, {}, [&](TextRow&& row) {
+            ++rows;
+            const std::string at = path + ": Zeile " + IntToStr(row.row) + ": ";
             auto check = [&](const std::string& text, const std::string& column) {
                 if (const auto fault = TranslationFault(text))
-                    throw ExportError(path + ": Zeile " + IntToStr(row.row) + ": Spalte " + column + ": " + *fault);
+                    throw ExportError(at + "Spalte " + column + ": " + *fault);
             };
+            const auto number = NumberValue(row.number);
+            if (!number || *number < 1 || *number > 9999)
+                throw ExportError(at + "Nummer „" + row.number + "“ ist keine Zahl von 1 bis 9999");
             for (const auto& [code, text] : row.translations) {
                 if (!Has(languages, code))
                     languages.push_back(code);
                 check(text, TranslationHeader(code));
             }
             check(row.alarmClass, std::string(kClassHeader));
+            for (const std::string& code : row.review) {
+                const bool listed = std::any_of(row.translations.begin(), row.translations.end(),
+                                                [&](const auto& t) { return t.first == code; });
+                if (!listed && CaselessKey(code) != CaselessKey(options.sourceLanguage))
+                    throw ExportError(at + "Spalte " + std::string(kReviewHeader) + ": " +
+                                      CodeFault(code).value_or("die Liste hat keine Spalte " + TranslationHeader(code)));
+            }
+            std::string held = row.text + '\0' + row.alarmClass;
+            for (const auto& [code, text] : row.translations)
+                held += '\0' + code + '\0' + text;
+            const std::size_t fingerprint = std::hash<std::string>{}(held);
+            const std::string key = std::string(UnquotedBlockName(row.block)) + '\0' + IntToStr(*number);
+            const auto [first, fresh] = seen.try_emplace(key, row.row, fingerprint);
+            if (!fresh && first->second.second != fingerprint)
+                throw ExportError(at + "Nummer " + FormatNumber4(*number) + " steht schon in Zeile " +
+                                  IntToStr(first->second.first) + " mit anderem Inhalt");
         }, EveryBlock(options));
+        if (rows == 0)
+            throw ExportError(path + ": keine Meldung in der Liste; erwartet wird eine Meldungsliste, wie export "
+                                     "sie schreibt");
     };
     // The list's own read errors name the list, not the export's output.
     try {
@@ -140,11 +168,7 @@ TranslationList::TranslationList(const LanguageOptions& options, const std::stri
     if (path_.empty())
         return;
     const std::string wanted(UnquotedBlockName(Cp1252ToUtf8(block)));
-    // The rows of the source's block; those of one other block too, as long
-    // as the list names no second one (a list of a renamed block).
-    std::map<std::int32_t, Entry> other;
-    std::string otherName;
-    bool severalOthers = false;
+    // The rows of the source's block, and those that name none.
     bool matched = false;
     ReadTextTable(path_, {}, [&](TextRow&& row) {
         for (const auto& [code, text] : row.translations) {
@@ -155,20 +179,12 @@ TranslationList::TranslationList(const LanguageOptions& options, const std::stri
         if (!number)
             return;
         const std::string name(UnquotedBlockName(row.block));
-        std::map<std::int32_t, Entry>* into = &byNumber_;
         if (!name.empty() && name != wanted) {
-            if (otherName.empty())
-                otherName = name;
-            if (name != otherName && !severalOthers) {
-                severalOthers = true;
-                other.clear();
-            }
-            if (severalOthers)
-                return;
-            into = &other;
-        } else if (!name.empty()) {
-            matched = true;
+            if (otherBlocks_.size() < kNamedBlocks && !Has(otherBlocks_, name))
+                otherBlocks_.push_back(name);
+            return;
         }
+        matched = matched || !name.empty();
         Entry entry;
         entry.row = row.row;
         entry.text = std::move(row.text);
@@ -178,10 +194,11 @@ TranslationList::TranslationList(const LanguageOptions& options, const std::stri
         }
         entry.translation.alarmClass = std::move(row.alarmClass);
         entry.translation.review = std::move(row.review);
-        into->try_emplace(*number, std::move(entry));
+        byNumber_.try_emplace(*number, std::move(entry));
     }, EveryBlock(options));
-    if (!matched && !severalOthers)
-        byNumber_.merge(other);
+    if (matched)
+        otherBlocks_.clear();
+    block_ = wanted;
 }
 
 MessageTranslation TranslationList::Take(std::string_view number, std::string_view text, const NoteSink& note)
@@ -214,6 +231,13 @@ MessageTranslation TranslationList::Take(std::string_view number, std::string_vi
 
 void TranslationList::NoteVanished(const NoteSink& note) const
 {
+    if (!otherBlocks_.empty() && byNumber_.empty()) {
+        std::string names;
+        for (const std::string& name : otherBlocks_)
+            names += (names.empty() ? "„" : ", „") + name + "“";
+        note(path_ + ": kein Baustein „" + block_ + "“ in der Liste, nur " + names +
+             "; seine Meldungen bleiben ohne Übersetzungen");
+    }
     for (const auto& [number, entry] : byNumber_) {
         if (!entry.taken)
             note(path_ + ": Zeile " + IntToStr(entry.row) + ": Meldung " + IntToStr(number) +

@@ -80,7 +80,8 @@ public:
     // translations for review, each such message noted once.
     MessageTranslation Take(std::string_view number, std::string_view text, const NoteSink& note);
 
-    // Notes the list's numbers that no message took.
+    // Notes the list's numbers that no message took, and a list that names
+    // other blocks only.
     void NoteVanished(const NoteSink& note) const;
 
 private:
@@ -90,9 +91,12 @@ private:
         MessageTranslation translation;
         bool taken = false;
     };
+    static constexpr std::size_t kNamedBlocks = 10;
     std::string path_;
+    std::string block_;  // UTF-8, without quotes
     std::vector<std::string> languages_;
     std::map<std::int32_t, Entry> byNumber_;
+    std::vector<std::string> otherBlocks_;  // the first kNamedBlocks the list names besides block_
 };
 
 // Reads the whole list once: its further languages in column order, every

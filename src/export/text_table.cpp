@@ -69,6 +69,7 @@ using RecordSink = std::function<void(Record&&)>;
 // refused before libcsv holds more of it (FromCsv names the file).
 constexpr std::size_t kMaxFieldBytes = 4 * 32767;  // more bytes are surely more than 32767 characters
 constexpr std::size_t kMaxFields = 16384;
+constexpr std::size_t kLongestCell = 32767;  // characters
 struct TooLarge {
     std::int64_t line;
     std::string what;
@@ -403,7 +404,7 @@ Column ColumnNamed(const std::string& header)
         return Column::Bit;
     if (name.starts_with("text [") && name.ends_with("]") && name.size() > 7)
         return Column::Translation;
-    if (name == "klasse" || name == "class")
+    if (name == "klasse" || name == "class" || name == "alarm class")
         return Column::Class;
     if (name == "zu prüfen")
         return Column::Review;
@@ -645,18 +646,30 @@ public:
             if (!blocks_.Take(alarms_ ? SymbolicTag(blockName) : blockName))
                 return;
         }
-        if (!textPrefix_.empty() && CaselessKey(text.substr(0, textPrefix_.size())) == CaselessKey(textPrefix_))
-            text.erase(0, textPrefix_.size());
+        Unprefixed(text, textCode_);
         TextRow row(record.line, alarms_ ? NumberOfBit(record.fields[numberColumn_]) : record.fields[numberColumn_],
                     std::move(text));
         for (const auto& [code, column] : translationColumns_) {
-            if (column < record.fields.size())
-                row.translations.emplace_back(code, Field(record, column));
+            if (column < record.fields.size()) {
+                std::string translation = Field(record, column);
+                Unprefixed(translation, code);
+                row.translations.emplace_back(code, std::move(translation));
+            }
         }
         if (classColumn_ && *classColumn_ < record.fields.size())
             row.alarmClass = Field(record, *classColumn_);
-        if (reviewColumn_ && *reviewColumn_ < record.fields.size())
+        if (TrimBlanks(row.alarmClass).empty())
+            row.alarmClass.clear();
+        if (reviewColumn_ && *reviewColumn_ < record.fields.size()) {
             row.review = CodesIn(Field(record, *reviewColumn_));
+            // "en-us" is the column "Text [en-US]"'s language.
+            for (std::string& code : row.review) {
+                for (const auto& [c, column] : translationColumns_) {
+                    if (CaselessKey(c) == CaselessKey(code))
+                        code = c;
+                }
+            }
+        }
         row.block = alarms_ ? SymbolicTag(blockName) : std::move(blockName);
         sink_(std::move(row));
     }
@@ -668,6 +681,23 @@ public:
     const std::string& KindHeader() const noexcept { return kindHeader_; }
 
 private:
+    // The alarm file writes each text as "de-DE=Text", in every language.
+    void Unprefixed(std::string& text, const std::string& code) const
+    {
+        if (!alarmFile_)
+            return;
+        const std::string prefix = code + "=";
+        if (CaselessKey(text.substr(0, prefix.size())) == CaselessKey(prefix))
+            text.erase(0, prefix.size());
+    }
+
+    std::string ColumnName(std::size_t column) const
+    {
+        if (column < headerNames_.size() && !headerNames_[column].empty())
+            return "„" + headerNames_[column] + "“";
+        return IntToStr(static_cast<std::int64_t>(column + 1));
+    }
+
     // An alarm type column's value for a discrete alarm; empty says nothing.
     static bool IsDiscrete(const std::string& kind)
     {
@@ -683,6 +713,10 @@ private:
         if (column < record.types.size())
             CheckCellType(record, column);
         std::string field = std::move(record.fields[column]);
+        if (Utf8Characters(field) > kLongestCell)
+            throw ExportError(path_ + ": Zeile " + IntToStr(record.line) + ": Spalte " + ColumnName(column) +
+                              ": Text länger als " + IntToStr(static_cast<std::int64_t>(kLongestCell)) +
+                              " Zeichen, mehr fasst keine Zelle einer Tabellenkalkulation");
         if (!HasTextMark(field))
             return field;
         if (!marked_) {
@@ -770,9 +804,10 @@ private:
                                   (file ? "Alarmdatei ohne Spalte Trigger bit number"
                                         : "Alarm-Arbeitsmappe ohne Spalte Trigger bit") +
                                   ", die die Nummer gibt");
-            // The alarm file writes its texts as "de-DE=Text".
-            if (file)
-                textPrefix_ = CodeInBrackets(record.fields[*text]) + "=";
+            if (file) {
+                alarmFile_ = true;
+                textCode_ = CodeInBrackets(record.fields[*text]);
+            }
         }
         // Where there is a trigger bit, it gives the number, never an ID.
         if (bit) {
@@ -789,6 +824,21 @@ private:
                 languageText_ = true;
             }
         }
+        // Each language once, by a code as --languages takes it.
+        for (std::size_t c : translations) {
+            const std::string code = CodeInBrackets(record.fields[c]);
+            if (const auto fault = CodeFault(code))
+                throw ExportError(path_ + ": Zeile " + IntToStr(record.line) + ": Spalte „" + record.fields[c] +
+                                  "“: " + *fault);
+            for (std::size_t d : translations) {
+                if (d == c)
+                    break;
+                if (CaselessKey(CodeInBrackets(record.fields[d])) == CaselessKey(code))
+                    throw ExportError(path_ + ": Zeile " + IntToStr(record.line) + ": Spalte „" +
+                                      record.fields[c] + "“ steht schon als „" + record.fields[d] +
+                                      "“ in der Kopfzeile, die Sprache " + code + " zweimal; bitte eine entfernen");
+            }
+        }
         for (std::size_t c : translations) {
             if (c != text && !CodeInBrackets(record.fields[c]).empty())
                 translationColumns_.emplace_back(CodeInBrackets(record.fields[c]), c);
@@ -800,6 +850,7 @@ private:
         numberColumn_ = *number;
         textColumn_ = *text;
         header_ = true;
+        headerNames_ = record.fields;
         marked_ = IsMarkedHeader(record);
         return true;
     }
@@ -807,7 +858,9 @@ private:
     // The language's column among several; a single one whatever its language.
     std::size_t AlarmTextColumn(const Record& header, const std::vector<std::size_t>& columns) const
     {
-        if (columns.size() == 1)
+        if (columns.size() == 1 && (!blocks_.Choice().languageChosen ||
+                                    CaselessKey(CodeInBrackets(header.fields[columns.front()])) ==
+                                        CaselessKey(blocks_.Choice().language)))
             return columns.front();
         std::string found;
         for (std::size_t c : columns) {
@@ -838,7 +891,9 @@ private:
     bool languageText_ = false;  // the text from a "Text [xx-XX]" column
     std::optional<std::size_t> kindColumn_;
     std::string kindHeader_;
-    std::string textPrefix_;  // an alarm file's "de-DE=" before each text
+    bool alarmFile_ = false;  // "de-DE=" before each text
+    std::string textCode_;    // the text column's language in an alarm file
+    std::vector<std::string> headerNames_;
     std::int64_t otherKinds_ = 0;
 };
 
@@ -963,6 +1018,21 @@ std::string FromXlsx(const std::string& path, const std::string& sheet, const Ro
             list += (list.empty() ? "„" : ", „") + n + "“";
         throw ExportError(path + ": Alarm-Arbeitsmappe ohne Blatt „" + std::string(kDiscreteSheet) + "“, nur " +
                           list + "; Alarme anderer Art werden keine Meldungen");
+    }
+    // A list of several sources holds one sheet each, every row naming its
+    // block: each sheet is read.
+    if (choice.everyBlock && sheet.empty() && !alarmBook && names.size() > 1) {
+        std::string first;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            RowAssembler rows(path, sink, choice);
+            book.ReadRows(i, [&](XlsxRow&& row) {
+                rows.Add(Record{row.number, std::move(row.cells), std::move(row.types), std::move(row.merged)});
+            });
+            if (first.empty())
+                first = rows.Block();
+            NoteOtherKinds(rows, notes);
+        }
+        return first;
     }
     RowAssembler rows(path, sink, choice);
     book.ReadRows(index, [&](XlsxRow&& row) {
@@ -1129,8 +1199,18 @@ std::string FromJson(const std::string& path, const RowSink& sink, const TextCho
                 return false;
             TextRow r(row, textOf(parsed, "number", row), textOf(parsed, "text", row));
             if (const auto t = parsed.find("translations"); t != parsed.end() && t->is_object()) {
-                for (const auto& [code, value] : t->items())
+                const std::string at = "Zeile " + IntToStr(row) + ": \"translations\": ";
+                for (const auto& [code, value] : t->items()) {
+                    if (const auto fault = CodeFault(code))
+                        fail(at + *fault);
+                    if (!value.is_string() && !value.is_null())
+                        fail(at + "„" + code + "“ ist kein Text");
+                    for (const auto& [other, text] : r.translations) {
+                        if (CaselessKey(other) == CaselessKey(code))
+                            fail(at + "die Sprache " + code + " steht zweimal (auch „" + other + "“)");
+                    }
                     r.translations.emplace_back(code, value.is_string() ? value.get<std::string>() : std::string());
+                }
             }
             // The language chosen reads its own text, as in a table.
             for (auto at = r.translations.begin(); at != r.translations.end(); ++at) {
@@ -1141,10 +1221,19 @@ std::string FromJson(const std::string& path, const RowSink& sink, const TextCho
                 }
             }
             r.alarmClass = textOf(parsed, "class", row);
+            if (TrimBlanks(r.alarmClass).empty())
+                r.alarmClass.clear();
             if (const auto v = parsed.find("review"); v != parsed.end() && v->is_array()) {
                 for (const auto& code : *v) {
-                    if (code.is_string())
-                        r.review.push_back(code.get<std::string>());
+                    if (!code.is_string())
+                        fail("Zeile " + IntToStr(row) + ": \"review\" nennt „" + code.dump() +
+                             "“, keinen Sprachcode");
+                    std::string named = code.get<std::string>();
+                    for (const auto& [c, text] : r.translations) {
+                        if (CaselessKey(c) == CaselessKey(named))
+                            named = c;
+                    }
+                    r.review.push_back(std::move(named));
                 }
             }
             pending.push_back(std::move(r));

@@ -43,6 +43,9 @@ struct TextChoice {
     // Every block's rows, each with its block name, where several blocks
     // would be refused.
     bool everyBlock = false;
+    // `language` named by the user: a table whose every text column names
+    // its language must have that one.
+    bool languageChosen = false;
 };
 
 // The same row by row, for tables of any size: memory holds one piece of the

@@ -83,6 +83,12 @@ std::string Shortened(std::string_view utf8)
     return out;
 }
 
+std::string LongText()
+{
+    return "Text länger als " + IntToStr(static_cast<std::int64_t>(kLongestText)) +
+           " Zeichen, mehr zeigt ein Bediengerät in einer Meldung nicht";
+}
+
 // The reason a text cannot go into the block, or nothing.
 std::optional<std::string> TextFault(const std::string& utf8, std::string& bytes)
 {
@@ -114,8 +120,7 @@ std::optional<std::string> TextFault(const std::string& utf8, std::string& bytes
                ") gibt es in Codepage 1252 nicht";
     }
     if (bytes.size() > kLongestText)  // one byte a character in code page 1252
-        return "Text länger als " + IntToStr(static_cast<std::int64_t>(kLongestText)) +
-               " Zeichen, mehr zeigt ein Bediengerät in einer Meldung nicht";
+        return LongText();
     return std::nullopt;
 }
 
@@ -137,6 +142,8 @@ std::optional<std::string> TranslationFault(const std::string& utf8)
     }
     if (!IsValidUtf8(utf8))
         return std::string("Text ist kein gültiges UTF-8");
+    if (Utf8Characters(utf8) > kLongestText)
+        return LongText();
     return std::nullopt;
 }
 

@@ -79,7 +79,8 @@ CheckedTexts CheckFieldTexts(const std::vector<TextRow>& rows, std::optional<std
 
 // Why a text of any language (UTF-8) cannot stand in a message list or a
 // panel's file: a spreadsheet's error value, a line break or other control
-// character (tab excepted), bytes that are no UTF-8; nothing when it can.
+// character (tab excepted), bytes that are no UTF-8, more than 255
+// characters, as for the source text; nothing when it can.
 std::optional<std::string> TranslationFault(const std::string& utf8);
 
 // Why a block name (UTF-8) cannot stand on the DATA_BLOCK line: a line

@@ -71,20 +71,8 @@ bool SameLanguage(std::string_view a, std::string_view b)
     return CaselessKey(a) == CaselessKey(b);
 }
 
-// The source language: --language, else the template's first text column's,
-// else de-DE.
-std::string SourceLanguage(const AlarmWorkbookOptions& options, const AlarmFileLayout& layout)
-{
-    if (options.language)
-        return *options.language;
-    for (const std::string& header : layout.header) {
-        if (const ColumnOf c = ColumnNamed(header); c.column == Column::Text)
-            return c.language;
-    }
-    return "de-DE";
-}
-
-void RequireColumns(const AlarmFileLayout& layout, const std::string& language)
+// A language chosen needs its column; the default one, any language's.
+void RequireColumns(const AlarmFileLayout& layout, const std::string& language, bool chosen)
 {
     const struct {
         Column column;
@@ -99,7 +87,7 @@ void RequireColumns(const AlarmFileLayout& layout, const std::string& language)
     for (const auto& n : needed) {
         if (std::none_of(layout.header.begin(), layout.header.end(), [&](const std::string& h) {
                 const ColumnOf c = ColumnNamed(h);
-                return c.column == n.column && (c.column != Column::Text || SameLanguage(c.language, language));
+                return c.column == n.column && (c.column != Column::Text || !chosen || SameLanguage(c.language, language));
             }))
             throw ExportError("Die Vorlage hat keine Spalte " + n.name);
     }
@@ -119,20 +107,33 @@ void NoteLanguages(const std::vector<AlarmSource>& sources, const AlarmFileLayou
         if (!ListHasLanguage(sources, code, source, options.languages))
             notes.push_back(MissingLanguageNote(code));
     }
-    for (const std::string& code : options.languages) {
+    for (const std::string& code : PanelLanguages(source, options.languages)) {
         if (std::none_of(columns.begin(), columns.end(), [&](const std::string& c) { return SameLanguage(c, code); }))
             notes.push_back("Sprache " + code + " fehlt in der Datei, die Vorlage hat keine Spalte Text[" + code + "]");
     }
 }
 
+// The template's value of the first column of kind `kind` before `before`
+// (or anywhere); empty without one.
+std::string TemplateValue(const AlarmFileLayout& layout, Column kind, std::size_t before = std::string::npos)
+{
+    std::optional<std::size_t> found;
+    for (std::size_t c = 0; c < layout.header.size() && c < before; ++c) {
+        if (ColumnNamed(layout.header[c]).column == kind && (before != std::string::npos || !found))
+            found = c;
+    }
+    return found && *found < layout.values.size() ? layout.values[*found] : std::string();
+}
+
 std::vector<std::string> AlarmLine(const AlarmFileLayout& layout, const std::string& language,
                                    const AlarmWorkbookOptions& options, const std::string& tag, std::int64_t id,
-                                   const Alarm& alarm)
+                                   const Alarm& alarm, std::int64_t& unacknowledged)
 {
     // A setting keeps the template's value, empty or not, else its default.
     auto setting = [&](std::size_t c, std::string fallback) {
         return c < layout.values.size() ? layout.values[c] : fallback;
     };
+    const std::string templateTag = TemplateValue(layout, Column::TriggerTag);
     std::vector<std::string> line;
     for (std::size_t c = 0; c < layout.header.size(); ++c) {
         const ColumnOf column = ColumnNamed(layout.header[c]);
@@ -158,10 +159,24 @@ std::vector<std::string> AlarmLine(const AlarmFileLayout& layout, const std::str
             line.push_back(IntToStr(alarm.trigger));
             break;
         case Column::AckTag:
+            // The template's trigger tag acknowledges on the alarm's own tag.
+            line.push_back(NamesAcknowledgementTag(setting(c, "")) && setting(c, "") == templateTag ? tag
+                                                                                                   : setting(c, ""));
+            break;
+        case Column::AckBit:
+            if (!NamesAcknowledgementTag(TemplateValue(layout, Column::AckTag, c))) {
+                line.push_back(setting(c, "0"));
+            } else if (const auto bit = AcknowledgementBit(TemplateValue(layout, Column::TriggerBit), setting(c, ""),
+                                                           alarm.trigger)) {
+                line.push_back(IntToStr(*bit));
+            } else {
+                line.emplace_back();
+                ++unacknowledged;
+            }
+            break;
         case Column::Group:
             line.push_back(setting(c, ""));
             break;
-        case Column::AckBit:
         case Column::Reported:
             line.push_back(setting(c, "0"));
             break;
@@ -241,20 +256,25 @@ std::int64_t WriteAlarmFile(const std::vector<AlarmSource>& sources, const Alarm
     const AlarmFileLayout layout =
         options.templatePath.empty() ? BuiltInAlarmFileLayout(options.language.value_or("de-DE"), options.languages)
                                      : ReadAlarmFileTemplate(options.templatePath);
-    const std::string language = SourceLanguage(options, layout);
-    RequireColumns(layout, language);
+    // The AWL texts' language; a template's column of another language takes
+    // the list's translations into it, never the AWL text.
+    const std::string language = options.language.value_or("de-DE");
+    RequireColumns(layout, language, options.language.has_value());
     if (!options.templatePath.empty())
         NoteLanguages(sources, layout, language, options, notes);
     RefuseSharedTags(sources, options.tag, options.db);
     const std::vector<std::int64_t> offsets = AlarmIdOffsets(sources, options.firstId, "Alarmnummer");
     std::vector<std::vector<std::string>> lines;
+    std::int64_t unacknowledged = 0;
     for (std::size_t s = 0; s < sources.size(); ++s) {
         if (sources[s].alarms.empty())
             continue;
         const std::string tag = TriggerTagName(sources[s], options.tag);
         for (const Alarm& alarm : sources[s].alarms)
-            lines.push_back(AlarmLine(layout, language, options, tag, offsets[s] + alarm.number, alarm));
+            lines.push_back(AlarmLine(layout, language, options, tag, offsets[s] + alarm.number, alarm, unacknowledged));
     }
+    if (unacknowledged > 0)
+        notes.push_back(AcknowledgementNote(unacknowledged));
     TabFile file(output);
     file.Stamp("//", "alarm", when);
     file.Line("");

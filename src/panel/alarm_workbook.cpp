@@ -46,18 +46,8 @@ AlarmColumn AlarmColumnOf(const std::string& header)
     return AlarmColumn::Kept;
 }
 
-std::string ChosenLanguage(const AlarmWorkbookOptions& options, const SheetLayout& alarms)
-{
-    if (options.language)
-        return *options.language;
-    for (const std::string& header : alarms.header) {
-        if (const auto code = HeaderLanguage(header, "alarm text"))
-            return *code;
-    }
-    return "de-DE";
-}
-
-void RequireColumns(const SheetLayout& layout, const std::string& language)
+// A language chosen needs its column; the default one, any language's.
+void RequireColumns(const SheetLayout& layout, const std::string& language, bool chosen)
 {
     auto has = [&](auto&& match) { return std::any_of(layout.header.begin(), layout.header.end(), match); };
     auto column = [&](AlarmColumn c) { return [c](const std::string& h) { return AlarmColumnOf(h) == c; }; };
@@ -68,7 +58,7 @@ void RequireColumns(const SheetLayout& layout, const std::string& language)
         {has(column(AlarmColumn::Id)), "ID"},
         {has([&](const std::string& h) {
              const auto code = HeaderLanguage(h, "alarm text");
-             return code && CaselessKey(*code) == CaselessKey(language);
+             return code && (!chosen || CaselessKey(*code) == CaselessKey(language));
          }),
          "Alarm text [" + language + "]"},
         {has(column(AlarmColumn::TriggerTag)), "Trigger tag"},
@@ -80,9 +70,23 @@ void RequireColumns(const SheetLayout& layout, const std::string& language)
     }
 }
 
-WorkbookRow AlarmRow(const SheetLayout& layout, const std::string& language, const AlarmWorkbookOptions& options,
-                     const std::string& tag, std::int64_t id, const Alarm& alarm)
+// The template's value of the column of kind `kind`: the first one, or the
+// last before `before`; empty without one.
+std::string TemplateValue(const SheetLayout& layout, AlarmColumn kind, std::size_t before = std::string::npos)
 {
+    std::optional<std::size_t> found;
+    for (std::size_t c = 0; c < layout.header.size() && c < before; ++c) {
+        if (AlarmColumnOf(layout.header[c]) == kind && (before != std::string::npos || !found))
+            found = c;
+    }
+    return found && *found < layout.values.size() ? layout.values[*found] : std::string();
+}
+
+WorkbookRow AlarmRow(const SheetLayout& layout, const std::string& language, const AlarmWorkbookOptions& options,
+                     const std::string& tag, std::int64_t id, const Alarm& alarm, std::int64_t& unacknowledged)
+{
+    const std::string templateTag = TemplateValue(layout, AlarmColumn::TriggerTag);
+    auto value = [&](std::size_t c) { return c < layout.values.size() ? layout.values[c] : std::string(); };
     WorkbookRow row;
     for (std::size_t c = 0; c < layout.header.size(); ++c) {
         switch (AlarmColumnOf(layout.header[c])) {
@@ -112,11 +116,25 @@ WorkbookRow AlarmRow(const SheetLayout& layout, const std::string& language, con
             row.push_back(WorkbookCell::Number(alarm.trigger));
             break;
         case AlarmColumn::AckTag:
+            // The template's trigger tag acknowledges on the alarm's own tag.
+            if (NamesAcknowledgementTag(value(c)) && value(c) == templateTag)
+                row.push_back(WorkbookCell::Text(tag));
+            else
+                row.push_back(Setting({}, layout, c, WorkbookCell::Text(std::string(kNoValue))));
+            break;
         case AlarmColumn::Group:
             row.push_back(Setting({}, layout, c, WorkbookCell::Text(std::string(kNoValue))));
             break;
         case AlarmColumn::AckBit:
-            row.push_back(Setting({}, layout, c, WorkbookCell::Number(0)));
+            if (!NamesAcknowledgementTag(TemplateValue(layout, AlarmColumn::AckTag, c))) {
+                row.push_back(Setting({}, layout, c, WorkbookCell::Number(0)));
+            } else if (const auto bit =
+                           AcknowledgementBit(TemplateValue(layout, AlarmColumn::TriggerBit), value(c), alarm.trigger)) {
+                row.push_back(WorkbookCell::Number(static_cast<double>(*bit)));
+            } else {
+                row.emplace_back();
+                ++unacknowledged;
+            }
             break;
         case AlarmColumn::Report:
             row.push_back(Setting({}, layout, c, WorkbookCell::Text("False")));
@@ -173,11 +191,12 @@ SheetLayout BuiltInAlarmLayout(const std::vector<std::string>& languages)
 PanelWorkbook AlarmWorkbook(const std::vector<AlarmSource>& sources, const AlarmWorkbookOptions& options,
                             const PanelTemplate* layout, std::vector<std::string>& notes)
 {
-    const std::string language =
-        layout ? ChosenLanguage(options, AlarmSheetOf(*layout)) : options.language.value_or("de-DE");
+    // The AWL texts' language; a template's column of another language takes
+    // the list's translations into it, never the AWL text.
+    const std::string language = options.language.value_or("de-DE");
     const SheetLayout alarmLayout =
         layout ? AlarmSheetOf(*layout) : BuiltInAlarmLayout(PanelLanguages(language, options.languages));
-    RequireColumns(alarmLayout, language);
+    RequireColumns(alarmLayout, language, options.language.has_value());
     if (layout) {
         NoteLanguages(sources, options, alarmLayout, language, notes);
         if (layout->Sheet("Hmi Tags"))
@@ -187,13 +206,17 @@ PanelWorkbook AlarmWorkbook(const std::vector<AlarmSource>& sources, const Alarm
     RefuseSharedTags(sources, options.tag, options.db);
     WorkbookSheet alarms{alarmLayout.name, {HeaderRow(alarmLayout)}};
     const std::vector<std::int64_t> offsets = AlarmIdOffsets(sources, options.firstId, "ID");
+    std::int64_t unacknowledged = 0;
     for (std::size_t s = 0; s < sources.size(); ++s) {
         if (sources[s].alarms.empty())
             continue;
         const std::string tag = TriggerTagName(sources[s], options.tag);
         for (const Alarm& alarm : sources[s].alarms)
-            alarms.rows.push_back(AlarmRow(alarmLayout, language, options, tag, offsets[s] + alarm.number, alarm));
+            alarms.rows.push_back(
+                AlarmRow(alarmLayout, language, options, tag, offsets[s] + alarm.number, alarm, unacknowledged));
     }
+    if (unacknowledged > 0)
+        notes.push_back(AcknowledgementNote(unacknowledged));
     const auto version = layout ? layout->Property(kVersionProperty) : std::nullopt;
     return {{std::move(alarms)}, {{std::string(kVersionProperty), version.value_or(std::string(kVersion))}}};
 }

@@ -1,5 +1,6 @@
 #include "panel/trigger_tag.h"
 
+#include "base/blanks.h"
 #include "base/cp1252.h"
 #include "base/file_names.h"
 #include "base/numbers.h"
@@ -64,6 +65,34 @@ std::string MissingDbReason(const AlarmSource& source)
     return source.block.empty() ? source.source + " nennt keinen Baustein und keine DB-Nummer"
                                 : "der Baustein „" + BlockNameOf(source) + "“ nennt keine DB-Nummer, sie ist "
                                                                            "mit --db anzugeben";
+}
+
+std::optional<std::int64_t> AcknowledgementBit(std::string_view triggerBit, std::string_view ackBit,
+                                               std::int32_t trigger)
+{
+    auto whole = [](std::string_view text) -> std::optional<std::int64_t> {
+        text = TrimBlanks(text);
+        if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string_view::npos)
+            return std::nullopt;
+        return std::stoll(std::string(text));
+    };
+    const auto from = whole(triggerBit);
+    const auto to = whole(ackBit);
+    if (!from || !to || trigger + *to - *from < 0)
+        return std::nullopt;
+    return trigger + *to - *from;
+}
+
+std::string AcknowledgementNote(std::int64_t alarms)
+{
+    return IntToStr(alarms) + (alarms == 1 ? " Alarm" : " Alarme") +
+           " ohne Quittierbit: das Bit der Vorlage ist keine Zahl oder läge vor Bit 0, die Spalte bleibt leer";
+}
+
+bool NamesAcknowledgementTag(std::string_view tag)
+{
+    tag = TrimBlanks(tag);
+    return !tag.empty() && tag != "<No value>";
 }
 
 }  // namespace velmar

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "panel/alarm_list.h"
@@ -29,6 +30,22 @@ std::int32_t TriggerWords(const AlarmSource& source);
 // same bits: ExportError naming both.
 void RefuseSharedTags(const std::vector<AlarmSource>& sources, const std::string& tag,
                       std::optional<std::int32_t> db);
+
+// The bit that acknowledges the alarm on `trigger`, by a template whose
+// first alarm acknowledges on bit `ackBit` and triggers on `triggerBit`:
+// each alarm keeps that offset from its own trigger bit, as the panels
+// acknowledge each alarm on a bit of its own. Nothing when either is no
+// whole number or the bit would fall below 0.
+std::optional<std::int64_t> AcknowledgementBit(std::string_view triggerBit, std::string_view ackBit,
+                                               std::int32_t trigger);
+
+// The note on `alarms` alarms whose acknowledgement bit AcknowledgementBit
+// could not give.
+std::string AcknowledgementNote(std::int64_t alarms);
+
+// Whether a template's acknowledgement tag names one ("<No value>" and an
+// empty cell do not).
+bool NamesAcknowledgementTag(std::string_view tag);
 
 // Why a source's tag has no address: German, UTF-8.
 std::string MissingDbReason(const AlarmSource& source);

@@ -105,12 +105,13 @@ with tempfile.TemporaryDirectory() as folder:
     ])
     got = rows(wb["DiscreteAlarms"])
     expect("template a: header", got[0], tuple(c.value for c in ws[1]))
+    # The template acknowledges bit 0 on bit 3: each alarm 3 above its own.
     expect("template a: alarms", got[1:], [
-        (109, "Stoer_P3_0009", None, "\xd6ldruck zu niedrig", "Warnings", "Stoer_P3", 8, "Quitt", 3, "Gruppe 1",
+        (109, "Stoer_P3_0009", None, "\xd6ldruck zu niedrig", "Warnings", "Stoer_P3", 8, "Quitt", 11, "Gruppe 1",
          "True", "True", None),
-        (110, "Stoer_P3_0010", None, "T\xfcr offen", "Warnings", "Stoer_P3", 9, "Quitt", 3, "Gruppe 1", "True",
+        (110, "Stoer_P3_0010", None, "T\xfcr offen", "Warnings", "Stoer_P3", 9, "Quitt", 12, "Gruppe 1", "True",
          "True", None),
-        (117, "Stoer_P3_0017", None, "Not-Halt", "Warnings", "Stoer_P3", 11, "Quitt", 3, "Gruppe 1", "True",
+        (117, "Stoer_P3_0017", None, "Not-Halt", "Warnings", "Stoer_P3", 11, "Quitt", 14, "Gruppe 1", "True",
          "True", None),
     ])
 
@@ -125,15 +126,26 @@ with tempfile.TemporaryDirectory() as folder:
     book_b = os.path.join(folder, "b.xlsx")
     r = run("export", "--format", "hmi-alarms", "--template", tmpl_b, "--class", "Warnings", src, "-o", book_b)
     expect("template b: exit", (r.returncode, r.stderr), (0, ""))
-    expect("template b: stdout", r.stdout, "Export beendet, 3 Alarme geschrieben.\n")
+    # Its only language is none of the list's: empty, with the reason.
+    expect("template b: stdout", r.stdout,
+           "Hinweis: Die Vorlage hat die Sprache en-US, die Meldungsliste nicht; ihre Spalten bleiben leer\n"
+           "Hinweis: Die Vorlage hat keine Spalte f\xfcr die Sprache de-DE, sie fehlt in der Mappe\n"
+           "Export beendet, 3 Alarme geschrieben.\n")
     wb = openpyxl.load_workbook(book_b)
     expect("template b: sheets", wb.sheetnames, ["DiscreteAlarms"])
     expect("template b: alarms", rows(wb["DiscreteAlarms"]), [
         ("Trigger bit", "ID", "Alarm text [en-US], Alarm text", "Trigger tag", "Class", "Name"),
-        (8, 9, "\xd6ldruck zu niedrig", "DB 13", "Warnings", "DB 13_0009"),
-        (9, 10, "T\xfcr offen", "DB 13", "Warnings", "DB 13_0010"),
-        (11, 17, "Not-Halt", "DB 13", "Warnings", "DB 13_0017"),
+        (8, 9, None, "DB 13", "Warnings", "DB 13_0009"),
+        (9, 10, None, "DB 13", "Warnings", "DB 13_0010"),
+        (11, 17, None, "DB 13", "Warnings", "DB 13_0017"),
     ])
+    # With the AWL texts' language named as the template's, they go there.
+    r = run("export", "--format", "hmi-alarms", "--template", tmpl_b, "--language", "en-US", "--class", "Warnings",
+            src, "-o", book_b)
+    expect("template b en-US: exit", (r.returncode, r.stderr, r.stdout),
+           (0, "", "Export beendet, 3 Alarme geschrieben.\n"))
+    expect("template b en-US: texts", [row[2] for row in rows(openpyxl.load_workbook(book_b)["DiscreteAlarms"])[1:]],
+           ["\xd6ldruck zu niedrig", "T\xfcr offen", "Not-Halt"])
     # A language the template has no column for.
     r = run("export", "--format", "hmi-alarms", "--template", tmpl_b, "--language", "fr-FR", src, "-o",
             os.path.join(folder, "c.xlsx"))
@@ -187,10 +199,14 @@ with tempfile.TemporaryDirectory() as folder:
     expect("template a back, fr-FR", (r.returncode, r.stderr, os.path.exists(os.path.join(folder, "fr.awl"))),
            (1, book_a + ": Zeile 1: keine Spalte Alarm text [fr-FR], nur [en-US], [de-DE]; die Sprache mit "
                         "--language w\xe4hlen\n", False))
-    # A single text column, whatever its language.
-    r, head, declared = generated(book_b, "--language", "fr-FR")
+    # A single text column, whatever its language; one of another language
+    # than the one asked for is refused.
+    r, head, declared = generated(book_b)
     expect("template b back", (r.returncode, r.stderr, texts(declared)),
            (0, "", ["\xd6ldruck zu niedrig", "T\xfcr offen", "Not-Halt"]))
+    r, head, declared = generated(book_b, "--language", "fr-FR")
+    expect("template b back, fr-FR", (r.returncode, r.stderr),
+           (1, book_b + ": Zeile 1: keine Spalte Alarm text [fr-FR], nur [en-US]; die Sprache mit --language w\xe4hlen\n"))
 
     # IDs from 1000 on: the numbers still come from the bits.
     book_k = os.path.join(folder, "k.xlsx")

@@ -193,12 +193,13 @@ with tempfile.TemporaryDirectory() as folder:
     lines = lines_of(os.path.join(folder, "vorlage.csv"))
     expect("template: header", lines[5], lines_of(multi)[5])
     expect("template: first alarm", values(lines[7]),
-           ["D", "1009", "Errors", "Presse", "8", "", "0", "Quitt", "3", "", "1", "de-DE=\xd6ldruck niedrig",
+           ["D", "1009", "Errors", "Presse", "8", "", "0", "Quitt", "11", "", "1", "de-DE=\xd6ldruck niedrig",
             "en-US=", "pl-PL=", "", "", "de-DE=", "en-US=", "pl-PL="])
     small = os.path.join(folder, "klein.csv")
     write_utf16(small, ["//Alarm type\tTrigger bit number\tAlarm number\tText[en-US]\tTrigger tag\tBemerkung", "",
                         quoted("D", "0", "1", "en-US=x", "T", "meine")])
-    run("export", "--format", "alarms-csv", "--template", small, src, "-o", os.path.join(folder, "klein.out.csv"))
+    run("export", "--format", "alarms-csv", "--template", small, "--language", "en-US", src, "-o",
+        os.path.join(folder, "klein.out.csv"))
     expect("template of another order", [values(l) for l in lines_of(os.path.join(folder, "klein.out.csv"))[7:]], [
         ["D", "8", "9", "en-US=\xd6ldruck niedrig", "DB 13", "meine"],
         ["D", "9", "10", "en-US=T\xfcr offen", "DB 13", "meine"],

@@ -180,7 +180,8 @@ TEST(AlarmFileTest, TemplateOfAnotherColumnSet)
     const std::vector<Fields> records = TabRecords(path);
     ASSERT_EQ(records.size(), 6u);
     EXPECT_EQ(records[4], layout.header);
-    EXPECT_EQ(records[5], (Fields{"D", "17", "Stoer_P3", "11", "en-US=", "de-DE=Not-Halt", "Warnings", "Quitt", "3",
+    // Acknowledged on bit 3 of the trigger bit 0: each alarm 3 bits above its own.
+    EXPECT_EQ(records[5], (Fields{"D", "17", "Stoer_P3", "11", "en-US=", "de-DE=Not-Halt", "Warnings", "Quitt", "14",
                                   "1", "1", "de-DE="}));
     EXPECT_EQ(notes, (std::vector<std::string>{
                          "Die Vorlage hat die Sprache en-US, die Meldungsliste nicht; ihre Spalten bleiben leer",
