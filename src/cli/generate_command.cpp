@@ -54,8 +54,16 @@ bool ReadTexts(const GenerateOptions& options, std::optional<std::int32_t> lengt
         if (KindOfMessageFile(options.textsTable) == MessageFileKind::Source)
             throw ExportError(options.textsTable + " ist eine AWL-Quelle, keine Tabelle; export schreibt "
                                                    "ihre Meldungen als Tabelle");
-        tableBlock = ReadTextTable(options.textsTable, options.sheet, [&](TextRow&& row) { checker.Add(row); },
-                                   TextChoice{options.language, options.tag, false, options.languageChosen}, &notes);
+        // A language chosen that lacks a text leaves a comment empty: said.
+        std::int64_t untranslated = 0;
+        tableBlock = ReadTextTable(options.textsTable, options.sheet, [&](TextRow&& row) {
+            untranslated += options.languageChosen && row.text.empty();
+            checker.Add(row);
+        }, TextChoice{options.language, options.tag, false, options.languageChosen}, &notes);
+        if (untranslated > 0)
+            notes.push_back(IntToStr(untranslated) + (untranslated == 1 ? " Meldung hat" : " Meldungen haben") +
+                            " keinen Text in " + options.language + ", " +
+                            (untranslated == 1 ? "ihr Kommentar bleibt" : "ihre Kommentare bleiben") + " leer");
     } catch (const XlsxReadError& e) {
         err << e.what() << '\n';
         return false;

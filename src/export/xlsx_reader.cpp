@@ -985,7 +985,9 @@ void MinizipWorkbook::ReadRows(std::size_t index, const std::function<void(XlsxR
                 Stop(TooLong() + " (Zeile " + IntToStr(row.number) + ")");
                 return;
             }
-            if (hasFormula && !hasValue && type != "inlineStr")
+            // An empty <v/> behind a formula of no string type is no value
+            // either (what openpyxl writes).
+            if (hasFormula && (!hasValue || (text.empty() && type != "str")) && type != "inlineStr")
                 kind = XlsxCellType::Formula;
             else if (text.empty())
                 kind = XlsxCellType::Empty;
