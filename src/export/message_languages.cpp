@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_map>
 
 #include "base/blanks.h"
 #include "base/cp1252.h"
@@ -28,6 +29,17 @@ std::optional<std::int32_t> NumberValue(std::string_view field)
     for (char c : field)
         n = n * 10 + (c - '0');
     return n;
+}
+
+// A field as a refusal quotes it: its first 40 bytes, cut at a character.
+std::string Quoted(std::string_view field)
+{
+    if (field.size() <= 40)
+        return std::string(field);
+    std::size_t end = 40;
+    while (end > 0 && (static_cast<unsigned char>(field[end]) & 0xC0) == 0x80)
+        --end;
+    return std::string(field.substr(0, end)) + "…";
 }
 
 bool Has(const std::vector<std::string>& codes, const std::string& code)
@@ -97,8 +109,9 @@ std::vector<std::string> CheckTranslationList(const LanguageOptions& options)
         if (FileExists(path) && KindOfMessageFile(path) == MessageFileKind::Source)
             throw ExportError(path + " ist eine AWL-Quelle, keine Meldungsliste; export schreibt ihre Meldungen als Liste");
         std::int64_t rows = 0;
-        // Number by block -> first row and what it holds, for a number given twice.
-        std::map<std::string, std::pair<std::int64_t, std::size_t>> seen;
+        // Block and number -> first row and a fingerprint of what it holds,
+        // for a number given twice; a few words a row.
+        std::unordered_map<std::uint64_t, std::pair<std::int64_t, std::size_t>> seen;
         ReadTextTable(path, {}, [&](TextRow&& row) {
             ++rows;
             const std::string at = path + ": Zeile " + IntToStr(row.row) + ": ";
@@ -108,7 +121,7 @@ std::vector<std::string> CheckTranslationList(const LanguageOptions& options)
             };
             const auto number = NumberValue(row.number);
             if (!number || *number < 1 || *number > 9999)
-                throw ExportError(at + "Nummer „" + row.number + "“ ist keine Zahl von 1 bis 9999");
+                throw ExportError(at + "Nummer „" + Quoted(row.number) + "“ ist keine Zahl von 1 bis 9999");
             for (const auto& [code, text] : row.translations) {
                 if (!Has(languages, code))
                     languages.push_back(code);
@@ -126,7 +139,8 @@ std::vector<std::string> CheckTranslationList(const LanguageOptions& options)
             for (const auto& [code, text] : row.translations)
                 held += '\0' + code + '\0' + text;
             const std::size_t fingerprint = std::hash<std::string>{}(held);
-            const std::string key = std::string(UnquotedBlockName(row.block)) + '\0' + IntToStr(*number);
+            const std::uint64_t key =
+                std::hash<std::string_view>{}(UnquotedBlockName(row.block)) * 16384 + static_cast<std::uint64_t>(*number);
             const auto [first, fresh] = seen.try_emplace(key, row.row, fingerprint);
             if (!fresh && first->second.second != fingerprint)
                 throw ExportError(at + "Nummer " + FormatNumber4(*number) + " steht schon in Zeile " +

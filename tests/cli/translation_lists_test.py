@@ -7,6 +7,7 @@ import csv
 import io
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -230,5 +231,7 @@ expect("generate en-US with an empty text", (r.returncode, r.stdout.splitlines()
 
 if failures:
     print("\n".join("FAIL: " + f for f in failures))
+    print("files kept in " + folder)
     sys.exit(1)
+shutil.rmtree(folder)
 print("ok")
