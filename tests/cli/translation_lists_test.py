@@ -76,6 +76,8 @@ def exported_csv(*args):
 
 def translations(rows):
     """number -> (en-US, class, review) of a list written with languages."""
+    if not rows:
+        return {}
     head = rows[0]
     at = {h: i for i, h in enumerate(head)}
     return {(r[at["Baustein"]], r[0]): (r[at["Text [en-US]"]], r[at["Klasse"]], r[at["Zu prüfen"]])
@@ -144,6 +146,16 @@ expect("acknowledgement without number: note", (r.returncode, r.stdout.splitline
             "die Spalte bleibt leer"]))
 expect("acknowledgement without number: empty",
        {l.replace('"', "").split("\t")[6] for l in utf16_lines("bad.out.alarms.csv")[7:] if l}, {""})
+ws.cell(row=2, column=8).value = "x"
+t.save(path("bad.xlsx"))
+r = run("export", "--format", "hmi-alarms", "--template", path("bad.xlsx"), "--language", "en-US", A, "-o",
+        path("bad.out.xlsx"))
+expect("workbook acknowledgement without number: note", (r.returncode, r.stdout.splitlines()[:1]),
+       (0, ["Hinweis: 16 Alarme ohne Quittierbit: das Bit der Vorlage ist keine Zahl oder läge vor Bit 0, "
+            "die Spalte bleibt leer"]))
+expect("workbook acknowledgement without number: empty",
+       {row[7].value for row in openpyxl.load_workbook(path("bad.out.xlsx"))["DiscreteAlarms"].iter_rows(min_row=2)},
+       {None})
 
 # --- A workbook list of several sources: each from its own sheet. ---
 both = write("both.csv", "\r\n".join([HEAD, "0001;Not-Aus;4;DB 1;Emergency stop;;",
@@ -166,8 +178,8 @@ expect("list of DB 1 and 2 for DB 3", (r.returncode, r.stderr.splitlines()[:1]),
 # --- What a list says that was lost: review codes, blank classes. ---
 kept = write("kept.csv", "\r\n".join([HEAD, "0001;Not-Aus;4;DB 1;Emergency stop;  ;en-us", ""]))
 r, rows = exported_csv("--texts", kept, A)
-expect("review in another case, blank class", (r.returncode, translations(rows)[("DB 1", "0001")]),
-       (0, ("Emergency stop", "", "en-US")))
+expect("review in another case, blank class", (r.returncode, r.stderr, translations(rows).get(("DB 1", "0001"))),
+       (0, "", ("Emergency stop", "", "en-US")))
 
 # --- Lists refused with the line: nothing dropped or taken without a word. ---
 run("export", "--format", "hmi-tags", A, "-o", path("tags.xlsx"))
