@@ -97,6 +97,9 @@ got = translations(rows)
 expect("alarm file as list: translations and classes", {k: v for k, v in got.items() if k[1] <= "0003"},
        {("DB 1", "0001"): ("Emergency stop", "Warnings", ""), ("DB 1", "0002"): ("Door open", "Errors", ""),
         ("DB 1", "0003"): ("", "Errors", "")})
+r = run("diff", LIST, path("A.alarms.csv"))
+expect("list against its alarm file: no translation changed", r.stdout.splitlines()[-1:],
+       ["13 hinzugefügt, 0 entfernt, 0 geändert, 3 gleich"])
 r = run("export", "--format", "alarms-csv", "--texts", path("A.alarms.csv"), A, "-o", path("A2.alarms.csv"))
 again = utf16_lines("A2.alarms.csv")
 expect("alarm file again: no doubled prefix", [l for l in again if "en-US=en-US=" in l or "de-DE=de-DE=" in l], [])
