@@ -10,6 +10,7 @@
 #include "base/utf8.h"
 #include "base/file_names.h"
 #include "base/io_error.h"
+#include "engine/db_layout.h"
 #include "engine/import_file.h"
 #include "export/message_file.h"
 #include "export/message_table.h"
@@ -40,6 +41,13 @@ std::string Quoted(std::string_view field)
     while (end > 0 && (static_cast<unsigned char>(field[end]) & 0xC0) == 0x80)
         --end;
     return std::string(field.substr(0, end)) + "…";
+}
+
+// "DB 13" and "DB13" are one block.
+bool SameBlock(const std::string& a, const std::string& b)
+{
+    const auto n = DbNumberOf(a);
+    return n ? n == DbNumberOf(b) : a == b;
 }
 
 bool Has(const std::vector<std::string>& codes, const std::string& code)
@@ -193,7 +201,7 @@ TranslationList::TranslationList(const LanguageOptions& options, const std::stri
         if (!number)
             return;
         const std::string name(UnquotedBlockName(row.block));
-        if (!name.empty() && name != wanted) {
+        if (!name.empty() && !SameBlock(name, wanted)) {
             if (otherBlocks_.size() < kNamedBlocks && !Has(otherBlocks_, name))
                 otherBlocks_.push_back(name);
             return;

@@ -178,6 +178,10 @@ r, rows = exported_csv("--texts", both, C)
 expect("list of DB 1 and 2 for DB 3", (r.returncode, r.stderr.splitlines()[:1]),
        (0, [both + ": kein Baustein „DB 3“ in der Liste, nur „DB 1“, „DB 2“; seine Meldungen bleiben ohne Übersetzungen"]))
 
+spelled = write("spelled.csv", "\r\n".join([HEAD, "0002;Lüfter;5;DB2;Fan;;", ""]))
+r, rows = exported_csv("--texts", spelled, B)
+expect("DB2 is DB 2", (r.returncode, r.stderr, translations(rows).get(("DB 2", "0002"))), (0, "", ("Fan", "", "")))
+
 # --- What a list says that was lost: review codes, blank classes. ---
 kept = write("kept.csv", "\r\n".join([HEAD, "0001;Not-Aus;4;DB 1;Emergency stop;  ;en-us", ""]))
 r, rows = exported_csv("--texts", kept, A)
