@@ -60,15 +60,16 @@ struct LanguageOptions {
 using NoteSink = std::function<void(const std::string&)>;
 
 // An earlier message list, one block's rows at a time: read for each
-// source, it holds the rows of that source's block (every row when the
-// list names one block or none), so that memory stays with one block
-// whatever the number of sources.
+// source, it holds the rows of that source's block and those that name
+// none, so that memory stays with one block whatever the number of sources.
 class TranslationList {
 public:
     // Reads the list's rows for `block` (code page 1252, as the source
-    // gives it). Throws ExportError, IoError, XlsxReadError and
-    // ImportFormatError as ReadTextTable does, ExportError for a text that
-    // cannot stand in a table (the row and language named).
+    // gives it; "DB13" is "DB 13"), and those that name no block; a list
+    // that names only other blocks gives nothing, and NoteVanished says so.
+    // Throws ExportError, IoError, XlsxReadError and ImportFormatError as
+    // ReadTextTable does, ExportError for a text that cannot stand in a
+    // table (the row and language named).
     TranslationList(const LanguageOptions& options, const std::string& block);
 
     // The languages of the list beside the source language, in the order
@@ -101,7 +102,10 @@ private:
 
 // Reads the whole list once: its further languages in column order, every
 // translation and class checked (ExportError naming the row and column),
-// before anything is written. Throws what ReadTextTable throws.
+// before anything is written. Refused too: a list without a message, a
+// number that is none from 1 to 9999, a number given twice in one block
+// with other contents, a "Zu prüfen" code without its column. Throws what
+// ReadTextTable throws.
 std::vector<std::string> CheckTranslationList(const LanguageOptions& options);
 
 // The languages an export writes, never the source language: the chosen

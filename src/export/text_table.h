@@ -21,9 +21,13 @@ struct TextTable {
 // one, or code page 1252), an .xlsx workbook's first sheet or the sheet
 // `sheet` (text cells only in the text column), a JSON list as export
 // writes it, or an import file (code page 1252 or UTF-8). A list with
-// languages gives each row its "Text [xx-XX]" texts, "Klasse" and
-// "Zu prüfen"; TextChoice::language picks its "Text [xx-XX]" as the text. A header row names its columns ("Nummer" or "Nr",
-// "Text", "Meldung" or "Meldetext", "Baustein"); without one, number and
+// languages gives each row its "Text [xx-XX]" texts (each language once, by
+// a code as CodeFault takes it; an alarm file's "xx-XX=" taken off), "Klasse"
+// ("Alarm class"; blanks alone are none) and "Zu prüfen" (codes spelled as
+// their columns); TextChoice::language picks its "Text [xx-XX]" as the text.
+// A field of more than 32767 characters is refused, naming line and column.
+// A header row names its columns ("Nummer" or "Nr", "Text", "Meldung" or
+// "Meldetext", "Baustein"); without one, number and
 // text stand in the first two columns and the block ("DB 13", "\"Name\"")
 // in the fourth, as export writes them. Under export's own header the text
 // marks of text_protection.h are taken off; elsewhere a text that begins
@@ -52,7 +56,8 @@ struct TextChoice {
 // file (256 KiB), one record and the distinct block names, not the table.
 // Gives the block name. Where a table has a trigger bit, the number is bit + 1,
 // never an ID; its trigger tag, unless "DB n", becomes a symbolic name in
-// quotes. Without `sheet`, a workbook's sheet "DiscreteAlarms" is read;
+// quotes. Without `sheet`, a workbook's sheet "DiscreteAlarms" is read, and
+// for TextChoice::everyBlock every sheet of a workbook of several;
 // alarms of other kinds (the other "...Alarms" sheets, rows whose "Alarm
 // type" is not discrete) are skipped, and `notes` gets one German line
 // (UTF-8) counting them.

@@ -36,9 +36,10 @@ AlarmFileLayout ReadAlarmFileTemplate(const std::string& path);
 // (options.templatePath), else the built-in one, stamped with `when`. Per
 // alarm: number = ID (first ID - 1 + message number), class from the alarm,
 // else --class, else the template's, else "Errors"; the trigger tag and bit
-// as in the alarm workbook; the source language's text ("de-DE=Text"), the
-// further languages' from the alarm's translations ("en-US=" where there is
-// none). `notes` names the template's languages left empty. Throws
+// as in the alarm workbook, and so the acknowledgement; the source
+// language's text ("de-DE=Text"), the further languages' from the alarm's
+// translations ("en-US=" where there is none). `notes` names the template's
+// languages left empty and the alarms without acknowledgement bit. Throws
 // ExportError, IoError; a failure leaves the old file.
 std::int64_t WriteAlarmFile(const std::vector<AlarmSource>& sources, const AlarmWorkbookOptions& options,
                             const std::string& output, std::time_t when, std::vector<std::string>& notes);

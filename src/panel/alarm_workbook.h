@@ -15,7 +15,9 @@ namespace velmar {
 struct AlarmWorkbookOptions {
     std::string tag;                        // trigger tag; empty: each source's block name
     std::optional<std::string> alarmClass;  // else the template's, else "Errors"
-    std::optional<std::string> language;    // else the template's first, else "de-DE"
+    // The AWL texts' language, else "de-DE"; a template's column of another
+    // language gets the translations, and a language named needs its column.
+    std::optional<std::string> language;
     // The further languages written beside the source language, in order;
     // their texts come from each alarm's translations.
     std::vector<std::string> languages;
@@ -45,10 +47,13 @@ const SheetLayout& AlarmSheetOf(const PanelTemplate& layout);
 // name (tag_number), its text in each language's column (the source
 // language's from the AWL, the others from its translations), class (the
 // alarm's, else the option, the template's, "Errors"), trigger tag and the
-// bit of its BOOL's address; acknowledgement, group and report keep the
-// template's value, else "<No value>", 0 and "False"; unknown columns keep
-// the template's value. `notes` names the template's languages the list
-// lacks, and a tag sheet of the template, which the tag workbook takes. Throws ExportError for a layout without the columns an alarm needs,
+// bit of its BOOL's address; an acknowledgement tag keeps the template's
+// value (its trigger tag becomes the alarm's), its bit the template's offset
+// from the trigger bit (trigger_tag.h); group and report keep the template's
+// value, else "<No value>", 0 and "False"; unknown columns keep the
+// template's value. `notes` names the template's languages the list lacks,
+// the alarms left without acknowledgement bit, and a tag sheet of the
+// template, which the tag workbook takes. Throws ExportError for a layout without the columns an alarm needs,
 // for sources on the same tag or DB and for IDs beyond 2147483647.
 PanelWorkbook AlarmWorkbook(const std::vector<AlarmSource>& sources, const AlarmWorkbookOptions& options,
                             const PanelTemplate* layout, std::vector<std::string>& notes);
