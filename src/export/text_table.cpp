@@ -1187,10 +1187,26 @@ std::string FromJson(const std::string& path, const RowSink& sink, const TextCho
     };
     BlockChoice blocks(path, choice);
     std::vector<TextRow> pending;  // one source's
+    std::string messageKey;        // the message's key being read
+    bool inTranslations = false;
+    std::vector<std::string> codes;  // of the message's "translations" so far
     auto callback = [&](int depth, nlohmann::json::parse_event_t event, Json& parsed) {
         using Event = nlohmann::json::parse_event_t;
         if ((event == Event::object_start && depth == 4) || (event == Event::key && parsed == "number"))
             messageLine = file.Line();
+        // A language twice in "translations" would be one value: refused.
+        if (event == Event::key && depth == 5)
+            messageKey = parsed.get<std::string>();
+        if (event == Event::object_start && depth == 5)
+            inTranslations = messageKey == "translations", codes.clear();
+        if (event == Event::object_end && depth == 5)
+            inTranslations = false;
+        if (event == Event::key && depth == 6 && inTranslations) {
+            std::string code = parsed.get<std::string>();
+            if (std::find(codes.begin(), codes.end(), code) != codes.end())
+                fail("Zeile " + IntToStr(file.Line()) + ": \"translations\": die Sprache " + code + " steht zweimal");
+            codes.push_back(std::move(code));
+        }
         if (event != Event::object_end)
             return true;
         if (depth == 4) {

@@ -223,12 +223,16 @@ JSON_CASES = [
     ("JSON code with a blank", {"en US": "a"}, "Zeile 1: \"translations\": „en US“ ist kein Sprachcode wie en-US"),
     ("JSON empty code", {"": "a"}, "Zeile 1: \"translations\": „“ ist kein Sprachcode wie en-US"),
     ("JSON number as translation", {"en-US": 5}, "Zeile 1: \"translations\": „en-US“ ist kein Text"),
+    ("JSON language twice", '{"en-US": "a", "en-US": "b"}', "Zeile 1: \"translations\": die Sprache en-US steht zweimal"),
+    ("JSON language twice in two cases", {"en-US": "a", "en-us": "b"},
+     "Zeile 1: \"translations\": die Sprache en-us steht zweimal (auch „en-US“)"),
 ]
 for name, content, refusal in CASES + JSON_CASES:
-    if isinstance(content, dict):
-        doc = {"sources": [{"messages": [{"number": "0001", "text": "Not-Aus", "translations": content}],
+    if isinstance(content, dict) or name.startswith("JSON"):
+        doc = {"sources": [{"messages": [{"number": "0001", "text": "Not-Aus", "translations": "TRANSLATIONS"}],
                             "block": "DB 1"}]}
-        listed = write("case.json", json.dumps(doc, ensure_ascii=False))
+        translated = content if isinstance(content, str) else json.dumps(content, ensure_ascii=False)
+        listed = write("case.json", json.dumps(doc).replace('"TRANSLATIONS"', translated))
     elif content is None:
         listed = path("tags.xlsx" if "tags" in name else "formula.xlsx")
     else:
