@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <optional>
 #include <thread>
 
@@ -105,6 +106,18 @@ std::string Prefixed(std::string members)
         members = Replaced(members, "</" + tag + ">", "</i:" + tag + ">");
     }
     return members;
+}
+
+// With VELMAR_FUZZ_SEEDS set (fuzz/make_seeds.sh), a fixture is also a seed
+// of the reader's fuzz target there: its first byte 0 keeps the reader's
+// own bounds, 1 takes the target's small ones.
+void Seed(const std::string& name, const std::string& file)
+{
+    const char* folder = std::getenv("VELMAR_FUZZ_SEEDS");
+    if (!folder || !*folder)
+        return;
+    testing::WriteBytes(std::string(folder) + "/" + name, '\0' + file);
+    testing::WriteBytes(std::string(folder) + "/" + name + "_small", '\1' + file);
 }
 
 // The 1-based line of the first `needle`.
@@ -224,6 +237,7 @@ TEST(PortalXml, ReadsTheMembersOfABlockWithEveryLanguage)
     const std::string file =
         Replaced(Export(kMembers), "<Section Name=\"Static\">",
                  "<Section Name=\"Input\">" + Bool("NotAStaticOne") + "</Section><Section Name=\"Static\">");
+    Seed("block", file);
     TempDir dir;
     const std::string path = dir.Write("Alarms_Hall2.xml", file);
     ExpectBlock(ReadPortalXml(path), Expected(file));
@@ -258,6 +272,8 @@ TEST(PortalXml, ReadsEveryVersionsNamespaceAndBothLayouts)
             file = Replaced(file, "<Section Name=", "<i:Section Name=");
             file = Replaced(file, "</Section>", "</i:Section>");
         }
+        if (c.prefixed)
+            Seed("prefixed", file);
         TempDir dir;
         const std::string path = dir.Write("db.xml", file);
         PortalBlock want = Expected(file);
@@ -285,6 +301,7 @@ TEST(PortalXml, ReadsAPlcDataType)
         "    </AttributeList>\r\n"
         "  </SW.Types.PlcStruct>\r\n"
         "</Document>\r\n";
+    Seed("type", file);
     TempDir dir;
     const PortalBlock block = ReadPortalXml(dir.Write("UDT_Valve.xml", file));
     PortalBlock want;
