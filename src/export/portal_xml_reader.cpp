@@ -96,6 +96,7 @@ struct Reader {
     std::size_t entries = 0;
     std::size_t held = 0;
     bool haveName = false;
+    bool seenRoot = false;
 
     Reader(const std::string& p, const PortalXmlLimits& l, PortalBlock& b) : path(p), limits(l), block(b) {}
 
@@ -298,6 +299,7 @@ struct Reader {
                 return;
             }
             child.kind = Kind::Document;
+            seenRoot = true;
         } else {
             child.kind = Child(stack.back(), name, attrs, child);
         }
@@ -364,6 +366,28 @@ struct Reader {
             return;
         }
         text.append(data, static_cast<std::size_t>(len));
+    }
+
+    std::string ParseError(XML_Error code) const
+    {
+        switch (code) {
+        case XML_ERROR_UNDEFINED_ENTITY:
+            return "Entität im XML, die liest Velmar nicht";
+        case XML_ERROR_NO_ELEMENTS:
+            return seenRoot ? "die Datei endet, bevor das XML endet" : "keine XML-Datei oder leer";
+        case XML_ERROR_UNCLOSED_TOKEN:
+        case XML_ERROR_PARTIAL_CHAR:
+        case XML_ERROR_UNCLOSED_CDATA_SECTION:
+            return "die Datei endet, bevor das XML endet";
+        case XML_ERROR_TAG_MISMATCH:
+            return "fehlerhaftes XML, das Ende-Tag passt nicht zum offenen Element";
+        case XML_ERROR_INVALID_TOKEN:
+            return "fehlerhaftes XML oder ein Zeichen, das kein UTF-8 ist";
+        case XML_ERROR_JUNK_AFTER_DOC_ELEMENT:
+            return "fehlerhaftes XML, hinter dem Dokument steht noch etwas";
+        default:
+            return "fehlerhaftes XML";
+        }
     }
 
     // The handlers' bodies: nothing may be thrown through expat.
@@ -435,12 +459,9 @@ struct Reader {
             if (!failed.empty())
                 Fail(failedLine, failedColumn, failed);
             if (status == XML_STATUS_ERROR) {
-                const XML_Error code = XML_GetErrorCode(parser);
                 Fail(static_cast<std::int64_t>(XML_GetErrorLineNumber(parser)),
                      static_cast<std::int64_t>(XML_GetErrorColumnNumber(parser)) + 1,
-                     code == XML_ERROR_UNDEFINED_ENTITY ? "Entität im XML, die liest Velmar nicht"
-                     : code == XML_ERROR_NO_ELEMENTS    ? "keine XML-Datei oder leer"
-                                                        : "fehlerhaftes XML");
+                     ParseError(XML_GetErrorCode(parser)));
             }
             if (fed - static_cast<std::int64_t>(lastEvent) > static_cast<std::int64_t>(limits.pendingBytes)) {
                 Fail(static_cast<std::int64_t>(XML_GetCurrentLineNumber(parser)),
