@@ -18,13 +18,14 @@ struct PortalXmlLimits {
     std::size_t commentBytes = 64 * 1024;       // one comment in one language
     std::size_t heldBytes = 16 * 1024 * 1024;   // everything kept, together
     std::size_t pendingBytes = 1024 * 1024;     // one tag with its attributes, one XML comment
+                                                // (measured after each piece of 64 KiB read)
 };
 
 // Reads the portal's XML export of a global DB (SW.Blocks.GlobalDB, its
 // section "Static") or of a PLC data type (SW.Types.PlcStruct, its section
 // "None"): name, number, memory layout and the members in declaration order,
 // each with the line of its Member element and its comments by culture code
-// ("de-DE"); empty comments are left out. Elements are matched by their
+// ("de-DE", the empty code for a text without one); empty ones are left out. Elements are matched by their
 // local name, so every version of the interface's namespace reads alike. A
 // member's own Sections (a UDT's members, where an export lists them) become
 // its members. Member attributes and start values are not read.
