@@ -2,7 +2,8 @@
 # Writes the seeds of the reader targets (fuzz/corpus/table, xlsx,
 # alarm_template, alarm_file) from the export of examples/DB13.AWL, a workbook written
 # by openpyxl (Debian's python3-openpyxl) and small tables in every
-# encoding. Run by hand when the formats change:
+# encoding, and those of portal_xml from the fixtures of its reader's tests
+# (export_tests beside velmar-cli). Run by hand when the formats change:
 #
 #   fuzz/make_seeds.sh [VELMAR_CLI]
 set -euo pipefail
@@ -10,7 +11,8 @@ cd "$(dirname "$0")/.."
 cli=${1:-build/bin/velmar-cli}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p fuzz/corpus/table fuzz/corpus/xlsx fuzz/corpus/alarm_template fuzz/corpus/alarm_file
+mkdir -p fuzz/corpus/table fuzz/corpus/xlsx fuzz/corpus/alarm_template fuzz/corpus/alarm_file fuzz/corpus/portal_xml
+VELMAR_FUZZ_SEEDS=fuzz/corpus/portal_xml "$(dirname "$cli")/export_tests" --gtest_filter='PortalXml.Reads*' >/dev/null
 "$cli" export examples/DB13.AWL -o "$work/db.csv" >/dev/null
 "$cli" export --format xlsx examples/DB13.AWL -o "$work/db.xlsx" >/dev/null
 "$cli" export --format hmi-alarms examples/DB13.AWL -o "$work/hmi.xlsx" >/dev/null

@@ -14,6 +14,7 @@
 # generate --texts reads them), xlsx (the workbook reader: XML parts in a
 # valid zip, or raw zips), alarm_template (workbooks as alarm templates),
 # alarm_file (the panels' UTF-16 alarm file, read back and as template),
+# portal_xml (the portal's XML block exports, with its bounds and small ones),
 # diff (diff's list readers through a small window beside one window over
 # everything).
 # The long run, some ten million runs of the engine target:
@@ -26,7 +27,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(engine engine_long length command_line check table xlsx alarm_template alarm_file diff)
+[ ${#targets[@]} -gt 0 ] || targets=(engine engine_long length command_line check table xlsx alarm_template alarm_file portal_xml diff)
 build=${VELMAR_FUZZ_BUILD:-build-fuzz}
 jobs=$(nproc 2>/dev/null || echo 2)
 
@@ -58,7 +59,7 @@ for target in "${targets[@]}"; do
     # process of 1 GB (ASan's share included) is a finding.
     limits=()
     case "$target" in
-    table | xlsx | alarm_template) limits=(-malloc_limit_mb=64 -rss_limit_mb=1024 -max_len=65536) ;;
+    table | xlsx | alarm_template | portal_xml) limits=(-malloc_limit_mb=64 -rss_limit_mb=1024 -max_len=65536) ;;
     esac
     status=0
     TMPDIR="$work/$target/tmp" "$build/bin/fuzz_$target" \

@@ -19,4 +19,16 @@ inline std::optional<std::size_t> HeapInUse()
 #endif
 }
 
+// The same with the blocks the C library maps on their own (glibc hands
+// large ones out that way, beside the heap that HeapInUse counts).
+inline std::optional<std::size_t> HeapAndMappedInUse()
+{
+#if defined(__GLIBC__)
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#else
+    return std::nullopt;
+#endif
+}
+
 }  // namespace velmar::testing
