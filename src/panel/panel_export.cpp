@@ -10,6 +10,8 @@
 #include "panel/alarm_file.h"
 #include "panel/tag_file.h"
 #include "panel/tag_workbook.h"
+#include "panel/unified_alarm_workbook.h"
+#include "panel/unified_tag_workbook.h"
 
 namespace velmar {
 
@@ -86,6 +88,18 @@ AlarmExport ExportTags(const std::vector<std::string>& sources, const AlarmWorkb
     return ExportWorkbook(sources, options, output, languages, note, TagWorkbook);
 }
 
+AlarmExport ExportUnifiedAlarms(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
+                                const std::string& output, const LanguageOptions& languages, const NoteSink& note)
+{
+    return ExportWorkbook(sources, options, output, languages, note, UnifiedAlarmWorkbook);
+}
+
+AlarmExport ExportUnifiedTags(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
+                              const std::string& output, const LanguageOptions& languages, const NoteSink& note)
+{
+    return ExportWorkbook(sources, options, output, languages, note, UnifiedTagWorkbook);
+}
+
 const std::vector<PanelFormat>& PanelFormats()
 {
     static const std::vector<PanelFormat> formats = {
@@ -93,6 +107,8 @@ const std::vector<PanelFormat>& PanelFormats()
         {"hmi-tags", "_Tags.xlsx", "Variable", "Variablen", ExportTags},
         {"alarms-csv", ".alarms.csv", "Alarm", "Alarme", ExportAlarmFile},
         {"tags-csv", ".tags.csv", "Variable", "Variablen", ExportTagFile},
+        {"unified-alarms", "_Unified_Alarme.xlsx", "Alarm", "Alarme", ExportUnifiedAlarms},
+        {"unified-tags", "_Unified_Variablen.xlsx", "Variable", "Variablen", ExportUnifiedTags},
     };
     return formats;
 }
