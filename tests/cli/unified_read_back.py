@@ -233,7 +233,9 @@ with tempfile.TemporaryDirectory() as folder:
             "%DB13.DBX0.0", NVT, "False", NVT, 0, NVT, "Cyclic on use", "T500ms", "None", NVT, "None", NVT, "False",
             10, 0, 100, 0, "False", "None", NVT, "False", "Local"))
     r = run("export", "--format", "hmi-tags", "--template", tmpl_t, src, "-o", os.path.join(folder, "comfort.xlsx"))
-    expect("hmi-tags with the Unified template", (r.returncode, r.stderr), (0, ""))
+    expect("hmi-tags with the Unified template", (r.returncode, r.stderr, r.stdout.splitlines()[0]),
+           (0, "", "Hinweis: Die Vorlage ist ein Variablen-Export der Unified-Panels; deren Variablen, eine je "
+                   "Meldung, schreibt --format unified-tags"))
     expect("hmi-tags with the Unified template: sheets",
            openpyxl.load_workbook(os.path.join(folder, "comfort.xlsx")).sheetnames, ["Hmi Tags", "Multiplexing"])
 
