@@ -1,6 +1,7 @@
 #include "panel/unified_tag.h"
 
-#include <map>
+#include <algorithm>
+#include <tuple>
 #include <utility>
 
 #include "base/numbers.h"
@@ -47,37 +48,77 @@ MessageTag MessageTagOf(const AlarmSource& source, const Alarm& alarm, const std
     return result;
 }
 
+namespace {
+
+// FNV-1a of a name without regard to case.
+std::uint64_t NameHash(const std::string& name)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    for (const char ch : CaselessKey(name)) {
+        h ^= static_cast<unsigned char>(ch);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+}  // namespace
+
 void RefuseClashingNames(const std::vector<AlarmSource>& sources, const std::string& tag,
                          std::optional<std::int32_t> db)
 {
-    struct Seen {
-        const AlarmSource* source;
-        std::int64_t line;
+    // Each name as its hash beside the message's place, not as text: memory
+    // 16 bytes a name, whatever the names' length. Equal hashes are then
+    // compared by their names; the clash of the earliest second message is
+    // named.
+    struct Place {
+        std::uint64_t hash;
+        std::uint32_t source, alarm;
     };
-    std::map<std::string, Seen> alarms;
-    std::map<std::string, Seen> tags;
-    auto take = [](std::map<std::string, Seen>& seen, const std::string& name, const AlarmSource& source,
-                   const Alarm& alarm) {
-        const auto [it, fresh] = seen.try_emplace(CaselessKey(name), Seen{&source, alarm.line});
-        if (fresh)
-            return;
-        const Seen& first = it->second;
-        const std::string at = first.source == &source
-                                   ? source.source + ": Zeile " + IntToStr(first.line) + " und Zeile " +
-                                         IntToStr(alarm.line)
-                                   : first.source->source + ": Zeile " + IntToStr(first.line) + " und " +
-                                         source.source + ": Zeile " + IntToStr(alarm.line);
-        throw ExportError(at + ": beide Meldungen hießen „" + name +
-                          "“ (Namen der Panels tragen nur Buchstaben, Ziffern und _); die Namen unterscheidbar "
-                          "machen oder die Quellen einzeln exportieren");
+    const auto name = [&](const Place& p, bool alarmName) {
+        const MessageTag names = MessageTagOf(sources[p.source], sources[p.source].alarms[p.alarm], tag, db);
+        return alarmName ? names.alarmName : names.tagName;
     };
-    for (const AlarmSource& source : sources) {
-        for (const Alarm& alarm : source.alarms) {
-            const MessageTag names = MessageTagOf(source, alarm, tag, db);
-            take(alarms, names.alarmName, source, alarm);
-            take(tags, names.tagName, source, alarm);
+    std::optional<std::pair<Place, Place>> clash;  // first, second
+    std::string clashName;
+    for (const bool alarmName : {true, false}) {
+        std::vector<Place> places;
+        for (std::uint32_t s = 0; s < sources.size(); ++s) {
+            for (std::uint32_t a = 0; a < sources[s].alarms.size(); ++a) {
+                const Place p{0, s, a};
+                places.push_back({NameHash(name(p, alarmName)), s, a});
+            }
         }
+        const auto order = [](const Place& x, const Place& y) {
+            return std::tie(x.source, x.alarm) < std::tie(y.source, y.alarm);
+        };
+        std::stable_sort(places.begin(), places.end(), [](const Place& x, const Place& y) { return x.hash < y.hash; });
+        for (std::size_t i = 0; i + 1 < places.size(); ++i) {
+            for (std::size_t j = i + 1; j < places.size() && places[j].hash == places[i].hash; ++j) {
+                const std::string n = name(places[i], alarmName);
+                if (CaselessKey(n) != CaselessKey(name(places[j], alarmName)))
+                    continue;
+                if (!clash || order(places[j], clash->second)) {
+                    clash = std::pair{places[i], places[j]};
+                    clashName = n;
+                }
+            }
+        }
+        if (clash)
+            break;
     }
+    if (!clash)
+        return;
+    const AlarmSource& first = sources[clash->first.source];
+    const AlarmSource& second = sources[clash->second.source];
+    const std::int64_t firstLine = first.alarms[clash->first.alarm].line;
+    const std::int64_t secondLine = second.alarms[clash->second.alarm].line;
+    const std::string at = &first == &second
+                               ? first.source + ": Zeile " + IntToStr(firstLine) + " und Zeile " + IntToStr(secondLine)
+                               : first.source + ": Zeile " + IntToStr(firstLine) + " und " + second.source +
+                                     ": Zeile " + IntToStr(secondLine);
+    throw ExportError(at + ": beide Meldungen hießen „" + clashName +
+                      "“ (Namen der Panels tragen nur Buchstaben, Ziffern und _); die Namen unterscheidbar machen oder "
+                      "die Quellen einzeln exportieren");
 }
 
 }  // namespace velmar
