@@ -197,6 +197,8 @@ TEST(UnifiedWorkbookTest, NamesThatWouldClashAreRefusedWithBothLines)
 {
     AlarmSource one = PortalBlock(false);
     one.alarms[1].name = "Pumps_ContactorNotON.1";  // Alarms_DB_Pumps_ContactorNotON_1 again
+    AlarmSource cased = PortalBlock(false);
+    cased.alarms[2].name = "PUMPS.CONTACTORNOTON_1";  // the panels' names ignore case
     AlarmSource other = PortalBlock(false);
     other.source = "Zweiter.xml";
     const struct {
@@ -205,6 +207,8 @@ TEST(UnifiedWorkbookTest, NamesThatWouldClashAreRefusedWithBothLines)
     } cases[] = {
         {{one}, "Alarms_DB.xml: Zeile 11 und Zeile 12: beide Meldungen hie\u00dfen \u201e"
                 "Alarms_DB_Pumps_ContactorNotON_1\u201c"},
+        {{cased}, "Alarms_DB.xml: Zeile 11 und Zeile 13: beide Meldungen hie\u00dfen \u201e"
+                  "Alarms_DB_Pumps_ContactorNotON_1\u201c"},
         {{PortalBlock(false), other}, "Alarms_DB.xml: Zeile 11 und Zweiter.xml: Zeile 11: beide Meldungen hie\u00dfen "
                                       "\u201eAlarms_DB_Pumps_ContactorNotON_1\u201c"},
     };
