@@ -264,6 +264,9 @@ TEST(UnifiedWorkbookTest, TheWorkbookReadsBack)
     const std::string portal = dir.File("portal.xlsx");
     const PanelWorkbook book = UnifiedAlarmWorkbook({PortalBlock(true)}, options, nullptr, notes);
     WriteWorkbook(portal, book.sheets, book.properties);
+    const std::string standard = dir.File("standard.xlsx");
+    const PanelWorkbook standardBook = UnifiedAlarmWorkbook({PortalBlock(false)}, options, nullptr, notes);
+    WriteWorkbook(standard, standardBook.sheets, standardBook.properties);
     const std::string classic = dir.File("classic.xlsx");
     const PanelWorkbook classicBook = UnifiedAlarmWorkbook({ClassicBlock("DB 13")}, options, nullptr, notes);
     WriteWorkbook(classic, classicBook.sheets, classicBook.properties);
@@ -277,6 +280,8 @@ TEST(UnifiedWorkbookTest, TheWorkbookReadsBack)
         {portal, {"de-DE", "", false, 101},
          {{"1", "Sch\u00fctz nicht EIN", ""}, {"2", "\u00dcberlast", ""}, {"3", "St\u00f6rung 3", ""}}, ""},
         {portal, {"pl-PL", "", false, 101}, {{"1", "Stycznik", ""}, {"2", "", ""}, {"3", "Usterka 3", ""}}, ""},
+        {standard, {"en-US", "", false, 101},
+         {{"1", "Contactor not ON", ""}, {"2", "Overload", ""}, {"3", "", ""}}, ""},
         // Without the first ID the portal alarms' numbers are their IDs.
         {portal, {"en-US", "", false, {}},
          {{"101", "Contactor not ON", ""}, {"102", "Overload", ""}, {"103", "", ""}}, ""},
