@@ -166,6 +166,13 @@ SheetLayout BuiltInUnifiedAlarmLayout(const std::vector<std::string>& languages)
 PanelWorkbook UnifiedAlarmWorkbook(const std::vector<AlarmSource>& sources, const AlarmWorkbookOptions& options,
                                    const PanelTemplate* layout, std::vector<std::string>& notes)
 {
+    return CollectRows([&](WorkbookSink& out) { return WriteUnifiedAlarms(sources, options, layout, notes, out); });
+}
+
+std::vector<WorkbookProperty> WriteUnifiedAlarms(const std::vector<AlarmSource>& sources,
+                                                 const AlarmWorkbookOptions& options, const PanelTemplate* layout,
+                                                 std::vector<std::string>& notes, WorkbookSink& out)
+{
     // The source's texts are in the language of its comments, whatever
     // languages a template's columns have.
     const std::string language = options.language.value_or("de-DE");
@@ -183,16 +190,16 @@ PanelWorkbook UnifiedAlarmWorkbook(const std::vector<AlarmSource>& sources, cons
     }
     RefuseClashingNames(sources, options.tag, options.db);
     const std::vector<std::int64_t> offsets = AlarmIdOffsets(sources, options.firstId, "ID");
-    WorkbookSheet alarms{alarmLayout.name, {HeaderRow(alarmLayout)}};
+    out.BeginSheet(alarmLayout.name);
+    out.AddRow(HeaderRow(alarmLayout));
     for (std::size_t s = 0; s < sources.size(); ++s) {
         for (const Alarm& alarm : sources[s].alarms) {
-            alarms.rows.push_back(AlarmRow(alarmLayout, language, options,
-                                           MessageTagOf(sources[s], alarm, options.tag, options.db),
-                                           offsets[s] + alarm.number, alarm));
+            out.AddRow(AlarmRow(alarmLayout, language, options, MessageTagOf(sources[s], alarm, options.tag, options.db),
+                                offsets[s] + alarm.number, alarm));
         }
     }
     const auto version = layout ? layout->Property(kVersionProperty) : std::nullopt;
-    return {{std::move(alarms)}, {{std::string(kVersionProperty), version.value_or(std::string(kVersion))}}};
+    return {{std::string(kVersionProperty), version.value_or(std::string(kVersion))}};
 }
 
 }  // namespace velmar

@@ -28,4 +28,10 @@ SheetLayout BuiltInUnifiedAlarmLayout(const std::vector<std::string>& languages)
 PanelWorkbook UnifiedAlarmWorkbook(const std::vector<AlarmSource>& sources, const AlarmWorkbookOptions& options,
                                    const PanelTemplate* layout, std::vector<std::string>& notes);
 
+// The same, each row into `out` once it is made, after every refusal;
+// gives the workbook's properties.
+std::vector<WorkbookProperty> WriteUnifiedAlarms(const std::vector<AlarmSource>& sources,
+                                                 const AlarmWorkbookOptions& options, const PanelTemplate* layout,
+                                                 std::vector<std::string>& notes, WorkbookSink& out);
+
 }  // namespace velmar

@@ -121,4 +121,21 @@ void RefuseClashingNames(const std::vector<AlarmSource>& sources, const std::str
                       "die Quellen einzeln exportieren");
 }
 
+PanelWorkbook CollectRows(const std::function<std::vector<WorkbookProperty>(WorkbookSink&)>& write)
+{
+    class Collector : public WorkbookSink {
+    public:
+        explicit Collector(PanelWorkbook& book) : book_(book) {}
+        void BeginSheet(const std::string& name) override { book_.sheets.push_back({name, {}}); }
+        void AddRow(const WorkbookRow& row) override { book_.sheets.back().rows.push_back(row); }
+
+    private:
+        PanelWorkbook& book_;
+    };
+    PanelWorkbook book;
+    Collector collector(book);
+    book.properties = write(collector);
+    return book;
+}
+
 }  // namespace velmar

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "export/workbook.h"
 #include "panel/alarm_list.h"
+#include "panel/alarm_workbook.h"
 
 namespace velmar {
 
@@ -34,5 +37,9 @@ MessageTag MessageTagOf(const AlarmSource& source, const Alarm& alarm, const std
 // one (without regard to case): ExportError naming both lines.
 void RefuseClashingNames(const std::vector<AlarmSource>& sources, const std::string& tag,
                          std::optional<std::int32_t> db);
+
+// The rows that `write` makes, held as a whole workbook, with the
+// properties it gives.
+PanelWorkbook CollectRows(const std::function<std::vector<WorkbookProperty>(WorkbookSink&)>& write);
 
 }  // namespace velmar

@@ -144,6 +144,13 @@ SheetLayout BuiltInUnifiedTagLayout(const std::vector<std::string>& languages)
 PanelWorkbook UnifiedTagWorkbook(const std::vector<AlarmSource>& sources, const AlarmWorkbookOptions& options,
                                  const PanelTemplate* layout, std::vector<std::string>& notes)
 {
+    return CollectRows([&](WorkbookSink& out) { return WriteUnifiedTags(sources, options, layout, notes, out); });
+}
+
+std::vector<WorkbookProperty> WriteUnifiedTags(const std::vector<AlarmSource>& sources,
+                                               const AlarmWorkbookOptions& options, const PanelTemplate* layout,
+                                               std::vector<std::string>& notes, WorkbookSink& out)
+{
     const std::string language = options.language.value_or("de-DE");
     const SheetLayout* chosen = layout ? layout->Sheet(kTagSheet) : nullptr;
     const SheetLayout tags = layout ? (chosen ? *chosen : layout->sheets.front())
@@ -166,29 +173,29 @@ PanelWorkbook UnifiedTagWorkbook(const std::vector<AlarmSource>& sources, const 
     }
     RefuseClashingNames(sources, options.tag, options.db);
 
-    PanelWorkbook book;
-    book.sheets.push_back({tags.name, {HeaderRow(tags)}});
+    if (std::all_of(sources.begin(), sources.end(), [](const AlarmSource& s) { return s.alarms.empty(); }))
+        throw ExportError("Keine Variable geschrieben: keine Quelle hat Meldungen");
+    out.BeginSheet(tags.name);
+    out.AddRow(HeaderRow(tags));
     for (const AlarmSource& source : sources) {
         for (const Alarm& alarm : source.alarms)
-            book.sheets.front().rows.push_back(
-                TagRow(tags, options, language, MessageTagOf(source, alarm, options.tag, options.db), alarm));
+            out.AddRow(TagRow(tags, options, language, MessageTagOf(source, alarm, options.tag, options.db), alarm));
     }
-    if (book.sheets.front().rows.size() == 1)
-        throw ExportError("Keine Variable geschrieben: keine Quelle hat Meldungen");
     // The template's other sheets keep their headers; their rows belong to
     // the template's own tags.
     if (layout) {
         for (const SheetLayout& sheet : layout->sheets) {
-            if (&sheet != chosen && !(chosen == nullptr && &sheet == &layout->sheets.front()))
-                book.sheets.push_back({sheet.name, {HeaderRow(sheet)}});
+            if (&sheet != chosen && !(chosen == nullptr && &sheet == &layout->sheets.front())) {
+                out.BeginSheet(sheet.name);
+                out.AddRow(HeaderRow(sheet));
+            }
         }
     } else {
-        book.sheets.push_back({"Substitute Value Usage",
-                               {{Text("HMI Tag name"), Text("Substitute Value Usage")}}});
+        out.BeginSheet("Substitute Value Usage");
+        out.AddRow({Text("HMI Tag name"), Text("Substitute Value Usage")});
     }
     const auto version = layout ? layout->Property(kVersionProperty) : std::nullopt;
-    book.properties.push_back({std::string(kVersionProperty), version.value_or(std::string(kVersion))});
-    return book;
+    return {{std::string(kVersionProperty), version.value_or(std::string(kVersion))}};
 }
 
 }  // namespace velmar

@@ -24,4 +24,10 @@ SheetLayout BuiltInUnifiedTagLayout(const std::vector<std::string>& languages);
 PanelWorkbook UnifiedTagWorkbook(const std::vector<AlarmSource>& sources, const AlarmWorkbookOptions& options,
                                  const PanelTemplate* layout, std::vector<std::string>& notes);
 
+// The same, each row into `out` once it is made, after every refusal;
+// gives the workbook's properties.
+std::vector<WorkbookProperty> WriteUnifiedTags(const std::vector<AlarmSource>& sources,
+                                               const AlarmWorkbookOptions& options, const PanelTemplate* layout,
+                                               std::vector<std::string>& notes, WorkbookSink& out);
+
 }  // namespace velmar
