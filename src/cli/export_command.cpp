@@ -221,8 +221,11 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
                     "der Endung), xlsx (ein Blatt je Quelle), "
                     "json, hmi-alarms (Alarm-Arbeitsmappe für die Panels nach ProTool/Pro), hmi-tags "
                     "(deren Variablen-Arbeitsmappe mit der Triggervariablen), alarms-csv und tags-csv "
-                    "(Alarm- und Variablendatei der Panels dazwischen, UTF-16 mit Tabulatoren)")
-        ->check(CLI::IsMember({"csv", "xlsx", "json", "hmi-alarms", "hmi-tags", "alarms-csv", "tags-csv"}))
+                    "(Alarm- und Variablendatei der Panels dazwischen, UTF-16 mit Tabulatoren), "
+                    "unified-alarms und unified-tags (Alarm- und Variablen-Arbeitsmappe der Unified-Panels, "
+                    "eine BOOL-Variable je Meldung)")
+        ->check(CLI::IsMember({"csv", "xlsx", "json", "hmi-alarms", "hmi-tags", "alarms-csv", "tags-csv",
+                               "unified-alarms", "unified-tags"}))
         ->type_name("FORMAT");
     // The panel workbooks' choices, each only with the formats it means
     // something to (below).
@@ -230,25 +233,27 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
         sub->add_option("--tag", options->alarms.tag,
                         "Panel-Formate: Name der Triggervariablen (Vorgabe: Name des Bausteins)")
             ->type_name("NAME"),
-        sub->add_option("--class", options->alarmClass, "hmi-alarms, alarms-csv: Alarmklasse (Vorgabe: Errors)")
+        sub->add_option("--class", options->alarmClass, "hmi-alarms, alarms-csv, unified-alarms: Alarmklasse (Vorgabe: Errors, für "
+                        "unified-alarms Alarm)")
             ->type_name("KLASSE"),
         sub->add_option("--language", options->language,
                         "Sprache der Spalte Text, der AWL-Kommentare (Vorgabe: de-DE)")
             ->type_name("CODE"),
         sub->add_option("--first-id", options->alarms.firstId,
-                        "hmi-alarms, alarms-csv: ID (Alarmnummer) der Meldung 1 (Vorgabe: 1); ID = erste ID - 1 + "
+                        "hmi-alarms, alarms-csv, unified-alarms: ID (Alarmnummer) der Meldung 1 (Vorgabe: 1); ID = erste ID - 1 + "
                         "Nummer")
             ->check(CLI::Range(std::int64_t{1}, std::int64_t{2147483647}))
             ->type_name("ZAHL"),
         sub->add_option("--connection", options->connection,
-                        "hmi-tags, tags-csv: Verbindung der Triggervariablen (Vorgabe: HMI_Verbindung_1)")
+                        "hmi-tags, tags-csv, unified-tags: Verbindung der Triggervariablen (Vorgabe: "
+                        "HMI_Verbindung_1, für unified-tags HMI_Connection_1)")
             ->type_name("NAME"),
         sub->add_option("--db", options->db,
-                        "hmi-tags, tags-csv: DB-Nummer der Triggervariablen (Vorgabe: aus DATA_BLOCK DB n)")
+                        "hmi-tags, tags-csv, unified-tags: DB-Nummer der Triggervariablen (Vorgabe: aus DATA_BLOCK DB n)")
             ->check(CLI::Range(1, 65535))
             ->type_name("NUMMER"),
         sub->add_option("--template", options->alarms.templatePath,
-                        "hmi-alarms, hmi-tags, alarms-csv: Alarm- oder Variablen-Export der eigenen Software "
+                        "hmi-alarms, hmi-tags, alarms-csv, unified-alarms, unified-tags: Alarm- oder Variablen-Export der eigenen Software "
                         "(Arbeitsmappe, für alarms-csv eine Alarmdatei); dessen Kopfzeile wird geschrieben, "
                         "unbekannte Spalten behalten ihre Werte")
             ->type_name("MAPPE"),
@@ -283,13 +288,13 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
             throw CLI::ValidationError("-o -", "xlsx nur in eine Datei, nicht auf die Standardausgabe");
         // The formats each option means something to, in alarmOptions' order.
         const std::vector<std::string_view> fits[] = {
-            {"hmi-alarms", "hmi-tags", "alarms-csv", "tags-csv"},  // --tag
-            {"hmi-alarms", "alarms-csv"},                          // --class
-            {},                                                    // --language: every format
-            {"hmi-alarms", "alarms-csv"},                          // --first-id
-            {"hmi-tags", "tags-csv", "hmi-alarms"},                // --connection
-            {"hmi-tags", "tags-csv", "hmi-alarms"},                // --db
-            {"hmi-alarms", "hmi-tags", "alarms-csv"},              // --template
+            {"hmi-alarms", "hmi-tags", "alarms-csv", "tags-csv", "unified-alarms", "unified-tags"},  // --tag
+            {"hmi-alarms", "alarms-csv", "unified-alarms"},                                          // --class
+            {},                                                       // --language: every format
+            {"hmi-alarms", "alarms-csv", "unified-alarms"},           // --first-id
+            {"hmi-tags", "tags-csv", "hmi-alarms", "unified-tags"},   // --connection
+            {"hmi-tags", "tags-csv", "hmi-alarms", "unified-tags"},   // --db
+            {"hmi-alarms", "hmi-tags", "alarms-csv", "unified-alarms", "unified-tags"},  // --template
         };
         for (std::size_t i = 0; i < alarmOptions.size(); ++i) {
             if (alarmOptions[i]->count() == 0 || fits[i].empty() ||

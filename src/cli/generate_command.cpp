@@ -59,7 +59,7 @@ bool ReadTexts(const GenerateOptions& options, std::optional<std::int32_t> lengt
         tableBlock = ReadTextTable(options.textsTable, options.sheet, [&](TextRow&& row) {
             untranslated += options.languageChosen && row.text.empty();
             checker.Add(row);
-        }, TextChoice{options.language, options.tag, false, options.languageChosen}, &notes);
+        }, TextChoice{options.language, options.tag, false, options.languageChosen, options.firstId}, &notes);
         if (untranslated > 0)
             notes.push_back(IntToStr(untranslated) + (untranslated == 1 ? " Meldung hat" : " Meldungen haben") +
                             " keinen Text in " + options.language + ", " +
@@ -203,12 +203,19 @@ void RegisterGenerateCommand(CLI::App& app, CommandList& commands)
                                 "Nur die Zeilen dieser Triggervariablen (Alarm-Arbeitsmappe, Alarmdatei) oder dieses "
                                 "Bausteins (Spalte Baustein)")
                     ->type_name("NAME");
+    auto* firstId = sub->add_option("--first-id", options->firstId,
+                                    "Alarm-Arbeitsmappe der Unified-Panels: ID der Meldung 1 (Vorgabe: 1); Nummer = "
+                                    "ID - erste ID + 1")
+                        ->check(CLI::Range(std::int64_t{1}, std::int64_t{2147483647}))
+                        ->type_name("ZAHL");
     sub->add_option("FILE", options->fileName, "AWL-Quelle, die erzeugt wird")
         ->required()
         ->type_name("");
     sub->add_flag("--force", options->force, "Eine vorhandene Datei ersetzen");
-    sub->callback([options, name, length, texts, language, tag] {
+    sub->callback([options, name, length, texts, language, tag, firstId] {
         options->nameGiven = name->count() > 0;
+        if (firstId->count() > 0 && texts->count() == 0)
+            throw CLI::ValidationError(firstId->get_name(), "gilt nur mit --texts");
         for (const CLI::Option* option : {language, tag}) {
             if (option->count() > 0 && texts->count() == 0)
                 throw CLI::ValidationError(option->get_name(), "gilt nur mit --texts");

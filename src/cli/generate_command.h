@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -8,8 +9,8 @@
 namespace velmar {
 
 // velmar-cli generate --name NAME --length TEXT FILE [--force]
-// velmar-cli generate --texts TABLE [--sheet NAME] [--language CODE] [--tag NAME] [--name NAME] [--length TEXT]
-//                    FILE [--force]
+// velmar-cli generate --texts TABLE [--sheet NAME] [--language CODE] [--tag NAME] [--first-id N] [--name NAME]
+//                    [--length TEXT] FILE [--force]
 void RegisterGenerateCommand(CLI::App& app, CommandList& commands);
 
 struct GenerateOptions {
@@ -20,6 +21,7 @@ struct GenerateOptions {
     std::string language = "de-DE";  // the text column of an alarm workbook with several
     bool languageChosen = false;      // --language given
     std::string tag;                 // the block or trigger tag whose rows count; empty: the only one
+    std::int64_t firstId = 1;        // a Unified alarm workbook's ID of message 1
     bool nameGiven = true;
     bool lengthGiven = true;
     std::string fileName;

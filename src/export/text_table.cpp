@@ -499,6 +499,45 @@ std::string SymbolicTag(const std::string& tag)
     return '"' + tag + '"';
 }
 
+// A Unified alarm workbook (export --format unified-alarms) puts every
+// alarm on a tag of its own, trigger bit 0: its ID or its name gives the
+// number, the name the block. Told by its trigger mode, or by its alarm
+// text's column ("Alarm text [de-DE], Alarm text 1").
+bool IsUnifiedHeader(const std::string& folded)
+{
+    return folded == "trigger mode" || (folded.starts_with("alarm text [") && folded.ends_with("], alarm text 1"));
+}
+
+constexpr std::string_view kUnifiedNoValue = "<No value>";
+
+// The number at the end of a message's alarm name ("Stoermeldungen_P3_0009"),
+// and the block's name before it; nothing for a name of another form (a
+// portal block's member).
+std::optional<std::pair<std::string, std::int32_t>> NameParts(std::string_view name)
+{
+    name = TrimBlanks(name);
+    if (name.size() < 6 || name[name.size() - 5] != '_' || !IsDigits(name.substr(name.size() - 4)))
+        return std::nullopt;
+    std::string block(name.substr(0, name.size() - 5));
+    // "DB 13" was written "DB_13": a name cannot hold the blank.
+    if (block.size() > 3 && (block.starts_with("DB_") || block.starts_with("db_")) && IsDigits(block.substr(3)))
+        block[2] = ' ';
+    return std::pair{std::move(block), std::stoi(std::string(name.substr(name.size() - 4)))};
+}
+
+// A Unified alarm's number: ID - first ID + 1 with a first ID, else the
+// number its name ends with, else its ID.
+std::string UnifiedNumber(const std::string& id, const std::string& name, std::optional<std::int64_t> firstId)
+{
+    if (!firstId) {
+        if (const auto parts = NameParts(name))
+            return FormatNumber4(parts->second);
+    }
+    if (!IsDigits(id) || TrimBlanks(id).size() > 12)
+        return id;  // refused as a number by the checker
+    return IntToStr(std::stoll(std::string(TrimBlanks(id))) - firstId.value_or(1) + 1);
+}
+
 // The blocks of a table's rows: one, or the one chosen.
 class BlockChoice {
 public:
@@ -638,7 +677,21 @@ public:
             return;
         }
         std::string text = Field(record, textColumn_);
+        if (unified_ && text == kUnifiedNoValue)
+            text.clear();
         std::string blockName;
+        if (unified_) {
+            const std::string name = nameColumn_ && *nameColumn_ < record.fields.size() ? record.fields[*nameColumn_] : "";
+            const auto parts = NameParts(name);
+            if (!blocks_.Take(parts ? SymbolicTag(parts->first) : std::string()))
+                return;
+            TextRow row(record.line, UnifiedNumber(record.fields[numberColumn_], name, blocks_.Choice().firstId),
+                        std::move(text));
+            Translate(record, row);
+            row.block = parts ? SymbolicTag(parts->first) : std::string();
+            sink_(std::move(row));
+            return;
+        }
         if (blockColumn_ && record.fields.size() > *blockColumn_) {
             blockName = Field(record, *blockColumn_);
             if (!header_ && !LooksLikeBlockName(blockName))
@@ -649,10 +702,20 @@ public:
         Unprefixed(text, textCode_);
         TextRow row(record.line, alarms_ ? NumberOfBit(record.fields[numberColumn_]) : record.fields[numberColumn_],
                     std::move(text));
+        Translate(record, row);
+        row.block = alarms_ ? SymbolicTag(blockName) : std::move(blockName);
+        sink_(std::move(row));
+    }
+
+    // The row's further languages, class and review.
+    void Translate(Record& record, TextRow& row) const
+    {
         for (const auto& [code, column] : translationColumns_) {
             if (column < record.fields.size()) {
                 std::string translation = Field(record, column);
                 Unprefixed(translation, code);
+                if (unified_ && translation == kUnifiedNoValue)
+                    translation.clear();
                 row.translations.emplace_back(code, std::move(translation));
             }
         }
@@ -670,8 +733,6 @@ public:
                 }
             }
         }
-        row.block = alarms_ ? SymbolicTag(blockName) : std::move(blockName);
-        sink_(std::move(row));
     }
 
     std::string Block() const { return blocks_.Block(alarms_); }
@@ -776,6 +837,10 @@ private:
         std::vector<std::size_t> translations;
         blockColumn_.reset();
         for (std::size_t c = 0; c < record.fields.size(); ++c) {
+            const std::string folded = Folded(record.fields[c]);
+            unified_ = unified_ || IsUnifiedHeader(folded);
+            if (folded == "name" && !nameColumn_)
+                nameColumn_ = c;
             const Column kind = ColumnNamed(record.fields[c]);
             if (kind == Column::Text && IsAlarmText(Folded(record.fields[c])))
                 alarmTexts.push_back(c);
@@ -799,7 +864,7 @@ private:
         if (!alarmTexts.empty()) {
             text = AlarmTextColumn(record, alarmTexts);
             const bool file = Folded(record.fields[*text]).starts_with("text[");
-            if (!bit)
+            if (!bit && !unified_)
                 throw ExportError(path_ + ": Zeile " + IntToStr(record.line) + ": " +
                                   (file ? "Alarmdatei ohne Spalte Trigger bit number"
                                         : "Alarm-Arbeitsmappe ohne Spalte Trigger bit") +
@@ -809,8 +874,14 @@ private:
                 textCode_ = CodeInBrackets(record.fields[*text]);
             }
         }
-        // Where there is a trigger bit, it gives the number, never an ID.
-        if (bit) {
+        // Where there is a trigger bit, it gives the number, never an ID;
+        // a Unified workbook's bits are all 0.
+        if (unified_) {
+            if (!number)
+                throw ExportError(path_ + ": Zeile " + IntToStr(record.line) +
+                                  ": Alarm-Arbeitsmappe der Unified-Panels ohne Spalte ID, die die Nummer gibt");
+            alarms_ = true;
+        } else if (bit) {
             alarms_ = true;
             number = bit;
         }
@@ -879,6 +950,8 @@ private:
     const RowSink& sink_;
     BlockChoice blocks_;
     bool alarms_ = false;  // an alarm workbook
+    bool unified_ = false;  // of the Unified panels
+    std::optional<std::size_t> nameColumn_;
     bool first_ = true;
     bool header_ = false;
     bool marked_ = false;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,14 +51,19 @@ struct TextChoice {
     // `language` named by the user: a table whose every text column names
     // its language must have that one.
     bool languageChosen = false;
+    // A Unified alarm workbook's rows: number = ID - first ID + 1; without
+    // it, the number its alarm's name ends with ("Stoermeldungen_P3_0009").
+    std::optional<std::int64_t> firstId;
 };
 
 // The same row by row, for tables of any size: memory holds one piece of the
 // file (256 KiB), one record and the distinct block names, not the table.
 // Gives the block name. Where a table has a trigger bit, the number is bit + 1,
 // never an ID; its trigger tag, unless "DB n", becomes a symbolic name in
-// quotes. Without `sheet`, a workbook's sheet "DiscreteAlarms" is read, and
-// for TextChoice::everyBlock every sheet of a workbook of several;
+// quotes. A Unified alarm workbook's number and block come from its ID and
+// names instead (TextChoice::firstId), and its "<No value>" is no text.
+// Without `sheet`, a workbook's sheet "DiscreteAlarms" is read, and for
+// TextChoice::everyBlock every sheet of a workbook of several;
 // alarms of other kinds (the other "...Alarms" sheets, rows whose "Alarm
 // type" is not discrete) are skipped, and `notes` gets one German line
 // (UTF-8) counting them.

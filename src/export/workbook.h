@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,5 +36,26 @@ struct WorkbookProperty {
 // ExportError.
 void WriteWorkbook(const std::string& path, const std::vector<WorkbookSheet>& sheets,
                    const std::vector<WorkbookProperty>& properties = {});
+
+// Where a workbook's rows go as they are made: a sheet, then its rows, the
+// first its header.
+class WorkbookSink {
+public:
+    virtual ~WorkbookSink() = default;
+    virtual void BeginSheet(const std::string& name) = 0;
+    virtual void AddRow(const WorkbookRow& row) = 0;
+};
+
+// A workbook written as its rows come, through the workbook module: each
+// row goes into the file at once, its texts into the shared strings (as
+// the panels' own exports keep them; a text may stand there more than
+// once), so memory does not grow with the rows. The file is complete after
+// Finish; throws ExportError.
+class WorkbookStream : public WorkbookSink {
+public:
+    virtual void Finish(const std::vector<WorkbookProperty>& properties) = 0;
+};
+
+std::unique_ptr<WorkbookStream> OpenWorkbookStream(const std::string& path);
 
 }  // namespace velmar

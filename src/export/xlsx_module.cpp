@@ -59,6 +59,13 @@ void WriteWorkbook(const std::string& path, const std::vector<WorkbookSheet>& sh
     write(path.c_str(), &sheets, &properties);
 }
 
+std::unique_ptr<WorkbookStream> OpenWorkbookStream(const std::string& path)
+{
+    using Open = WorkbookStream* (*)(const char* path);
+    const auto open = reinterpret_cast<Open>(XlsxModuleSymbol("VelmarOpenWorkbookStream"));
+    return std::unique_ptr<WorkbookStream>(open(path.c_str()));
+}
+
 XlsxWorkbook::XlsxWorkbook(const std::string& path) : path_(path)
 {
     const auto open = reinterpret_cast<OpenXlsxWorkbookFunction>(XlsxModuleSymbol(kOpenXlsxWorkbookSymbol));

@@ -1,5 +1,6 @@
 #include "panel/panel_export.h"
 
+#include <memory>
 #include <optional>
 
 #include "base/numbers.h"
@@ -10,6 +11,8 @@
 #include "panel/alarm_file.h"
 #include "panel/tag_file.h"
 #include "panel/tag_workbook.h"
+#include "panel/unified_alarm_workbook.h"
+#include "panel/unified_tag_workbook.h"
 
 namespace velmar {
 
@@ -72,6 +75,62 @@ AlarmExport ExportWorkbook(const std::vector<std::string>& sources, const AlarmW
     return result;
 }
 
+using Stream = std::vector<WorkbookProperty> (*)(const std::vector<AlarmSource>&, const AlarmWorkbookOptions&,
+                                                 const PanelTemplate*, std::vector<std::string>&, WorkbookSink&);
+
+// Reads the sources and writes the workbook's rows as they are made.
+AlarmExport ExportStreamed(const std::vector<std::string>& sources, const AlarmWorkbookOptions& chosen,
+                           const std::string& output, const LanguageOptions& languages, const NoteSink& note,
+                           Stream write)
+{
+    // The rows of the first sheet below its header.
+    class Counting : public WorkbookSink {
+    public:
+        explicit Counting(WorkbookSink& out) : out_(out) {}
+        void BeginSheet(const std::string& name) override
+        {
+            ++sheets_;
+            out_.BeginSheet(name);
+        }
+        void AddRow(const WorkbookRow& row) override
+        {
+            rows_ += sheets_ == 1;
+            out_.AddRow(row);
+        }
+        std::int64_t Rows() const { return rows_ - 1; }
+
+    private:
+        WorkbookSink& out_;
+        int sheets_ = 0;
+        std::int64_t rows_ = 0;
+    };
+    AlarmWorkbookOptions options = chosen;
+    const std::vector<AlarmSource> lists = ReadAlarmSources(sources, output, options, languages, note);
+    std::optional<PanelTemplate> layout;
+    if (!options.templatePath.empty())
+        layout = ReadPanelTemplate(options.templatePath);
+    AlarmExport result;
+    TextWriter out;
+    try {
+        TemporaryWorkbook workbook;
+        {
+            const std::unique_ptr<WorkbookStream> stream = OpenWorkbookStream(workbook.Path());
+            Counting counting(*stream);
+            const std::vector<WorkbookProperty> properties =
+                write(lists, options, layout ? &*layout : nullptr, result.notes, counting);
+            stream->Finish(properties);
+            result.alarms = counting.Rows();
+        }
+        CreateOutput(out, output);
+        workbook.CopyTo(out);
+        out.Close();
+    } catch (...) {
+        out.Abandon();
+        throw;
+    }
+    return result;
+}
+
 }  // namespace
 
 AlarmExport ExportAlarms(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
@@ -86,6 +145,18 @@ AlarmExport ExportTags(const std::vector<std::string>& sources, const AlarmWorkb
     return ExportWorkbook(sources, options, output, languages, note, TagWorkbook);
 }
 
+AlarmExport ExportUnifiedAlarms(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
+                                const std::string& output, const LanguageOptions& languages, const NoteSink& note)
+{
+    return ExportStreamed(sources, options, output, languages, note, WriteUnifiedAlarms);
+}
+
+AlarmExport ExportUnifiedTags(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
+                              const std::string& output, const LanguageOptions& languages, const NoteSink& note)
+{
+    return ExportStreamed(sources, options, output, languages, note, WriteUnifiedTags);
+}
+
 const std::vector<PanelFormat>& PanelFormats()
 {
     static const std::vector<PanelFormat> formats = {
@@ -93,6 +164,8 @@ const std::vector<PanelFormat>& PanelFormats()
         {"hmi-tags", "_Tags.xlsx", "Variable", "Variablen", ExportTags},
         {"alarms-csv", ".alarms.csv", "Alarm", "Alarme", ExportAlarmFile},
         {"tags-csv", ".tags.csv", "Variable", "Variablen", ExportTagFile},
+        {"unified-alarms", "_Unified_Alarme.xlsx", "Alarm", "Alarme", ExportUnifiedAlarms},
+        {"unified-tags", "_Unified_Variablen.xlsx", "Variable", "Variablen", ExportUnifiedTags},
     };
     return formats;
 }

@@ -38,6 +38,15 @@ AlarmExport ExportTags(const std::vector<std::string>& sources, const AlarmWorkb
                        const std::string& output, const LanguageOptions& languages = {},
                        const NoteSink& note = {});
 
+// The Unified panels' workbooks of the same sources: one alarm, and one
+// BOOL tag, per message.
+AlarmExport ExportUnifiedAlarms(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
+                                const std::string& output, const LanguageOptions& languages = {},
+                                const NoteSink& note = {});
+AlarmExport ExportUnifiedTags(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
+                              const std::string& output, const LanguageOptions& languages = {},
+                              const NoteSink& note = {});
+
 // The panels' files: the name of the format (export --format), the end
 // that replaces a source's extension for the file beside it, what the file
 // counts (UTF-8: one, several), and its export.
@@ -49,9 +58,11 @@ struct PanelFormat {
                          const LanguageOptions&, const NoteSink&);
 };
 
-// hmi-alarms, hmi-tags, alarms-csv, tags-csv, in this order. The tag
-// workbook lies beside the alarm workbook, not over it, and the text files
-// not over the message list's DB13.csv.
+// hmi-alarms, hmi-tags, alarms-csv, tags-csv, unified-alarms,
+// unified-tags, in this order. The tag workbook lies beside the alarm
+// workbook, not over it, the text files not over the message list's
+// DB13.csv, and the Unified workbooks beside them all (DB13_Unified_Alarme.xlsx,
+// DB13_Unified_Variablen.xlsx).
 const std::vector<PanelFormat>& PanelFormats();
 
 // The format of that name; nothing for another.

@@ -59,4 +59,18 @@ std::string MissingLanguageNote(const std::string& language)
     return "Die Vorlage hat die Sprache " + language + ", die Meldungsliste nicht; ihre Spalten bleiben leer";
 }
 
+void NoteTemplateLanguages(const std::vector<AlarmSource>& sources, const std::vector<std::string>& columns,
+                           const std::string& source, const std::vector<std::string>& further,
+                           std::vector<std::string>& notes)
+{
+    for (const std::string& code : columns) {
+        if (!ListHasLanguage(sources, code, source, further))
+            notes.push_back(MissingLanguageNote(code));
+    }
+    for (const std::string& code : PanelLanguages(source, further)) {
+        if (std::none_of(columns.begin(), columns.end(), [&](const std::string& c) { return SameLanguage(c, code); }))
+            notes.push_back("Die Vorlage hat keine Spalte für die Sprache " + code + ", sie fehlt in der Mappe");
+    }
+}
+
 }  // namespace velmar

@@ -26,4 +26,11 @@ bool ListHasLanguage(const std::vector<AlarmSource>& sources, const std::string&
 // The "Hinweis" text for a template's language the list lacks.
 std::string MissingLanguageNote(const std::string& language);
 
+// The notes on a template whose text columns carry the languages `columns`:
+// each one the list lacks, and each of the list's languages (`source`,
+// `further`) without a column.
+void NoteTemplateLanguages(const std::vector<AlarmSource>& sources, const std::vector<std::string>& columns,
+                           const std::string& source, const std::vector<std::string>& further,
+                           std::vector<std::string>& notes);
+
 }  // namespace velmar

@@ -179,6 +179,10 @@ PanelWorkbook TagWorkbook(const std::vector<AlarmSource>& sources, const AlarmWo
     }
     for (const std::string& why : missing)
         notes.push_back("Nicht alle Triggervariablen geschrieben: " + why);
+    // Its Multiplexing sheet would stand where the template has this one.
+    if (layout && layout->Sheet("Substitute Value Usage"))
+        notes.push_back("Die Vorlage ist ein Variablen-Export der Unified-Panels; deren Variablen, eine je Meldung, "
+                        "schreibt --format unified-tags");
     const auto version = layout ? layout->Property(kVersionProperty) : std::nullopt;
     return {{std::move(sheet), {multiplex.name, {HeaderRow(multiplex)}}},
             {{std::string(kVersionProperty), version.value_or(std::string(kVersion))}}};

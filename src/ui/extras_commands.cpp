@@ -32,6 +32,9 @@ const QString kTagFilter = QStringLiteral("Variablen-Arbeitsmappe für HMI-Panel
 // The panel generation before the portal: its UTF-16 text files.
 const QString kAlarmFileFilter = QStringLiteral("Alarmdatei für Panels, UTF-16 (*.csv)");
 const QString kTagFileFilter = QStringLiteral("Variablendatei für Panels, UTF-16 (*.csv)");
+// The newest panels: one BOOL tag per message.
+const QString kUnifiedAlarmFilter = QStringLiteral("Alarm-Arbeitsmappe für Unified-Panels (*.xlsx)");
+const QString kUnifiedTagFilter = QStringLiteral("Variablen-Arbeitsmappe für Unified-Panels (*.xlsx)");
 
 // A panel file's type: its filter and its format.
 struct PanelType {
@@ -46,6 +49,8 @@ const std::vector<PanelType>& PanelTypes()
         {&kTagFilter, velmar::PanelFormatNamed("hmi-tags")},
         {&kAlarmFileFilter, velmar::PanelFormatNamed("alarms-csv")},
         {&kTagFileFilter, velmar::PanelFormatNamed("tags-csv")},
+        {&kUnifiedAlarmFilter, velmar::PanelFormatNamed("unified-alarms")},
+        {&kUnifiedTagFilter, velmar::PanelFormatNamed("unified-tags")},
     };
     return types;
 }

@@ -203,7 +203,9 @@ private slots:
                                        QString::fromUtf8("Alarm-Arbeitsmappe für HMI-Panels (*.xlsx)"),
                                        QString::fromUtf8("Variablen-Arbeitsmappe für HMI-Panels (*.xlsx)"),
                                        QString::fromUtf8("Alarmdatei für Panels, UTF-16 (*.csv)"),
-                                       QString::fromUtf8("Variablendatei für Panels, UTF-16 (*.csv)")}));
+                                       QString::fromUtf8("Variablendatei für Panels, UTF-16 (*.csv)"),
+                                       QString::fromUtf8("Alarm-Arbeitsmappe für Unified-Panels (*.xlsx)"),
+                                       QString::fromUtf8("Variablen-Arbeitsmappe für Unified-Panels (*.xlsx)")}));
         QCOMPARE(offered, QStringLiteral("db13.xlsx"));
         QCOMPARE(answerer.Boxes().size(), 1);
         QCOMPARE(answerer.Boxes()[0].name, QStringLiteral("ShowMessage"));
@@ -330,6 +332,10 @@ private slots:
              workbookTemplate},
             {"Variablendatei für Panels, UTF-16 (*.csv)", "variablen.csv",
              QStringLiteral("1 Variable exportiert nach "), workbookTemplate},
+            {"Alarm-Arbeitsmappe für Unified-Panels (*.xlsx)", "unified_alarme.xlsx",
+             QStringLiteral("2 Alarme exportiert nach "), QString()},
+            {"Variablen-Arbeitsmappe für Unified-Panels (*.xlsx)", "unified_variablen.xlsx",
+             QStringLiteral("2 Variablen exportiert nach "), QString()},
         };
         for (const Case& c : cases) {
             ModalAnswerer answerer({TypeFileName(Path(QString::fromLatin1(c.file)),
@@ -357,6 +363,19 @@ private slots:
         };
         QCOMPARE(cell("Name"), std::string("Stoer_P3"));
         QCOMPARE(cell("DataType"), std::string("Array [0..0] of Word"));
+        // The Unified workbooks: a BOOL per message in DB 7, its alarm on it.
+        const velmar::XlsxWorkbook unifiedTags(Path("unified_variablen.xlsx").toStdString());
+        const auto unifiedRows = unifiedTags.ReadSheet(unifiedTags.SheetIndex("Hmi Tags"));
+        QVERIFY(unifiedRows.size() == 3);
+        QCOMPARE(std::vector<std::string>(unifiedRows[2].cells.begin(), unifiedRows[2].cells.begin() + 9),
+                 (std::vector<std::string>{"Stoer_P3_Stoer_0010", "Default tag table", "HMI_Connection_1",
+                                           "<No Value>", "Bool", "Bool", "1", "Absolute access", "%DB7.DBX0.1"}));
+        const velmar::XlsxWorkbook unifiedAlarms(Path("unified_alarme.xlsx").toStdString());
+        const auto alarmRows = unifiedAlarms.ReadSheet(unifiedAlarms.SheetIndex("DiscreteAlarms"));
+        QVERIFY(alarmRows.size() == 3);
+        QCOMPARE(std::vector<std::string>(alarmRows[2].cells.begin(), alarmRows[2].cells.begin() + 3),
+                 (std::vector<std::string>{"10", "Stoer_P3_0010", "T\xC3\xBCr; offen"}));
+        QCOMPARE(alarmRows[2].cells.at(5), std::string("Stoer_P3_Stoer_0010"));
         const QByteArray alarms = ReadAll(Path("alarme.csv"));
         QVERIFY(alarms.startsWith("\xFF\xFE/\0/\0"));
         std::vector<std::string> rows;
