@@ -277,17 +277,17 @@ TEST(UnifiedWorkbookTest, TheWorkbookReadsBack)
         std::vector<std::vector<std::string>> rows;  // number, text, block
         std::string block;
     } cases[] = {
-        {portal, {"de-DE", "", false, 101},
+        {portal, {"de-DE", "", false, false, 101},
          {{"1", "Sch\u00fctz nicht EIN", ""}, {"2", "\u00dcberlast", ""}, {"3", "St\u00f6rung 3", ""}}, ""},
-        {portal, {"pl-PL", "", false, 101}, {{"1", "Stycznik", ""}, {"2", "", ""}, {"3", "Usterka 3", ""}}, ""},
-        {standard, {"en-US", "", false, 101},
+        {portal, {"pl-PL", "", false, false, 101}, {{"1", "Stycznik", ""}, {"2", "", ""}, {"3", "Usterka 3", ""}}, ""},
+        {standard, {"en-US", "", false, false, 101},
          {{"1", "Contactor not ON", ""}, {"2", "Overload", ""}, {"3", "", ""}}, ""},
         // Without the first ID the portal alarms' numbers are their IDs.
-        {portal, {"en-US", "", false, {}},
+        {portal, {"en-US", "", false, false, {}},
          {{"101", "Contactor not ON", ""}, {"102", "Overload", ""}, {"103", "", ""}}, ""},
-        {classic, {"de-DE", "", false, {}},
+        {classic, {"de-DE", "", false, false, {}},
          {{"0001", "Not-Aus", "DB 13"}, {"0010", "T\u00fcr offen", "DB 13"}, {"0017", "Druck", "DB 13"}}, "DB 13"},
-        {classic, {"de-DE", "", false, 101},
+        {classic, {"de-DE", "", false, false, 101},
          {{"1", "Not-Aus", "DB 13"}, {"10", "T\u00fcr offen", "DB 13"}, {"17", "Druck", "DB 13"}}, "DB 13"},
     };
     for (const auto& c : cases) {
