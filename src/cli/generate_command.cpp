@@ -54,8 +54,8 @@ bool ReadTexts(const GenerateOptions& options, std::optional<std::int32_t> lengt
         if (KindOfMessageFile(options.textsTable) == MessageFileKind::Source)
             throw ExportError(options.textsTable + " ist eine AWL-Quelle, keine Tabelle; export schreibt "
                                                    "ihre Meldungen als Tabelle");
-        tableBlock = ReadTextTable(options.textsTable, options.sheet, [&](TextRow&& row) { checker.Add(row); },
-                                   TextChoice{options.language, options.tag}, &notes);
+        tableBlock = ReadTextTable(options.textsTable, options.table.sheet, [&](TextRow&& row) { checker.Add(row); },
+                                   TextChoice{options.table.language, options.table.tag}, &notes);
     } catch (const XlsxReadError& e) {
         err << e.what() << '\n';
         return false;
@@ -184,29 +184,14 @@ void RegisterGenerateCommand(CLI::App& app, CommandList& commands)
                                   "UTF-16 oder Codepage 1252), Excel-Arbeitsmappe (.xlsx), "
                                   "Importdatei oder Alarmdatei (alarms-csv); Spalten Nummer und Text")
                       ->type_name("TABELLE");
-    sub->add_option("--sheet", options->sheet, "Tabellenblatt einer Excel-Arbeitsmappe (Vorgabe: DiscreteAlarms, sonst das erste)")
-        ->type_name("NAME");
-    auto* language = sub->add_option("--language", options->language,
-                                     "Sprache der Kommentare: Spalte Text [CODE] einer Meldungsliste, Alarm text "
-                                     "[CODE] einer Alarm-Arbeitsmappe oder Text[CODE] einer Alarmdatei (Vorgabe: "
-                                     "de-DE, die Spalte Text)")
-                         ->type_name("CODE");
-    auto* tag = sub->add_option("--tag", options->tag,
-                                "Nur die Zeilen dieser Triggervariablen (Alarm-Arbeitsmappe, Alarmdatei) oder dieses "
-                                "Bausteins (Spalte Baustein)")
-                    ->type_name("NAME");
+    options->table.AddTo(*sub);
     sub->add_option("FILE", options->fileName, "AWL-Quelle, die erzeugt wird")
         ->required()
         ->type_name("");
     sub->add_flag("--force", options->force, "Eine vorhandene Datei ersetzen");
-    sub->callback([options, name, length, texts, language, tag] {
+    sub->callback([options, name, length, texts] {
         options->nameGiven = name->count() > 0;
-        for (const CLI::Option* option : {language, tag}) {
-            if (option->count() > 0 && texts->count() == 0)
-                throw CLI::ValidationError(option->get_name(), "gilt nur mit --texts");
-            if (option->count() > 0 && option->as<std::string>().find_first_not_of(' ') == std::string::npos)
-                throw CLI::ValidationError(option->get_name(), "darf nicht leer sein");
-        }
+        options->table.Check(texts->count() > 0, "--texts");
         options->lengthGiven = length->count() > 0;
         if (texts->count() > 0 && options->textsTable.empty())
             throw CLI::ValidationError("--texts", "Tabelle fehlt");

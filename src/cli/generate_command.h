@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/command_list.h"
+#include "cli/table_choice.h"
 
 namespace velmar {
 
@@ -16,9 +17,7 @@ struct GenerateOptions {
     std::string blockName;  // UTF-8, as typed
     std::string lengthText;
     std::string textsTable;  // empty: every field keeps its placeholder
-    std::string sheet;       // of a workbook; empty: the first
-    std::string language = "de-DE";  // the text column of an alarm workbook with several
-    std::string tag;                 // the block or trigger tag whose rows count; empty: the only one
+    TableChoice table;       // --sheet, --language, --tag
     bool nameGiven = true;
     bool lengthGiven = true;
     std::string fileName;

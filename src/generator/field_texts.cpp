@@ -25,17 +25,6 @@ std::string RowText(std::int64_t row)
     return "Zeile " + IntToStr(row) + ": ";
 }
 
-std::string CodePointText(char32_t cp)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string hex;
-    for (int shift = 20; shift >= 0; shift -= 4) {
-        if (shift < 16 || (cp >> shift) != 0)  // at least four digits, no leading zero beyond
-            hex.push_back(kHex[(cp >> shift) & 0xF]);
-    }
-    return "U+" + hex;
-}
-
 std::optional<std::int32_t> ParseNumber(std::string_view text)
 {
     text = TrimBlanks(text);
