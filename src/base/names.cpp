@@ -5,6 +5,13 @@
 
 namespace velmar {
 
+bool HasInnerQuote(std::string_view name) noexcept
+{
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+        name = name.substr(1, name.size() - 2);
+    return name.find('"') != std::string_view::npos;
+}
+
 std::optional<std::string> NameFault(std::string_view utf8)
 {
     if (TrimBlanks(utf8).empty())
@@ -22,10 +29,7 @@ std::optional<std::string> NameFault(std::string_view utf8)
             return "enthält das Steuerzeichen " + CodePointText(cp);
         i += c.length;
     }
-    std::string_view inner = utf8;
-    if (inner.size() >= 2 && inner.front() == '"' && inner.back() == '"')
-        inner = inner.substr(1, inner.size() - 2);
-    if (inner.find('"') != std::string_view::npos)
+    if (HasInnerQuote(utf8))
         return std::string("enthält ein doppeltes Anführungszeichen, das den Namen auf der Zeile DATA_BLOCK "
                            "beendete; Anführungszeichen nur um den ganzen Namen");
     return std::nullopt;

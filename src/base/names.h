@@ -14,4 +14,7 @@ namespace velmar {
 // which would end the name on the DATA_BLOCK line. Nothing when it can.
 std::optional<std::string> NameFault(std::string_view utf8);
 
+// A double quote other than the pair around the whole name.
+bool HasInnerQuote(std::string_view name) noexcept;
+
 }  // namespace velmar

@@ -677,20 +677,24 @@ private:
     }
 
     // A text field: a workbook cell of another kind is refused; the mark is
-    // taken off in a marked table, and refused as unclear in another.
+    // taken off in a marked table, and refused as unclear in another. The
+    // panels' alarm files and workbooks carry their texts as they are, and
+    // so does Velmar writing them: no mark there.
     std::string Field(Record& record, std::size_t column) const
     {
         if (column < record.types.size())
             CheckCellType(record, column);
         std::string field = std::move(record.fields[column]);
-        if (!HasTextMark(field))
+        if (alarms_ || !HasTextMark(field))
             return field;
         if (!marked_) {
+            // Doubling would not help: without the header a second
+            // apostrophe is as unclear as the first.
             throw ExportError(path_ + ": Zeile " + IntToStr(record.line) + ": „" + field +
                               "“ beginnt mit einem Apostroph; ob er ein Schutzzeichen oder Teil des Texts ist, "
                               "sagt nur die Kopfzeile Nummer;Text;Zeile;Baustein, wie export sie schreibt. "
-                              "Bitte diese Kopfzeile einsetzen (Schutzzeichen) oder den Apostroph verdoppeln "
-                              "oder entfernen");
+                              "Bitte diese Kopfzeile einsetzen (dann ist ein Apostroph vorne Schutzzeichen, "
+                              "ein verdoppelter ein Apostroph des Texts) oder den Apostroph entfernen");
         }
         field.erase(0, 1);
         return field;

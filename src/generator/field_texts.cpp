@@ -5,6 +5,7 @@
 
 #include "base/blanks.h"
 #include "base/cp1252.h"
+#include "base/names.h"
 #include "base/numbers.h"
 #include "base/utf8.h"
 
@@ -138,6 +139,9 @@ std::optional<std::string> BlockNameFault(const std::string& utf8, std::string& 
         if (b < 0x20 || b == 0x7F)
             return "Bausteinname enthält das Steuerzeichen " + CodePointText(b);
     }
+    if (HasInnerQuote(utf8))
+        return std::string("Bausteinname enthält ein doppeltes Anführungszeichen, das ihn auf der Zeile "
+                           "DATA_BLOCK beendete");
     char32_t unmappable = 0;
     if (!Utf8ToCp1252Exact(utf8, bytes, unmappable)) {
         if (unmappable == 0xFFFD)
