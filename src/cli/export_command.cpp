@@ -281,7 +281,7 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
             }
         }
         if (options->HasOutput() && options->output == "-" && !IsTextFormat(options->Format()))
-            throw CLI::ValidationError("-o -", "xlsx nur in eine Datei, nicht auf die Standardausgabe");
+            throw CLI::ValidationError("-o -", options->format + " nur in eine Datei, nicht auf die Standardausgabe");
         // The formats each option means something to, in alarmOptions' order.
         const std::vector<std::string_view> fits[] = {
             {"hmi-alarms", "hmi-tags", "alarms-csv", "tags-csv"},  // --tag

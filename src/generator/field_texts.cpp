@@ -118,12 +118,16 @@ std::optional<std::string> TranslationFault(const std::string& utf8)
                "“ ist ein Fehlerwert einer Tabellenkalkulation, die ihn als Formel gelesen hat, "
                "nicht der Meldetext";
     }
-    for (char c : utf8) {
-        const auto b = static_cast<unsigned char>(c);
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
         if (b == '\r' || b == '\n')
             return std::string("Text enthält einen Zeilenumbruch");
-        if (b < 0x20 && b != '\t')
+        if ((b < 0x20 && b != '\t') || b == 0x7F)
             return "Text enthält das Steuerzeichen " + CodePointText(b);
+        // U+0080...U+009F, the C1 controls, as UTF-8.
+        if (b == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) <= 0x9F &&
+            static_cast<unsigned char>(utf8[i + 1]) >= 0x80)
+            return "Text enthält das Steuerzeichen " + CodePointText(static_cast<unsigned char>(utf8[i + 1]));
     }
     if (!IsValidUtf8(utf8))
         return std::string("Text ist kein gültiges UTF-8");
