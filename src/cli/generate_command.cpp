@@ -51,9 +51,12 @@ bool ReadTexts(const GenerateOptions& options, std::optional<std::int32_t> lengt
     std::string tableBlock;
     std::vector<std::string>& notes = block.notes;
     try {
-        if (KindOfMessageFile(options.textsTable) == MessageFileKind::Source)
+        const MessageFileKind kind = KindOfMessageFile(options.textsTable);
+        if (kind == MessageFileKind::Source)
             throw ExportError(options.textsTable + " ist eine AWL-Quelle, keine Tabelle; export schreibt "
                                                    "ihre Meldungen als Tabelle");
+        if (kind == MessageFileKind::Empty)
+            RefuseEmptyFile(options.textsTable);
         tableBlock = ReadTextTable(options.textsTable, options.table.sheet, [&](TextRow&& row) { checker.Add(row); },
                                    TextChoice{options.table.language, options.table.tag}, &notes);
     } catch (const XlsxReadError& e) {

@@ -67,6 +67,11 @@ MessageFileKind KindOfMessageFile(const std::string& path)
     return MessageFileKind::Table;
 }
 
+void RefuseEmptyFile(const std::string& path)
+{
+    throw ExportError(path + ": Datei ist leer, weder AWL-Quelle noch Importdatei noch Tabelle");
+}
+
 namespace {
 
 // A table's messages, row by row; with `language`, its translation as the
@@ -108,7 +113,7 @@ MessageListInfo ReadMessageFile(const std::string& path, const MessageSink& sink
             RefuseLongLine(path, e);
         }
     case MessageFileKind::Empty:
-        throw ExportError(path + ": Datei ist leer, weder AWL-Quelle noch Importdatei noch Tabelle");
+        RefuseEmptyFile(path);
     case MessageFileKind::Table:
         break;
     }

@@ -26,6 +26,10 @@ enum class MessageFileKind {
 // (ExportError). Throws IoError.
 MessageFileKind KindOfMessageFile(const std::string& path);
 
+// An empty file is no list of messages, not even an empty one: ExportError
+// with the one reason every command gives for it.
+[[noreturn]] void RefuseEmptyFile(const std::string& path);
+
 // What is read of a table of several sheets, blocks or languages, as
 // ReadTextTable takes it; a source has one of each.
 struct TableReading {

@@ -1232,7 +1232,7 @@ std::string ReadTextTable(const std::string& path, const std::string& sheet, con
                           const TextChoice& choice, std::vector<std::string>* notes)
 {
     if (!FileExists(path))
-        throw ExportError("Tabelle " + path + " existiert nicht!");
+        throw ExportError(MissingFileReason("Tabelle", path));
     switch (KindOf(path)) {
     case FileKind::Workbook:
         return FromXlsx(path, sheet, row, choice, notes);
@@ -1261,7 +1261,7 @@ std::string ReadTextTable(const std::string& path, const std::string& sheet, con
 void ReadDelimitedFile(const std::string& path, char separator, const FieldsSink& record)
 {
     if (!FileExists(path))
-        throw ExportError(path + " existiert nicht!");
+        throw ExportError(MissingFileReason("Datei", path));
     struct Enough {};
     try {
         DelimitedRecords(path, separator, [&](Record&& r) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,47 @@ TEST_F(CliUsageTest, NamesThatWouldBreakAFileAreRefused)
     // A symbolic name in its quotes stays a name.
     const Result quoted = Run({"generate", "--texts", Path("t.csv"), "--tag", "\"P3\"", "--name", "DB1", Path("y.awl")});
     EXPECT_NE(quoted.code, 2) << quoted.err;
+}
+
+// A folder or an empty file given as a list: one reason, whichever command
+// reads it, and nothing written.
+TEST_F(CliUsageTest, AFolderOrAnEmptyFileAsAListGetsOneReason)
+{
+    WriteBytes(Path("m.awl"), "DATA_BLOCK DB 13\r\n  STRUCT\r\n   Stoer_0001 : BOOL ; //a\r\n  END_STRUCT ;\r\n");
+    std::filesystem::create_directory(Path("od"));
+    WriteBytes(Path("leer.csv"), "");
+    WriteBytes(Path("blank.csv"), "\r\n  \r\n");
+    const struct {
+        std::string file;
+        std::string generate;  // the reason of generate --texts
+        std::string diff;      // of diff, the same where the file is the same
+    } cases[] = {
+        {"od", "Tabelle " + Path("od") + " ist ein Ordner, keine Datei", "Datei " + Path("od") + " ist ein Ordner, keine Datei"},
+        {"leer.csv", Path("leer.csv") + ": Datei ist leer, weder AWL-Quelle noch Importdatei noch Tabelle", ""},
+        {"blank.csv", Path("blank.csv") + ": Datei ist leer, weder AWL-Quelle noch Importdatei noch Tabelle", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string diffReason = c.diff.empty() ? c.generate : c.diff;
+        const Result generated =
+            Run({"generate", "--texts", Path(c.file), "--name", "DB1", "--length", "16", Path("x.awl")});
+        EXPECT_EQ(generated.code, 1);
+        EXPECT_EQ(generated.err, c.generate + "\n");
+        const Result diff = Run({"diff", Path(c.file), Path("m.awl")});
+        EXPECT_EQ(diff.code, 2);
+        EXPECT_EQ(diff.err, diffReason + "\n");
+        EXPECT_FALSE(Exists(Path("x.awl")));
+    }
+#ifdef VELMAR_HAS_EXPORT
+    const Result list = Run({"export", "--texts", Path("od"), Path("m.awl"), "-o", Path("x.csv")});
+    EXPECT_EQ(list.err, "Tabelle " + Path("od") + " ist ein Ordner, keine Datei\n");
+    const Result source = Run({"export", Path("od"), "-o", Path("x.csv")});
+    EXPECT_EQ(source.err, "Quelldatei " + Path("od") + " ist ein Ordner, keine Datei\n");
+    const Result layout = Run({"export", "--format", "hmi-alarms", "--template", Path("od"), Path("m.awl"), "-o", Path("x.xlsx")});
+    EXPECT_EQ(layout.err, "Vorlage " + Path("od") + " ist ein Ordner, keine Datei\n");
+    EXPECT_FALSE(Exists(Path("x.csv")));
+    EXPECT_FALSE(Exists(Path("x.xlsx")));
+#endif
 }
 
 // A report that cannot be written (a full disk behind the redirection) is
