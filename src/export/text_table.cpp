@@ -647,6 +647,8 @@ public:
         }
         if (!textPrefix_.empty() && CaselessKey(text.substr(0, textPrefix_.size())) == CaselessKey(textPrefix_))
             text.erase(0, textPrefix_.size());
+        if (alarms_)
+            CheckTriggerBit(record);
         TextRow row(record.line, alarms_ ? NumberOfBit(record.fields[numberColumn_]) : record.fields[numberColumn_],
                     std::move(text));
         for (const auto& [code, column] : translationColumns_) {
@@ -698,6 +700,21 @@ private:
         }
         field.erase(0, 1);
         return field;
+    }
+
+    // The trigger bit that gives an alarm's number: a whole number from 0,
+    // in a text or number cell; a truth value's 1 or 0 is no bit.
+    void CheckTriggerBit(const Record& record) const
+    {
+        const std::string& bit = record.fields[numberColumn_];
+        const bool typed = numberColumn_ < record.types.size();
+        const XlsxCellType type = typed ? record.types[numberColumn_] : XlsxCellType::Text;
+        const std::string where = path_ + ": Zeile " + IntToStr(record.line) + ": " + bitHeader_;
+        if (type == XlsxCellType::Boolean)
+            throw ExportError(where + " ist ein Wahrheitswert, keine Bitnummer");
+        if ((type != XlsxCellType::Text && type != XlsxCellType::Number && type != XlsxCellType::Empty) ||
+            !IsDigits(bit) || TrimBlanks(bit).size() > 9)
+            throw ExportError(where + " „" + bit + "“ ist keine Bitnummer (eine ganze Zahl ab 0)");
     }
 
     void CheckCellType(const Record& record, std::size_t column) const
@@ -762,7 +779,7 @@ private:
             else if (kind == Column::Block && !blockColumn_)
                 blockColumn_ = c;
             else if (kind == Column::Bit && !bit)
-                bit = c;
+                bit = c, bitHeader_ = record.fields[c];
             else if (kind == Column::Kind && !kindColumn_)
                 kindColumn_ = c, kindHeader_ = record.fields[c];
         }
@@ -843,6 +860,7 @@ private:
     std::optional<std::size_t> kindColumn_;
     std::string kindHeader_;
     std::string textPrefix_;  // an alarm file's "de-DE=" before each text
+    std::string bitHeader_;   // "Trigger bit", "Trigger bit number"
     std::int64_t otherKinds_ = 0;
 };
 
