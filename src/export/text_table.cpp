@@ -93,6 +93,10 @@ public:
     {
         std::size_t start = 0;
         while (start < text.size()) {
+            // U+FEFF at a record's start (libcsv's ROW_NOT_BEGUN) is a
+            // byte-order mark of a file joined on, no text.
+            if (parser_.pstate == 0 && text.substr(start).starts_with(kByteOrderMark))
+                start += kByteOrderMark.size();
             const std::size_t at = text.find_first_of("\r\n", start);
             const std::size_t end = at == std::string_view::npos ? text.size() : at + 1;
             csv_parse(&parser_, text.data() + start, end - start, Field, RecordEnd, this);
@@ -637,6 +641,13 @@ public:
             return;
         }
         std::string text = Field(record, textColumn_);
+        if (plainText_ && *plainText_ < record.fields.size()) {
+            if (const std::string plain = Field(record, *plainText_); plain != text)
+                throw ExportError(path_ + ": Zeile " + IntToStr(record.line) + ": Spalte Text „" + plain +
+                                  "“ und Spalte " + textHeader_ + " „" + text +
+                                  "“ verschieden; welche gilt, ist nicht zu sagen: eine der beiden Spalten "
+                                  "entfernen");
+        }
         std::string blockName;
         if (blockColumn_ && record.fields.size() > *blockColumn_) {
             blockName = Field(record, *blockColumn_);
@@ -806,8 +817,12 @@ private:
         // language's.
         for (std::size_t c : translations) {
             if (alarmTexts.empty() && CaselessKey(CodeInBrackets(record.fields[c])) == CaselessKey(blocks_.Choice().language)) {
+                // "Text" is the default language's too: both must agree.
+                if (text && !languageText_ && CaselessKey(blocks_.Choice().language) == CaselessKey(TextChoice{}.language))
+                    plainText_ = text;
                 text = c;
                 languageText_ = true;
+                textHeader_ = record.fields[c];
             }
         }
         for (std::size_t c : translations) {
@@ -857,6 +872,8 @@ private:
     std::optional<std::size_t> classColumn_;
     std::optional<std::size_t> reviewColumn_;
     bool languageText_ = false;  // the text from a "Text [xx-XX]" column
+    std::string textHeader_;     // its header
+    std::optional<std::size_t> plainText_;  // "Text" beside it, of the same language
     std::optional<std::size_t> kindColumn_;
     std::string kindHeader_;
     std::string textPrefix_;  // an alarm file's "de-DE=" before each text

@@ -343,6 +343,16 @@ TEST_F(GenerateTextsTest, ReadsTheTablesUsersHave)
                        "4;'wahr;;\r\n5;'Jan 2024;;\r\n",
          {}, {{1, "5 €"}, {2, "'Apostroph vorne"}, {3, "'Zitat"}, {4, "wahr"}, {5, "Jan 2024"}}, ""},
         {"eigene.csv", "Nr;Text\r\n1;'Apostroph vorne\r\n2;=A1\r\n", {}, {{1, "'Apostroph vorne"}, {2, "=A1"}}, ""},
+        // "Text" and "Text [de-DE]" both the default language's: taken where
+        // they agree, refused where not; another language chosen is its own.
+        {"de-gleich.csv", "Nummer;Text;Text [de-DE]\r\n1;Motor;Motor\r\n2;;\r\n", {}, {{1, "Motor"}, {2, ""}}, ""},
+        {"de-anders.csv", "Nummer;Text;Text [de-DE]\r\n1;Motor;Motor\r\n2;Motor;Pumpe\r\n", {}, {},
+         "de-anders.csv: Zeile 3: Spalte Text „Motor“ und Spalte Text [de-DE] „Pumpe“ verschieden; welche gilt, "
+         "ist nicht zu sagen: eine der beiden Spalten entfernen\n"},
+        {"de-leer.csv", "Nummer;Text;Text [de-DE]\r\n1;Motor;\r\n", {}, {},
+         "de-leer.csv: Zeile 2: Spalte Text „Motor“ und Spalte Text [de-DE] „“ verschieden; welche gilt, "
+         "ist nicht zu sagen: eine der beiden Spalten entfernen\n"},
+        {"en.csv", "Nummer;Text;Text [en-US]\r\n1;Motor;Engine\r\n", {"--language", "en-US"}, {{1, "Engine"}}, ""},
         {"meldung.csv", "1;Meldung\r\n2;Text\r\n", {}, {{1, "Meldung"}, {2, "Text"}}, ""},
         // Refusals: the reason, nothing written.
         {"gemischt.csv", "1;hei\xC3\x9F\r\n2;Stra\xDF" "e\r\n", {}, {},

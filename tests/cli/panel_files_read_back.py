@@ -208,4 +208,14 @@ with tempfile.TemporaryDirectory() as folder:
         ["D", "9", "10", "en-US=T\xfcr offen", "DB 13", "meine"],
         ["D", "11", "17", "en-US=Not-Halt", "DB 13", "meine"]])
 
+    # An alarm line behind a byte-order mark (files joined one after the
+    # other): an alarm like any other, not one of another kind.
+    joined = os.path.join(folder, "joined.csv")
+    write_utf16(joined, ["//Alarm type\tTrigger bit number\tAlarm number\tText[de-DE]\tTrigger tag", "",
+                         quoted("D", "0", "1", "de-DE=Motor", "DB 13"),
+                         "\ufeff" + quoted("D", "1", "2", "de-DE=Pumpe", "DB 13")])
+    r, head, declared = generated(joined, name="joined.awl")
+    expect("line behind a byte-order mark", (r.returncode, r.stdout.count("anderer Art"), declared),
+           (0, 0, ["Stoer_0001 : BOOL ; //Motor", "Stoer_0002 : BOOL ; //Pumpe"]))
+
 sys.exit(checks.exit_code())
