@@ -299,6 +299,7 @@ TEST_F(DiffCommandTest, WhatIsNoMessageListIsRefused)
 {
     WriteBytes(Path("a.awl"), Source("   Stoer_0001 : BOOL ; //a\r\n"));
     WriteBytes(Path("ohne.awl"), "DATA_BLOCK DB13\r\nTITLE =\r\n   Stoer_0001 : BOOL ; //a\r\nBEGIN\r\nEND_DATA_BLOCK\r\n");
+    WriteBytes(Path("bom.awl"), "\xEF\xBB\xBF" "DATA_BLOCK DB13\r\n   Stoer_0001 : BOOL ; //a\r\nBEGIN\r\n");
     WriteBytes(Path("brief.txt"), "Sehr geehrte Damen und Herren,\r\nanbei die Liste.\r\n");
     WriteBytes(Path("kopf.csv"), "Nummer;Zeile\r\n1;12\r\n");
     WriteBytes(Path("leer.txt"), "");
@@ -312,6 +313,8 @@ TEST_F(DiffCommandTest, WhatIsNoMessageListIsRefused)
     } cases[] = {
         {"ohne.awl", Path("ohne.awl") + ": AWL-Quelle ohne Zeile mit STRUCT; ihre Meldungen sind nicht zu lesen, "
                                         "die Umwandlung schriebe keine\n"},
+        {"bom.awl", Path("bom.awl") + ": AWL-Quelle ohne Zeile mit STRUCT; ihre Meldungen sind nicht zu lesen, "
+                                      "die Umwandlung schriebe keine\n"},
         {"brief.txt", Path("brief.txt") + ": Zeile 1: keine Spalte Text; " + expected},
         {"kopf.csv", Path("kopf.csv") + ": Zeile 1: Kopfzeile ohne Spalte Text; " + expected},
         {"leer.txt", Path("leer.txt") + ": Datei ist leer, weder AWL-Quelle noch Importdatei noch Tabelle\n"},
