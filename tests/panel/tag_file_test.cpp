@@ -10,6 +10,7 @@
 
 #include "export/message_table.h"
 #include "export/text_table.h"
+#include "panel/panel_export.h"
 #include "tab_records.h"
 #include "temp_dir.h"
 
@@ -126,6 +127,39 @@ TEST(TagFileTest, NamesThatWouldBreakTheLineAreRefused)
             EXPECT_TRUE(std::string(e.what()).starts_with(c.refusal)) << e.what();
         }
         EXPECT_FALSE(Exists(path));
+    }
+}
+
+// Every panel export refuses such a name given, whoever calls it.
+TEST(TagFileTest, EveryPanelExportRefusesANameThatWouldBreakItsLines)
+{
+    TempDir folder;
+    const std::string source = folder.Write(
+        "a.awl", "DATA_BLOCK DB 13\r\n  STRUCT\r\n   Stoer_0009 : BOOL ; //a\r\n  END_STRUCT ;\r\n");
+    const std::string output = folder.File("out");
+    for (const PanelFormat& format : PanelFormats()) {
+        AlarmWorkbookOptions tag, alarmClass, connection;
+        tag.tag = "A\nB";
+        alarmClass.alarmClass = "Err\tors";
+        connection.connection = "PLC\x7F";
+        const struct {
+            const AlarmWorkbookOptions& options;
+            std::string refusal;
+        } cases[] = {
+            {tag, "Triggervariable „A\nB“ enthält einen Zeilenumbruch"},
+            {alarmClass, "Alarmklasse „Err\tors“ enthält einen Tabulator"},
+            {connection, "Verbindung „PLC\x7F“ enthält das Steuerzeichen U+007F"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(format.name) + ": " + c.refusal);
+            try {
+                format.write({source}, c.options, output, {}, {});
+                ADD_FAILURE() << "not refused";
+            } catch (const ExportError& e) {
+                EXPECT_TRUE(std::string(e.what()).starts_with(c.refusal)) << e.what();
+            }
+            EXPECT_FALSE(Exists(output));
+        }
     }
 }
 
