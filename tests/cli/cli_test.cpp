@@ -101,6 +101,7 @@ TEST_F(CliUsageTest, NamesThatWouldBreakAFileAreRefused)
     EXPECT_NE(quoted.code, 2) << quoted.err;
 }
 
+#ifdef VELMAR_HAS_EXPORT  // a build without its libraries reads no table
 // A folder or an empty file given as a list: one reason, whichever command
 // reads it, and nothing written.
 TEST_F(CliUsageTest, AFolderOrAnEmptyFileAsAListGetsOneReason)
@@ -130,7 +131,6 @@ TEST_F(CliUsageTest, AFolderOrAnEmptyFileAsAListGetsOneReason)
         EXPECT_EQ(diff.err, diffReason + "\n");
         EXPECT_FALSE(Exists(Path("x.awl")));
     }
-#ifdef VELMAR_HAS_EXPORT
     const Result list = Run({"export", "--texts", Path("od"), Path("m.awl"), "-o", Path("x.csv")});
     EXPECT_EQ(list.err, "Tabelle " + Path("od") + " ist ein Ordner, keine Datei\n");
     const Result source = Run({"export", Path("od"), "-o", Path("x.csv")});
@@ -139,8 +139,8 @@ TEST_F(CliUsageTest, AFolderOrAnEmptyFileAsAListGetsOneReason)
     EXPECT_EQ(layout.err, "Vorlage " + Path("od") + " ist ein Ordner, keine Datei\n");
     EXPECT_FALSE(Exists(Path("x.csv")));
     EXPECT_FALSE(Exists(Path("x.xlsx")));
-#endif
 }
+#endif
 
 // A report that cannot be written (a full disk behind the redirection) is
 // a failure like any other write: exit 1, and the reason on stderr when that
