@@ -60,6 +60,12 @@ bool IsFolder(const std::string& path)
     return !path.empty() && platform::InfoOfPath(path, info) == 0 && info.folder;
 }
 
+std::string MissingFileReason(std::string_view what, const std::string& path)
+{
+    const std::string named = std::string(what) + " " + path;
+    return IsFolder(path) ? named + " ist ein Ordner, keine Datei" : named + " existiert nicht!";
+}
+
 namespace {
 
 // Position of the last delimiter, or npos.

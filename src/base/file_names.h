@@ -32,6 +32,11 @@ std::optional<FileId> StandardOutputId();
 // True for an existing folder.
 bool IsFolder(const std::string& path);
 
+// Why `path`, which FileExists refuses, cannot be read as `what` ("Tabelle",
+// "Vorlage"): "Tabelle X ist ein Ordner, keine Datei" or "Tabelle X
+// existiert nicht!".
+std::string MissingFileReason(std::string_view what, const std::string& path);
+
 // True when `path` names the file that standard output is open on (also
 // "/dev/stdout", or the file that output was redirected to).
 bool IsStandardOutput(const std::string& path);

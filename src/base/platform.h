@@ -127,7 +127,7 @@ int SilenceStandardError() noexcept;
 void RestoreStandardError(int saved) noexcept;
 
 // Installs handlers for the interrupting signals (POSIX: SIGINT, SIGTERM,
-// SIGHUP; Windows: console control events). On such a signal `cleanup`
+// SIGHUP, SIGPIPE; Windows: console control events). On such a signal `cleanup`
 // runs, then the program ends as the signal's default action would (128+N).
 // `cleanup` may call only RemoveInSignal and other async-signal-safe code.
 // POSIX: SIGXFSZ is ignored as well, so that a write past the file-size

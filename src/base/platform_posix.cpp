@@ -400,7 +400,8 @@ void InstallInterruptHandlers(void (*cleanup)() noexcept)
 {
     ::signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG
     g_cleanup = cleanup;
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    // SIGPIPE: standard output into a pipe whose reader ended (| head -1).
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
         struct sigaction old {};
         // A signal ignored by the caller (nohup, a background job) stays so.
         if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
@@ -408,7 +409,7 @@ void InstallInterruptHandlers(void (*cleanup)() noexcept)
         struct sigaction action {};
         action.sa_handler = OnInterrupt;
         sigemptyset(&action.sa_mask);
-        for (const int other : {SIGINT, SIGTERM, SIGHUP})
+        for (const int other : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
             sigaddset(&action.sa_mask, other);
         action.sa_flags = SA_RESTART;
         ::sigaction(signal, &action, nullptr);

@@ -4,9 +4,10 @@
 
 namespace velmar {
 
-// Temporary files that an interrupting signal (SIGINT, SIGTERM, SIGHUP)
-// removes before the program ends with 128+N. The registry is a fixed set
-// of slots that the signal handler reads without locks or allocation.
+// Temporary files that an interrupting signal (SIGINT, SIGTERM, SIGHUP,
+// SIGPIPE) removes before the program ends with 128+N. The registry is a
+// fixed set of slots that the signal handler reads without locks or
+// allocation.
 
 // Registers `path`; returns its slot, or -1 when no slot is free or the
 // path is too long (the file is then only removed on the normal paths).

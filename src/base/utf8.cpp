@@ -125,4 +125,15 @@ std::string CaselessKey(std::string_view utf8)
     return key;
 }
 
+std::string CodePointText(char32_t cp)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string hex;
+    for (int shift = 20; shift >= 0; shift -= 4) {
+        if (shift < 16 || (cp >> shift) != 0)  // at least four digits, no leading zero beyond
+            hex.push_back(kHex[(cp >> shift) & 0xF]);
+    }
+    return "U+" + hex;
+}
+
 }  // namespace velmar

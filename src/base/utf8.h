@@ -22,6 +22,9 @@ Utf8Char DecodeUtf8(std::string_view s, std::size_t pos) noexcept;
 // Appends the code point (at most U+10FFFF) as UTF-8.
 void AppendUtf8(std::string& out, char32_t codePoint);
 
+// A code point as refusals name it: "U+0007", "U+1F600".
+std::string CodePointText(char32_t cp);
+
 // Position of the first byte at or after `pos` that is not ASCII, or npos.
 std::size_t FindNonAscii(std::string_view s, std::size_t pos = 0) noexcept;
 

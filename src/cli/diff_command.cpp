@@ -11,6 +11,7 @@
 
 #include "base/io_error.h"
 #include "base/numbers.h"
+#include "cli/table_choice.h"
 #include "engine/import_file.h"
 #include "engine/message_diff.h"
 #ifdef VELMAR_HAS_EXPORT
@@ -28,14 +29,25 @@ struct DiffOptions {
     std::string oldPath;
     std::string newPath;
     std::string format = "text";
+    TableChoice table;  // --sheet, --language, --tag, for both lists
 };
 
+#ifdef VELMAR_HAS_EXPORT
+TableReading ReadingOf(const DiffOptions& options)
+{
+    return {options.table.sheet, TextChoice{options.table.language, options.table.tag, false, options.table.LanguageChosen()}};
+}
+#endif
+
 // A list read as generate --texts reads a table; texts in UTF-8.
-DiffList ListOf(const std::string& path)
+DiffList ListOf(const DiffOptions& options, const std::string& path)
 {
 #ifdef VELMAR_HAS_EXPORT
-    return {path, [path](const MessageSink& sink) { return ReadMessageFile(path, sink); }};
+    return {path, [path, reading = ReadingOf(options)](const MessageSink& sink) {
+                return ReadMessageFile(path, sink, reading);
+            }};
 #else
+    (void)options;
     // Sources and import files only, in code page 1252.
     return {path, [path](const MessageSink& sink) { return ReadMessages(path, InUtf8(sink)); }};
 #endif
@@ -45,11 +57,11 @@ DiffList ListOf(const std::string& path)
 std::vector<std::string> CommonLanguages(const DiffOptions& options)
 {
 #ifdef VELMAR_HAS_EXPORT
-    const std::vector<std::string> older = LanguagesOfMessageFile(options.oldPath);
+    const std::vector<std::string> older = LanguagesOfMessageFile(options.oldPath, ReadingOf(options));
     std::vector<std::string> common;
     if (older.empty())
         return common;
-    const std::vector<std::string> newer = LanguagesOfMessageFile(options.newPath);
+    const std::vector<std::string> newer = LanguagesOfMessageFile(options.newPath, ReadingOf(options));
     for (const std::string& code : older) {
         if (std::find(newer.begin(), newer.end(), code) != newer.end())
             common.push_back(code);
@@ -69,8 +81,10 @@ std::int64_t TranslationChanges(const DiffOptions& options, const std::vector<st
     std::int64_t changed = 0;
 #ifdef VELMAR_HAS_EXPORT
     for (const std::string& code : languages) {
-        auto listOf = [&code](const std::string& path) {
-            return DiffList{path, [path, code](const MessageSink& s) { return ReadTranslationFile(path, code, s); }};
+        auto listOf = [&code, reading = ReadingOf(options)](const std::string& path) {
+            return DiffList{path, [path, code, reading](const MessageSink& s) {
+                                return ReadTranslationFile(path, code, s, reading);
+                            }};
         };
         changed += DiffMessages(listOf(options.oldPath), listOf(options.newPath),
                                 [&](const MessageChange& change) { sink(code, change); },
@@ -210,7 +224,7 @@ void WriteJson(const DiffOptions& options, const DiffList (&lists)[2], const Dif
 int Diff(const DiffOptions& options, std::ostream& out, std::ostream& err)
 {
     try {
-        const DiffList lists[2] = {ListOf(options.oldPath), ListOf(options.newPath)};
+        const DiffList lists[2] = {ListOf(options, options.oldPath), ListOf(options, options.newPath)};
         DiffSummary summary;
         // The languages after the texts: a list that cannot be read is
         // refused there, with its name.
@@ -268,6 +282,8 @@ void RegisterDiffCommand(CLI::App& app, CommandList& commands)
     sub->add_option("--format", options->format, "Ausgabe: text (Vorgabe) oder json")
         ->check(CLI::IsMember({"text", "json"}))
         ->type_name("FORMAT");
+    options->table.AddTo(*sub);
+    sub->callback([options] { options->table.Check(true, ""); });
     commands.Add(sub, [options](std::ostream& out, std::ostream& err) { return Diff(*options, out, err); });
 }
 

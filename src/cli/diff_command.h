@@ -4,7 +4,7 @@
 
 namespace velmar {
 
-// velmar-cli diff OLD NEW [--format=text|json]: exit 0 equal, 1 different,
+// velmar-cli diff OLD NEW [--format=text|json] [--sheet NAME] [--language CODE] [--tag NAME]: exit 0 equal, 1 different,
 // 2 errors.
 void RegisterDiffCommand(CLI::App& app, CommandList& commands);
 

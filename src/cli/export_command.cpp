@@ -9,6 +9,7 @@
 #include "base/cp1252.h"
 #include "base/file_names.h"
 #include "base/io_error.h"
+#include "base/names.h"
 #include "base/numbers.h"
 #include "base/utf8.h"
 #include "cli/import_names.h"
@@ -285,7 +286,7 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
             }
         }
         if (options->HasOutput() && options->output == "-" && !IsTextFormat(options->Format()))
-            throw CLI::ValidationError("-o -", "xlsx nur in eine Datei, nicht auf die Standardausgabe");
+            throw CLI::ValidationError("-o -", options->format + " nur in eine Datei, nicht auf die Standardausgabe");
         // The formats each option means something to, in alarmOptions' order.
         const std::vector<std::string_view> fits[] = {
             {"hmi-alarms", "hmi-tags", "alarms-csv", "tags-csv", "unified-alarms", "unified-tags"},  // --tag
@@ -305,10 +306,12 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
                 formats += (f == 0 ? "" : f + 1 == fits[i].size() ? " oder " : ", ") + std::string(fits[i][f]);
             throw CLI::ValidationError(alarmOptions[i]->get_name(), "gilt nur mit --format " + formats);
         }
-        // An empty name would be a column, class or tag without a name.
+        // Tag, class, language and connection go into the files' lines as they stand.
         for (const CLI::Option* option : {alarmOptions[0], alarmOptions[1], alarmOptions[2], alarmOptions[4]}) {
-            if (option->count() > 0 && option->as<std::string>().find_first_not_of(' ') == std::string::npos)
-                throw CLI::ValidationError(option->get_name(), "darf nicht leer sein");
+            if (option->count() == 0)
+                continue;
+            if (const auto fault = NameFault(Utf8Parameter(option->as<std::string>())))
+                throw CLI::ValidationError(option->get_name(), *fault);
         }
         // One tag name or DB number cannot serve several blocks.
         if (options->sources.size() > 1) {

@@ -51,18 +51,22 @@ bool ReadTexts(const GenerateOptions& options, std::optional<std::int32_t> lengt
     std::string tableBlock;
     std::vector<std::string>& notes = block.notes;
     try {
-        if (KindOfMessageFile(options.textsTable) == MessageFileKind::Source)
+        const MessageFileKind kind = KindOfMessageFile(options.textsTable);
+        if (kind == MessageFileKind::Source)
             throw ExportError(options.textsTable + " ist eine AWL-Quelle, keine Tabelle; export schreibt "
                                                    "ihre Meldungen als Tabelle");
+        if (kind == MessageFileKind::Empty)
+            RefuseEmptyFile(options.textsTable);
         // A language chosen that lacks a text leaves a comment empty: said.
         std::int64_t untranslated = 0;
-        tableBlock = ReadTextTable(options.textsTable, options.sheet, [&](TextRow&& row) {
-            untranslated += options.languageChosen && row.text.empty();
+        const bool languageChosen = options.table.LanguageChosen();
+        tableBlock = ReadTextTable(options.textsTable, options.table.sheet, [&](TextRow&& row) {
+            untranslated += languageChosen && row.text.empty();
             checker.Add(row);
-        }, TextChoice{options.language, options.tag, false, options.languageChosen, options.firstId}, &notes);
+        }, TextChoice{options.table.language, options.table.tag, false, languageChosen, options.firstId}, &notes);
         if (untranslated > 0)
             notes.push_back(IntToStr(untranslated) + (untranslated == 1 ? " Meldung hat" : " Meldungen haben") +
-                            " keinen Text in " + options.language + ", " +
+                            " keinen Text in " + options.table.language + ", " +
                             (untranslated == 1 ? "ihr Kommentar bleibt" : "ihre Kommentare bleiben") + " leer");
     } catch (const XlsxReadError& e) {
         err << e.what() << '\n';
@@ -192,17 +196,7 @@ void RegisterGenerateCommand(CLI::App& app, CommandList& commands)
                                   "UTF-16 oder Codepage 1252), Excel-Arbeitsmappe (.xlsx), "
                                   "Importdatei oder Alarmdatei (alarms-csv); Spalten Nummer und Text")
                       ->type_name("TABELLE");
-    sub->add_option("--sheet", options->sheet, "Tabellenblatt einer Excel-Arbeitsmappe (Vorgabe: DiscreteAlarms, sonst das erste)")
-        ->type_name("NAME");
-    auto* language = sub->add_option("--language", options->language,
-                                     "Sprache der Kommentare: Spalte Text [CODE] einer Meldungsliste, Alarm text "
-                                     "[CODE] einer Alarm-Arbeitsmappe oder Text[CODE] einer Alarmdatei (Vorgabe: "
-                                     "de-DE, die Spalte Text)")
-                         ->type_name("CODE");
-    auto* tag = sub->add_option("--tag", options->tag,
-                                "Nur die Zeilen dieser Triggervariablen (Alarm-Arbeitsmappe, Alarmdatei) oder dieses "
-                                "Bausteins (Spalte Baustein)")
-                    ->type_name("NAME");
+    options->table.AddTo(*sub);
     auto* firstId = sub->add_option("--first-id", options->firstId,
                                     "Alarm-Arbeitsmappe der Unified-Panels: ID der Meldung 1 (Vorgabe: 1); Nummer = "
                                     "ID - erste ID + 1")
@@ -212,18 +206,12 @@ void RegisterGenerateCommand(CLI::App& app, CommandList& commands)
         ->required()
         ->type_name("");
     sub->add_flag("--force", options->force, "Eine vorhandene Datei ersetzen");
-    sub->callback([options, name, length, texts, language, tag, firstId] {
+    sub->callback([options, name, length, texts, firstId] {
         options->nameGiven = name->count() > 0;
         if (firstId->count() > 0 && texts->count() == 0)
             throw CLI::ValidationError(firstId->get_name(), "gilt nur mit --texts");
-        for (const CLI::Option* option : {language, tag}) {
-            if (option->count() > 0 && texts->count() == 0)
-                throw CLI::ValidationError(option->get_name(), "gilt nur mit --texts");
-            if (option->count() > 0 && option->as<std::string>().find_first_not_of(' ') == std::string::npos)
-                throw CLI::ValidationError(option->get_name(), "darf nicht leer sein");
-        }
+        options->table.Check(texts->count() > 0, "--texts");
         options->lengthGiven = length->count() > 0;
-        options->languageChosen = language->count() > 0;
         if (texts->count() > 0 && options->textsTable.empty())
             throw CLI::ValidationError("--texts", "Tabelle fehlt");
         if (texts->count() == 0 && !options->nameGiven)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/command_list.h"
+#include "cli/table_choice.h"
 
 namespace velmar {
 
@@ -17,11 +18,8 @@ struct GenerateOptions {
     std::string blockName;  // UTF-8, as typed
     std::string lengthText;
     std::string textsTable;  // empty: every field keeps its placeholder
-    std::string sheet;       // of a workbook; empty: the first
-    std::string language = "de-DE";  // the text column of an alarm workbook with several
-    bool languageChosen = false;      // --language given
-    std::string tag;                 // the block or trigger tag whose rows count; empty: the only one
-    std::int64_t firstId = 1;        // a Unified alarm workbook's ID of message 1
+    TableChoice table;       // --sheet, --language, --tag
+    std::int64_t firstId = 1;  // a Unified alarm workbook's ID of message 1
     bool nameGiven = true;
     bool lengthGiven = true;
     std::string fileName;

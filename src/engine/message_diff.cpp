@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "base/file_names.h"
 #include "base/io_error.h"
 #include "base/numbers.h"
 #include "engine/import_file.h"
@@ -97,7 +98,7 @@ void Read(const DiffList& source, int list, const std::optional<NumberKey>& from
         throw IoError(e.Code(), path + ": " + e.what());
     }
     if (!info.exists)
-        throw std::runtime_error("Datei " + path + " existiert nicht!");
+        throw std::runtime_error(MissingFileReason("Datei", path));
 }
 
 struct Tally {

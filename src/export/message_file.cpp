@@ -67,17 +67,23 @@ MessageFileKind KindOfMessageFile(const std::string& path)
     return MessageFileKind::Table;
 }
 
+void RefuseEmptyFile(const std::string& path)
+{
+    throw ExportError(path + ": Datei ist leer, weder AWL-Quelle noch Importdatei noch Tabelle");
+}
+
 namespace {
 
 // A table's messages, row by row; with `language`, its translation as the
 // text (empty where the row has none).
-MessageListInfo FromTable(const std::string& path, const std::string& language, const MessageSink& sink)
+MessageListInfo FromTable(const std::string& path, const std::string& language, const MessageSink& sink,
+                          const TableReading& reading)
 {
     std::string number;
     MessageListInfo info;
     info.exists = true;
     ListedMessage message;
-    info.block = ReadTextTable(path, {}, [&](TextRow&& row) {
+    info.block = ReadTextTable(path, reading.sheet, [&](TextRow&& row) {
         number.assign(TrimBlanks(row.number));
         message.line = row.row;
         message.k = info.messages++;
@@ -89,13 +95,13 @@ MessageListInfo FromTable(const std::string& path, const std::string& language, 
             message.text = it == row.translations.end() ? std::string_view() : std::string_view(it->second);
         }
         sink(message);
-    });
+    }, reading.choice);
     return info;
 }
 
 }  // namespace
 
-MessageListInfo ReadMessageFile(const std::string& path, const MessageSink& sink)
+MessageListInfo ReadMessageFile(const std::string& path, const MessageSink& sink, const TableReading& reading)
 {
     if (!FileExists(path))
         return {};
@@ -107,30 +113,31 @@ MessageListInfo ReadMessageFile(const std::string& path, const MessageSink& sink
             RefuseLongLine(path, e);
         }
     case MessageFileKind::Empty:
-        throw ExportError(path + ": Datei ist leer, weder AWL-Quelle noch Importdatei noch Tabelle");
+        RefuseEmptyFile(path);
     case MessageFileKind::Table:
         break;
     }
-    return FromTable(path, {}, sink);
+    return FromTable(path, {}, sink, reading);
 }
 
-std::vector<std::string> LanguagesOfMessageFile(const std::string& path)
+std::vector<std::string> LanguagesOfMessageFile(const std::string& path, const TableReading& reading)
 {
     std::vector<std::string> languages;
     if (!FileExists(path) || KindOfMessageFile(path) != MessageFileKind::Table)
         return languages;
-    ReadTextTable(path, {}, [&](TextRow&& row) {
+    ReadTextTable(path, reading.sheet, [&](TextRow&& row) {
         for (const auto& [code, text] : row.translations) {
             if (std::find(languages.begin(), languages.end(), code) == languages.end())
                 languages.push_back(code);
         }
-    });
+    }, reading.choice);
     return languages;
 }
 
-MessageListInfo ReadTranslationFile(const std::string& path, const std::string& language, const MessageSink& sink)
+MessageListInfo ReadTranslationFile(const std::string& path, const std::string& language, const MessageSink& sink,
+                                    const TableReading& reading)
 {
-    return FromTable(path, language, sink);
+    return FromTable(path, language, sink, reading);
 }
 
 }  // namespace velmar

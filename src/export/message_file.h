@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/message_list.h"
+#include "export/text_table.h"
 
 namespace velmar {
 
@@ -25,6 +26,17 @@ enum class MessageFileKind {
 // (ExportError). Throws IoError.
 MessageFileKind KindOfMessageFile(const std::string& path);
 
+// An empty file is no list of messages, not even an empty one: ExportError
+// with the one reason every command gives for it.
+[[noreturn]] void RefuseEmptyFile(const std::string& path);
+
+// What is read of a table of several sheets, blocks or languages, as
+// ReadTextTable takes it; a source has one of each.
+struct TableReading {
+    std::string sheet;
+    TextChoice choice;
+};
+
 // The messages of a source or a table, one by one, number and text in
 // UTF-8: a source's as the conversion reads them (code page 1252), a
 // table's row by row through ReadTextTable (its number without the blanks
@@ -34,15 +46,16 @@ MessageFileKind KindOfMessageFile(const std::string& path);
 // kListLineLimit is refused, in a source (ExportError) as in an import file
 // (ImportFormatError). An empty
 // file is refused (ExportError): it is no list, not an empty one.
-MessageListInfo ReadMessageFile(const std::string& path, const MessageSink& sink);
+MessageListInfo ReadMessageFile(const std::string& path, const MessageSink& sink, const TableReading& reading = {});
 
 // The further languages of a table ("Text [xx-XX]", an alarm workbook's
 // other "Alarm text [xx-XX]"), in column order; none for a source, an
 // import file or a missing file. Reads the table once.
-std::vector<std::string> LanguagesOfMessageFile(const std::string& path);
+std::vector<std::string> LanguagesOfMessageFile(const std::string& path, const TableReading& reading = {});
 
 // A table's messages as ReadMessageFile gives them, with the translation
 // into `language` as their text (empty where a row has none).
-MessageListInfo ReadTranslationFile(const std::string& path, const std::string& language, const MessageSink& sink);
+MessageListInfo ReadTranslationFile(const std::string& path, const std::string& language, const MessageSink& sink,
+                                    const TableReading& reading = {});
 
 }  // namespace velmar

@@ -17,7 +17,7 @@ void CheckSourcesExist(const std::vector<std::string>& sources)
 {
     for (const std::string& source : sources) {
         if (!FileExists(source))
-            throw ExportError("Quelldatei " + source + " existiert nicht!");
+            throw ExportError(MissingFileReason("Quelldatei", source));
     }
 }
 

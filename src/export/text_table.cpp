@@ -94,6 +94,10 @@ public:
     {
         std::size_t start = 0;
         while (start < text.size()) {
+            // U+FEFF at a record's start (libcsv's ROW_NOT_BEGUN) is a
+            // byte-order mark of a file joined on, no text.
+            if (parser_.pstate == 0 && text.substr(start).starts_with(kByteOrderMark))
+                start += kByteOrderMark.size();
             const std::size_t at = text.find_first_of("\r\n", start);
             const std::size_t end = at == std::string_view::npos ? text.size() : at + 1;
             csv_parse(&parser_, text.data() + start, end - start, Field, RecordEnd, this);
@@ -679,6 +683,13 @@ public:
         std::string text = Field(record, textColumn_);
         if (unified_ && text == kUnifiedNoValue)
             text.clear();
+        if (plainText_ && *plainText_ < record.fields.size()) {
+            if (const std::string plain = Field(record, *plainText_); plain != text)
+                throw ExportError(path_ + ": Zeile " + IntToStr(record.line) + ": Spalte Text „" + plain +
+                                  "“ und Spalte " + textHeader_ + " „" + text +
+                                  "“ verschieden; welche gilt, ist nicht zu sagen: eine der beiden Spalten "
+                                  "entfernen");
+        }
         std::string blockName;
         if (unified_) {
             const std::string name = nameColumn_ && *nameColumn_ < record.fields.size() ? record.fields[*nameColumn_] : "";
@@ -700,6 +711,8 @@ public:
                 return;
         }
         Unprefixed(text, textCode_);
+        if (alarms_)
+            CheckTriggerBit(record);
         TextRow row(record.line, alarms_ ? NumberOfBit(record.fields[numberColumn_]) : record.fields[numberColumn_],
                     std::move(text));
         Translate(record, row);
@@ -768,7 +781,9 @@ private:
     }
 
     // A text field: a workbook cell of another kind is refused; the mark is
-    // taken off in a marked table, and refused as unclear in another.
+    // taken off in a marked table, and refused as unclear in another. The
+    // panels' alarm files and workbooks carry their texts as they are, and
+    // so does Velmar writing them: no mark there.
     std::string Field(Record& record, std::size_t column) const
     {
         if (column < record.types.size())
@@ -778,17 +793,34 @@ private:
             throw ExportError(path_ + ": Zeile " + IntToStr(record.line) + ": Spalte " + ColumnName(column) +
                               ": Text länger als " + IntToStr(static_cast<std::int64_t>(kLongestCell)) +
                               " Zeichen, mehr fasst keine Zelle einer Tabellenkalkulation");
-        if (!HasTextMark(field))
+        if (alarms_ || !HasTextMark(field))
             return field;
         if (!marked_) {
+            // Doubling would not help: without the header a second
+            // apostrophe is as unclear as the first.
             throw ExportError(path_ + ": Zeile " + IntToStr(record.line) + ": „" + field +
                               "“ beginnt mit einem Apostroph; ob er ein Schutzzeichen oder Teil des Texts ist, "
                               "sagt nur die Kopfzeile Nummer;Text;Zeile;Baustein, wie export sie schreibt. "
-                              "Bitte diese Kopfzeile einsetzen (Schutzzeichen) oder den Apostroph verdoppeln "
-                              "oder entfernen");
+                              "Bitte diese Kopfzeile einsetzen (dann ist ein Apostroph vorne Schutzzeichen, "
+                              "ein verdoppelter ein Apostroph des Texts) oder den Apostroph entfernen");
         }
         field.erase(0, 1);
         return field;
+    }
+
+    // The trigger bit that gives an alarm's number: a whole number from 0,
+    // in a text or number cell; a truth value's 1 or 0 is no bit.
+    void CheckTriggerBit(const Record& record) const
+    {
+        const std::string& bit = record.fields[numberColumn_];
+        const bool typed = numberColumn_ < record.types.size();
+        const XlsxCellType type = typed ? record.types[numberColumn_] : XlsxCellType::Text;
+        const std::string where = path_ + ": Zeile " + IntToStr(record.line) + ": " + bitHeader_;
+        if (type == XlsxCellType::Boolean)
+            throw ExportError(where + " ist ein Wahrheitswert, keine Bitnummer");
+        if ((type != XlsxCellType::Text && type != XlsxCellType::Number && type != XlsxCellType::Empty) ||
+            !IsDigits(bit) || TrimBlanks(bit).size() > 9)
+            throw ExportError(where + " „" + bit + "“ ist keine Bitnummer (eine ganze Zahl ab 0)");
     }
 
     void CheckCellType(const Record& record, std::size_t column) const
@@ -857,7 +889,7 @@ private:
             else if (kind == Column::Block && !blockColumn_)
                 blockColumn_ = c;
             else if (kind == Column::Bit && !bit)
-                bit = c;
+                bit = c, bitHeader_ = record.fields[c];
             else if (kind == Column::Kind && !kindColumn_)
                 kindColumn_ = c, kindHeader_ = record.fields[c];
         }
@@ -891,8 +923,12 @@ private:
         // language's.
         for (std::size_t c : translations) {
             if (alarmTexts.empty() && CaselessKey(CodeInBrackets(record.fields[c])) == CaselessKey(blocks_.Choice().language)) {
+                // "Text" is the default language's too: both must agree.
+                if (text && !languageText_ && CaselessKey(blocks_.Choice().language) == CaselessKey(TextChoice{}.language))
+                    plainText_ = text;
                 text = c;
                 languageText_ = true;
+                textHeader_ = record.fields[c];
             }
         }
         // Each language once, by a code as --languages takes it.
@@ -962,11 +998,14 @@ private:
     std::optional<std::size_t> classColumn_;
     std::optional<std::size_t> reviewColumn_;
     bool languageText_ = false;  // the text from a "Text [xx-XX]" column
+    std::string textHeader_;     // its header
+    std::optional<std::size_t> plainText_;  // "Text" beside it, of the same language
     std::optional<std::size_t> kindColumn_;
     std::string kindHeader_;
     bool alarmFile_ = false;  // "de-DE=" before each text
     std::string textCode_;    // the text column's language in an alarm file
     std::vector<std::string> headerNames_;
+    std::string bitHeader_;   // "Trigger bit", "Trigger bit number"
     std::int64_t otherKinds_ = 0;
 };
 
@@ -1406,7 +1445,7 @@ std::string ReadTextTable(const std::string& path, const std::string& sheet, con
                           const TextChoice& choice, std::vector<std::string>* notes)
 {
     if (!FileExists(path))
-        throw ExportError("Tabelle " + path + " existiert nicht!");
+        throw ExportError(MissingFileReason("Tabelle", path));
     switch (KindOf(path)) {
     case FileKind::Workbook:
         return FromXlsx(path, sheet, row, choice, notes);
@@ -1435,7 +1474,7 @@ std::string ReadTextTable(const std::string& path, const std::string& sheet, con
 void ReadDelimitedFile(const std::string& path, char separator, const FieldsSink& record)
 {
     if (!FileExists(path))
-        throw ExportError(path + " existiert nicht!");
+        throw ExportError(MissingFileReason("Datei", path));
     struct Enough {};
     try {
         DelimitedRecords(path, separator, [&](Record&& r) {

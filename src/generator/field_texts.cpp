@@ -5,6 +5,7 @@
 
 #include "base/blanks.h"
 #include "base/cp1252.h"
+#include "base/names.h"
 #include "base/numbers.h"
 #include "base/utf8.h"
 
@@ -23,17 +24,6 @@ constexpr std::size_t kQuotedBytes = 40;
 std::string RowText(std::int64_t row)
 {
     return "Zeile " + IntToStr(row) + ": ";
-}
-
-std::string CodePointText(char32_t cp)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string hex;
-    for (int shift = 20; shift >= 0; shift -= 4) {
-        if (shift < 16 || (cp >> shift) != 0)  // at least four digits, no leading zero beyond
-            hex.push_back(kHex[(cp >> shift) & 0xF]);
-    }
-    return "U+" + hex;
 }
 
 std::optional<std::int32_t> ParseNumber(std::string_view text)
@@ -133,12 +123,16 @@ std::optional<std::string> TranslationFault(const std::string& utf8)
                "“ ist ein Fehlerwert einer Tabellenkalkulation, die ihn als Formel gelesen hat, "
                "nicht der Meldetext";
     }
-    for (char c : utf8) {
-        const auto b = static_cast<unsigned char>(c);
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
         if (b == '\r' || b == '\n')
             return std::string("Text enthält einen Zeilenumbruch");
-        if (b < 0x20 && b != '\t')
+        if ((b < 0x20 && b != '\t') || b == 0x7F)
             return "Text enthält das Steuerzeichen " + CodePointText(b);
+        // U+0080...U+009F, the C1 controls, as UTF-8.
+        if (b == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) <= 0x9F &&
+            static_cast<unsigned char>(utf8[i + 1]) >= 0x80)
+            return "Text enthält das Steuerzeichen " + CodePointText(static_cast<unsigned char>(utf8[i + 1]));
     }
     if (!IsValidUtf8(utf8))
         return std::string("Text ist kein gültiges UTF-8");
@@ -156,6 +150,9 @@ std::optional<std::string> BlockNameFault(const std::string& utf8, std::string& 
         if (b < 0x20 || b == 0x7F)
             return "Bausteinname enthält das Steuerzeichen " + CodePointText(b);
     }
+    if (HasInnerQuote(utf8))
+        return std::string("Bausteinname enthält ein doppeltes Anführungszeichen, das ihn auf der Zeile "
+                           "DATA_BLOCK beendete");
     char32_t unmappable = 0;
     if (!Utf8ToCp1252Exact(utf8, bytes, unmappable)) {
         if (unmappable == 0xFFFD)

@@ -84,7 +84,8 @@ CheckedTexts CheckFieldTexts(const std::vector<TextRow>& rows, std::optional<std
 std::optional<std::string> TranslationFault(const std::string& utf8);
 
 // Why a block name (UTF-8) cannot stand on the DATA_BLOCK line: a line
-// break or other control character, or a character that code page 1252
+// break or other control character, a double quote inside the name (not
+// the pair around a symbolic one) or a character that code page 1252
 // cannot hold; nothing when it can, with its bytes in `bytes`.
 std::optional<std::string> BlockNameFault(const std::string& utf8, std::string& bytes);
 

@@ -222,7 +222,7 @@ AlarmFileLayout BuiltInAlarmFileLayout(const std::string& language, const std::v
 AlarmFileLayout ReadAlarmFileTemplate(const std::string& path)
 {
     if (!FileExists(path))
-        throw ExportError("Vorlage " + path + " existiert nicht!");
+        throw ExportError(MissingFileReason("Vorlage", path));
     if (IsSpreadsheetFile(path)) {
         throw ExportError("Die Vorlage " + path + " ist eine Arbeitsmappe; die Alarmdatei braucht eine Alarmdatei "
                           "(Text, UTF-16) als Vorlage");

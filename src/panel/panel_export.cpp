@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "base/names.h"
 #include "base/numbers.h"
 #include "base/text_writer.h"
 #include "export/message_table.h"
@@ -20,6 +21,18 @@ std::vector<AlarmSource> ReadAlarmSources(const std::vector<std::string>& source
                                           AlarmWorkbookOptions& options, const LanguageOptions& languages,
                                           const NoteSink& note)
 {
+    // The names given go into the files' lines as they stand (the window
+    // as the command line).
+    const struct {
+        const char* what;
+        std::optional<std::string> name;
+    } given[] = {{"Triggervariable", options.tag.empty() ? std::nullopt : std::optional(options.tag)},
+                 {"Alarmklasse", options.alarmClass},
+                 {"Verbindung", options.connection}};
+    for (const auto& g : given) {
+        if (const auto fault = g.name ? NameFault(*g.name) : std::nullopt)
+            throw ExportError(std::string(g.what) + " „" + *g.name + "“ " + *fault);
+    }
     CheckSourcesExist(sources);
     RefuseOverSource(sources, output);
     std::vector<AlarmSource> lists;

@@ -16,7 +16,8 @@ struct AlarmExport {
 };
 
 // The alarms of `sources`, to be written to `output`. Refused with
-// ExportError, before anything is written, for a missing source, an output
+// ExportError, before anything is written, for a tag, class or connection
+// given that NameFault refuses, a missing source, an output
 // that is one of them, and messages that cannot sit on the bit of their
 // number: every such line is named. Then the languages and classes of a
 // message list (TakeTranslations: `languages`, into `options.languages`),

@@ -29,7 +29,7 @@ std::optional<std::string> PanelTemplate::Property(std::string_view name) const
 PanelTemplate ReadPanelTemplate(const std::string& path)
 {
     if (!FileExists(path))
-        throw ExportError("Vorlage " + path + " existiert nicht!");
+        throw ExportError(MissingFileReason("Vorlage", path));
     try {
         const XlsxWorkbook book(path);
         PanelTemplate result;

@@ -68,6 +68,17 @@ void TabFile::Values(const std::vector<std::string>& utf8)
     Line(line);
 }
 
+void TabFile::BareValues(const std::vector<std::string>& utf8)
+{
+    std::string line;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if (i > 0)
+            line += '\t';
+        line += utf8[i];
+    }
+    Line(line);
+}
+
 void TabFile::Close()
 {
     closed_ = true;

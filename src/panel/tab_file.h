@@ -31,6 +31,9 @@ public:
     // A line of values: each one that is not empty in double quotes, a
     // quote inside doubled; an empty one is nothing between two tabs.
     void Values(const std::vector<std::string>& utf8);
+    // A line of values as they stand, between tabs, as the tag file has
+    // them; none may hold a tab or line break or begin with a quote.
+    void BareValues(const std::vector<std::string>& utf8);
     void Close();
 
 private:

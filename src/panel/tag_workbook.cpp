@@ -157,8 +157,6 @@ PanelWorkbook TagWorkbook(const std::vector<AlarmSource>& sources, const AlarmWo
             return rule && rule->kind == TagColumn::Address;
         }))
         throw ExportError("Die Vorlage hat im Blatt " + tags.name + " keine Spalte Name oder Address");
-    const SheetLayout* multiplexSheet = layout ? layout->Sheet(kMultiplexSheet) : nullptr;
-    const SheetLayout multiplex = multiplexSheet ? *multiplexSheet : BuiltInMultiplexLayout();
     RefuseSharedTags(sources, options.tag, options.db);
 
     WorkbookSheet sheet{tags.name, {HeaderRow(tags)}};
@@ -184,8 +182,23 @@ PanelWorkbook TagWorkbook(const std::vector<AlarmSource>& sources, const AlarmWo
         notes.push_back("Die Vorlage ist ein Variablen-Export der Unified-Panels; deren Variablen, eine je Meldung, "
                         "schreibt --format unified-tags");
     const auto version = layout ? layout->Property(kVersionProperty) : std::nullopt;
-    return {{std::move(sheet), {multiplex.name, {HeaderRow(multiplex)}}},
-            {{std::string(kVersionProperty), version.value_or(std::string(kVersion))}}};
+    PanelWorkbook book{{}, {{std::string(kVersionProperty), version.value_or(std::string(kVersion))}}};
+    if (!layout) {
+        book.sheets.push_back(std::move(sheet));
+        const SheetLayout multiplex = BuiltInMultiplexLayout();
+        book.sheets.push_back({multiplex.name, {HeaderRow(multiplex)}});
+        return book;
+    }
+    // The template's sheets in its order, each other one with its header
+    // (Multiplexing, Substitute Value Usage, ...): they belong to its tags.
+    const SheetLayout* filled = tagSheet ? tagSheet : &layout->sheets.front();
+    for (const SheetLayout& other : layout->sheets) {
+        if (&other == filled)
+            book.sheets.push_back(std::move(sheet));
+        else
+            book.sheets.push_back({other.name, {HeaderRow(other)}});
+    }
+    return book;
 }
 
 }  // namespace velmar

@@ -217,6 +217,42 @@ TEST_F(DiffCommandTest, TablesReadAsGenerateReadsThem)
     EXPECT_EQ(against.out, changed.out);
 }
 
+// A table of several blocks, sheets or languages: diff chooses as
+// generate --texts does, with the same options, for both lists.
+TEST_F(DiffCommandTest, ChoosesBlockSheetAndLanguageAsGenerateDoes)
+{
+    WriteBytes(Path("a.csv"), "Nummer;Text;Baustein;Text [en-US]\r\n1;Tür;DB 13;Door\r\n2;b;DB 14;x\r\n");
+    WriteBytes(Path("b.csv"), "Nummer;Text;Baustein;Text [en-US]\r\n1;Tür;DB 13;Gate\r\n2;c;DB 14;x\r\n");
+    WriteBytes(Path("a.awl"), Source("   Stoer_0001 : BOOL ; //Tür\r\n"));
+    WriteBytes(Path("b.awl"), "DATA_BLOCK DB14\r\n  STRUCT\r\n   Stoer_0002 : BOOL ; //c\r\n  END_STRUCT ;\r\n");
+    ASSERT_EQ(Run({"export", "--format", "xlsx", Path("a.awl"), Path("b.awl"), "-o", Path("m.xlsx")}).code, 0);
+    const struct {
+        std::vector<std::string> args;
+        int code;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{Path("a.csv"), Path("b.csv")}, 2, "",
+         Path("a.csv") + ": 2 Bausteine in der Tabelle: „DB 13“, „DB 14“; einen davon mit --tag wählen\n"},
+        {{Path("a.csv"), Path("b.csv"), "--tag", "DB 14"}, 1, "~ 2 \"b\" -> \"c\"\n0 hinzugefügt, 0 entfernt, 1 geändert, 0 gleich\n", ""},
+        {{Path("a.csv"), Path("b.csv"), "--tag", "DB 13"}, 1,
+         "~ 1 [en-US] \"Door\" -> \"Gate\"\nKeine Textänderung, 1 Meldungen gleich, 1 Übersetzung geändert\n", ""},
+        {{Path("a.csv"), Path("b.csv"), "--tag", "DB 13", "--language", "en-US"}, 1,
+         "~ 1 \"Door\" -> \"Gate\"\n0 hinzugefügt, 0 entfernt, 1 geändert, 0 gleich\n", ""},
+        {{Path("m.xlsx"), Path("b.awl"), "--sheet", "b"}, 0, "Keine Unterschiede, 1 Meldungen gleich\n", ""},
+        {{Path("m.xlsx"), Path("a.awl"), "--sheet", "a"}, 0, "Keine Unterschiede, 1 Meldungen gleich\n", ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"diff"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(args.back());
+        const Result r = Run(args);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
 // An import file in UTF-8 reads as generate --texts reads it, the same
 // messages as the source in code page 1252 and as a CSV in code page 1252;
 // tables in encodings generate refuses are refused with its reasons.
@@ -263,6 +299,7 @@ TEST_F(DiffCommandTest, WhatIsNoMessageListIsRefused)
 {
     WriteBytes(Path("a.awl"), Source("   Stoer_0001 : BOOL ; //a\r\n"));
     WriteBytes(Path("ohne.awl"), "DATA_BLOCK DB13\r\nTITLE =\r\n   Stoer_0001 : BOOL ; //a\r\nBEGIN\r\nEND_DATA_BLOCK\r\n");
+    WriteBytes(Path("bom.awl"), "\xEF\xBB\xBF" "DATA_BLOCK DB13\r\n   Stoer_0001 : BOOL ; //a\r\nBEGIN\r\n");
     WriteBytes(Path("brief.txt"), "Sehr geehrte Damen und Herren,\r\nanbei die Liste.\r\n");
     WriteBytes(Path("kopf.csv"), "Nummer;Zeile\r\n1;12\r\n");
     WriteBytes(Path("leer.txt"), "");
@@ -276,6 +313,8 @@ TEST_F(DiffCommandTest, WhatIsNoMessageListIsRefused)
     } cases[] = {
         {"ohne.awl", Path("ohne.awl") + ": AWL-Quelle ohne Zeile mit STRUCT; ihre Meldungen sind nicht zu lesen, "
                                         "die Umwandlung schriebe keine\n"},
+        {"bom.awl", Path("bom.awl") + ": AWL-Quelle ohne Zeile mit STRUCT; ihre Meldungen sind nicht zu lesen, "
+                                      "die Umwandlung schriebe keine\n"},
         {"brief.txt", Path("brief.txt") + ": Zeile 1: keine Spalte Text; " + expected},
         {"kopf.csv", Path("kopf.csv") + ": Zeile 1: Kopfzeile ohne Spalte Text; " + expected},
         {"leer.txt", Path("leer.txt") + ": Datei ist leer, weder AWL-Quelle noch Importdatei noch Tabelle\n"},

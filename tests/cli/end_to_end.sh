@@ -137,6 +137,24 @@ streams)
     tr -d '\r' <"$tmp/clean.awl" >"$tmp/lf.awl"
     "$cli" convert "$tmp/lf.awl" >/dev/null 2>/dev/full
     [ $? -eq 1 ] || fail "hint to 2>/dev/full: exit code"
+    # A reader that ends early (| head -1) stops the export by SIGPIPE while
+    # it writes its notes (more than a pipe holds): no temporary file left,
+    # the old table kept.
+    if "$cli" export --help >/dev/null 2>&1; then
+        {
+            printf 'DATA_BLOCK DB 13\r\n  STRUCT\r\n'
+            for i in $(seq 1000 5999); do printf '   Stoer_%04d : BOOL ; //Neu %d\r\n' "$i" "$i"; done
+            printf '  END_STRUCT ;\r\n'
+        } >"$tmp/viel.awl"
+        {
+            printf 'Nummer;Text;Zeile;Baustein;Text [en-US];Klasse;Zu pr\xc3\xbcfen\r\n'
+            for i in $(seq 1000 5999); do printf '%04d;Alt %d;;DB 13;Old %d;;\r\n' "$i" "$i" "$i"; done
+        } >"$tmp/liste.csv"
+        printf 'alt\n' >"$tmp/viel.json"
+        "$cli" export --texts "$tmp/liste.csv" "$tmp/viel.awl" -o "$tmp/viel.json" 2>&1 | head -1 >/dev/null
+        ls -A "$tmp" | grep -q '\.tmp$' && fail "export into a closed pipe: a temporary file was left behind"
+        [ "$(cat "$tmp/viel.json")" = alt ] || fail "export into a closed pipe: the old table changed"
+    fi
     ;;
 limits)
     # Memory runs out on an endless line: a German text, no exception name.

@@ -42,6 +42,32 @@ TEST_F(ExportCommandTest, CsvBesideTheSourceForAGermanSpreadsheet)
     EXPECT_EQ(ReadBytes(Path("DB13.csv")), kCsv);
 }
 
+// The languages of the list's columns: the source text's own language
+// stands in "Text", never again as a column of its own.
+TEST_F(ExportCommandTest, TheSourceLanguageIsTextNotAFurtherColumn)
+{
+    WriteBytes(Path("m.awl"), kSource);
+    const struct {
+        std::vector<std::string> options;
+        std::string header;
+    } cases[] = {
+        {{"--languages", "de-DE,en-US"}, "Nummer;Text;Zeile;Baustein;Text [en-US];Klasse;Zu prüfen"},
+        {{"--language", "en-US", "--languages", "en-US,de-DE"},
+         "Nummer;Text;Zeile;Baustein;Text [de-DE];Klasse;Zu prüfen"},
+        {{"--language", "pl-PL", "--languages", "de-DE,pl-PL,en-US"},
+         "Nummer;Text;Zeile;Baustein;Text [de-DE];Text [en-US];Klasse;Zu prüfen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        std::vector<std::string> args = {"export", Path("m.awl"), "-o", Path("l.csv")};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Result r = Run(args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        const std::string table = ReadBytes(Path("l.csv"));
+        EXPECT_EQ(table.substr(0, table.find("\r\n")), "\xEF\xBB\xBF" + c.header);
+    }
+}
+
 // The mark in front of what a spreadsheet would turn into a formula,
 // number, date, time or truth value; plain texts stay as they are.
 TEST_F(ExportCommandTest, CsvMarksWhatASpreadsheetWouldChange)
@@ -273,7 +299,7 @@ TEST_F(ExportCommandTest, AlarmOptionsOnlyWhereTheyMeanSomething)
          "--first-id: gilt nur mit --format hmi-alarms, alarms-csv oder unified-alarms"},
         {{"export", "--format", "unified-tags", "--tag", "T", Path("m.awl"), Path("n.awl"), "-o", Path("x.xlsx")},
          "nur mit einer Quelle"},
-        {{"export", "--format", "alarms-csv", Path("m.awl"), "-o", "-"}, "nicht auf die Standardausgabe"},
+        {{"export", "--format", "alarms-csv", Path("m.awl"), "-o", "-"}, "-o -: alarms-csv nur in eine Datei, nicht auf die Standardausgabe"},
         {{"export", "--format", "hmi-tags", "--class", "Warnings", Path("m.awl")},
          "--class: gilt nur mit --format hmi-alarms"},
         {{"export", "--format", "hmi-tags", "--first-id", "5", Path("m.awl")},
@@ -284,9 +310,9 @@ TEST_F(ExportCommandTest, AlarmOptionsOnlyWhereTheyMeanSomething)
          "nur mit einer Quelle"},
         {{"export", "--format", "hmi-tags", "--db", "13", Path("m.awl"), Path("n.awl")}, "nur mit einer Quelle"},
         {{"export", "--format", "hmi-tags", "--db", "0", Path("m.awl")}, "--db"},
-        {{"export", "--format", "hmi-tags", Path("m.awl"), "-o", "-"}, "nicht auf die Standardausgabe"},
+        {{"export", "--format", "hmi-tags", Path("m.awl"), "-o", "-"}, "-o -: hmi-tags nur in eine Datei, nicht auf die Standardausgabe"},
         {{"export", "--format", "hmi-tags", "--connection", "", Path("m.awl")}, "--connection: darf nicht leer sein"},
-        {{"export", "--format", "hmi-alarms", Path("m.awl"), "-o", "-"}, "nicht auf die Standardausgabe"},
+        {{"export", "--format", "hmi-alarms", Path("m.awl"), "-o", "-"}, "-o -: hmi-alarms nur in eine Datei, nicht auf die Standardausgabe"},
         {{"export", "--format", "hmi-alarms", "--class", "", Path("m.awl")}, "--class: darf nicht leer sein"},
         {{"export", "--format", "hmi-alarms", "--language", " ", Path("m.awl")}, "--language: darf nicht leer sein"},
         {{"export", "--format", "hmi-alarms", "--first-id", "0", Path("m.awl")}, "--first-id"},

@@ -343,6 +343,16 @@ TEST_F(GenerateTextsTest, ReadsTheTablesUsersHave)
                        "4;'wahr;;\r\n5;'Jan 2024;;\r\n",
          {}, {{1, "5 €"}, {2, "'Apostroph vorne"}, {3, "'Zitat"}, {4, "wahr"}, {5, "Jan 2024"}}, ""},
         {"eigene.csv", "Nr;Text\r\n1;'Apostroph vorne\r\n2;=A1\r\n", {}, {{1, "'Apostroph vorne"}, {2, "=A1"}}, ""},
+        // "Text" and "Text [de-DE]" both the default language's: taken where
+        // they agree, refused where not; another language chosen is its own.
+        {"de-gleich.csv", "Nummer;Text;Text [de-DE]\r\n1;Motor;Motor\r\n2;;\r\n", {}, {{1, "Motor"}, {2, ""}}, ""},
+        {"de-anders.csv", "Nummer;Text;Text [de-DE]\r\n1;Motor;Motor\r\n2;Motor;Pumpe\r\n", {}, {},
+         "de-anders.csv: Zeile 3: Spalte Text „Motor“ und Spalte Text [de-DE] „Pumpe“ verschieden; welche gilt, "
+         "ist nicht zu sagen: eine der beiden Spalten entfernen\n"},
+        {"de-leer.csv", "Nummer;Text;Text [de-DE]\r\n1;Motor;\r\n", {}, {},
+         "de-leer.csv: Zeile 2: Spalte Text „Motor“ und Spalte Text [de-DE] „“ verschieden; welche gilt, "
+         "ist nicht zu sagen: eine der beiden Spalten entfernen\n"},
+        {"en.csv", "Nummer;Text;Text [en-US]\r\n1;Motor;Engine\r\n", {"--language", "en-US"}, {{1, "Engine"}}, ""},
         {"meldung.csv", "1;Meldung\r\n2;Text\r\n", {}, {{1, "Meldung"}, {2, "Text"}}, ""},
         // Refusals: the reason, nothing written.
         {"gemischt.csv", "1;hei\xC3\x9F\r\n2;Stra\xDF" "e\r\n", {}, {},
@@ -365,7 +375,15 @@ TEST_F(GenerateTextsTest, ReadsTheTablesUsersHave)
         {"eigen.csv", "Nr;Text\r\n1;Motor\r\n2;'5 €\r\n", {}, {},
          "eigen.csv: Zeile 3: „'5 €“ beginnt mit einem Apostroph; ob er ein Schutzzeichen oder Teil des Texts "
          "ist, sagt nur die Kopfzeile Nummer;Text;Zeile;Baustein, wie export sie schreibt. Bitte diese Kopfzeile "
-         "einsetzen (Schutzzeichen) oder den Apostroph verdoppeln oder entfernen\n"},
+         "einsetzen (dann ist ein Apostroph vorne Schutzzeichen, ein verdoppelter ein Apostroph des Texts) oder "
+         "den Apostroph entfernen\n"},
+        // Without the header a doubled apostrophe is as unclear: the advice
+        // does not offer it.
+        {"ohne.csv", "1;''5\r\n", {}, {},
+         "ohne.csv: Zeile 1: „''5“ beginnt mit einem Apostroph; ob er ein Schutzzeichen oder Teil des Texts "
+         "ist, sagt nur die Kopfzeile Nummer;Text;Zeile;Baustein, wie export sie schreibt. Bitte diese Kopfzeile "
+         "einsetzen (dann ist ein Apostroph vorne Schutzzeichen, ein verdoppelter ein Apostroph des Texts) oder "
+         "den Apostroph entfernen\n"},
         {"blatt.csv", "1;a\r\n", {"--sheet", "DB13"}, {}, "blatt.csv: --sheet gilt nur für Excel-Arbeitsmappen (.xlsx)\n"},
         {"alt.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0", 12), {}, {},
          "alt.xls: eine Arbeitsmappe im alten Format .xls (Excel 97-2003) kann Velmar nicht lesen; bitte als "
@@ -485,6 +503,8 @@ TEST_F(GenerateTextsTest, TheBlockNameIsCheckedLikeATextAndKeepsItsQuotes)
     } refused[] = {
         {"\"DB 7\r\nSTRUCT\"", "t.csv: Spalte Baustein: Bausteinname enthält einen Zeilenumbruch\n"},
         {"DB\x01", "t.csv: Spalte Baustein: Bausteinname enthält das Steuerzeichen U+0001\n"},
+        {"\"\"\"A\"\"B\"\"\"", "t.csv: Spalte Baustein: Bausteinname enthält ein doppeltes Anführungszeichen, das ihn "
+                             "auf der Zeile DATA_BLOCK beendete\n"},
         {"DB \xCE\xA9", "t.csv: Spalte Baustein: Bausteinname: Zeichen „Ω“ (U+03A9) gibt es in Codepage 1252 nicht\n"},
     };
     for (const auto& c : refused) {
@@ -493,6 +513,33 @@ TEST_F(GenerateTextsTest, TheBlockNameIsCheckedLikeATextAndKeepsItsQuotes)
         EXPECT_EQ(r.code, 1);
         EXPECT_EQ(r.err, c.err + "Nichts geschrieben.\n");
         EXPECT_FALSE(Exists("neu2.awl"));
+    }
+}
+
+// The panels' files carry texts as they are, marks or not: what export
+// writes there, generate --texts and diff read back unchanged.
+TEST_F(GenerateTextsTest, PanelFilesReadBackTextsThatCsvWouldMark)
+{
+    EnterFolder();
+    const std::map<int, std::string> texts = {
+        {9, "'5 €"}, {10, "=A1+B2-Q1 Motorschutz"}, {11, "'Apostroph vorne"}, {12, "''Zitat"}, {13, "12,50 €"}};
+    std::string source = "DATA_BLOCK DB 13\r\n  STRUCT\r\n";
+    for (const auto& [number, text] : texts)
+        source += "   Stoer_" + std::string(number < 10 ? "000" : "00") + std::to_string(number) + " : BOOL ; //" +
+                  Utf8ToCp1252(text) + "\r\n";
+    WriteBytes("DB13.awl", source + "  END_STRUCT ;\r\nBEGIN\r\nEND_DATA_BLOCK\r\n");
+    for (const std::string format : {"hmi-alarms", "alarms-csv"}) {
+        SCOPED_TRACE(format);
+        const std::string file = format == "hmi-alarms" ? "a.xlsx" : "a.csv";
+        ASSERT_EQ(Run({"export", "--format", format, "DB13.awl", "-o", file}).code, 0);
+        const Result back = Run({"generate", "--texts", file, "--force", "neu.awl"});
+        ASSERT_EQ(back.code, 0) << back.err;
+        std::map<int, std::string> read = Messages("neu.awl");
+        std::erase_if(read, [](const auto& m) { return m.second.starts_with("res "); });
+        EXPECT_EQ(read, texts);
+        const Result diff = Run({"diff", "DB13.awl", file});
+        EXPECT_EQ(diff.code, 0) << diff.err;
+        EXPECT_EQ(diff.out, "Keine Unterschiede, 5 Meldungen gleich\n");
     }
 }
 

@@ -326,4 +326,21 @@ with tempfile.TemporaryDirectory() as folder:
     expect("analog only", (r.returncode, r.stderr), (1, only_analog + ": Alarm-Arbeitsmappe ohne Blatt "
            "\u201eDiscreteAlarms\u201c, nur \u201eAnalogAlarms\u201c; Alarme anderer Art werden keine Meldungen\n"))
 
+    # A trigger bit that is no bit number: refused with its line, never taken
+    # as a truth value's 1 or reported as a message number.
+    for value, reason in [(True, "Trigger bit ist ein Wahrheitswert, keine Bitnummer"),
+                          (-1, "Trigger bit \u201e-1\u201c ist keine Bitnummer (eine ganze Zahl ab 0)"),
+                          ("2,5", "Trigger bit \u201e2,5\u201c ist keine Bitnummer (eine ganze Zahl ab 0)")]:
+        t = openpyxl.Workbook()
+        t.active.title = "DiscreteAlarms"
+        t.active.append(["ID", "Name", "Alarm text [de-DE], Alarm text", "Trigger tag", "Trigger bit"])
+        t.active.append([1, "A", "Motor", "DB 13", 0])
+        t.active.append([2, "B", "Pumpe", "DB 13", value])
+        bits = os.path.join(folder, "bits.xlsx")
+        t.save(bits)
+        block = os.path.join(folder, "bits.awl")
+        r = run("generate", "--texts", bits, "--force", block)
+        expect(f"trigger bit {value!r}", (r.returncode, r.stderr, os.path.exists(block)),
+               (1, bits + ": Zeile 3: " + reason + "\n", False))
+
 sys.exit(checks.exit_code())

@@ -118,6 +118,33 @@ with tempfile.TemporaryDirectory() as folder:
     ])
     expect("template: multiplexing", rows(wb["Multiplexing"]), [("HMI Tag name", "Multiplex Tag", "Index", "Remark")])
     expect("template: TIA_Version", custom_properties(out), {"TIA_Version": ("lpwstr", "1.6")})
+    # A template of the newer panels: its own second sheet, not Multiplexing,
+    # kept with its header; the tag sheet filled in.
+    unified = os.path.join(folder, "unified.xlsx")
+    t = openpyxl.Workbook()
+    t.active.title = "Hmi Tags"
+    t.active.append(["Name", "Path", "Connection", "Address", "Persistency", "Scope"])
+    t.active.append(["Alt", "Default tag table", "PLC_1", "%DB1.DBX0.0", "False", "Local"])
+    v = t.create_sheet("Substitute Value Usage")
+    v.append(["HMI Tag name", "Substitute Value Usage"])
+    t.save(unified)
+    out = os.path.join(folder, "unified_out.xlsx")
+    r = run("export", "--format", "hmi-tags", "--template", unified, src, "-o", out)
+    expect("unified template: output", (r.returncode, r.stderr), (0, ""))
+    wb = openpyxl.load_workbook(out)
+    expect("unified template: sheets", wb.sheetnames, ["Hmi Tags", "Substitute Value Usage"])
+    expect("unified template: tags", rows(wb["Hmi Tags"]), [
+        ("Name", "Path", "Connection", "Address", "Persistency", "Scope"),
+        ("DB 13", "Default tag table", "PLC_1", "%DB13.DBX0.0", "False", "Local"),
+    ])
+    expect("unified template: second sheet", rows(wb["Substitute Value Usage"]),
+           [("HMI Tag name", "Substitute Value Usage")])
+    # A template of the tag sheet alone: nothing added.
+    t.remove(v)
+    t.save(unified)
+    r = run("export", "--format", "hmi-tags", "--template", unified, src, "-o", out)
+    expect("tag sheet alone: sheets", (r.returncode, openpyxl.load_workbook(out).sheetnames), (0, ["Hmi Tags"]))
+
     # A template without the columns a tag needs.
     bad = os.path.join(folder, "bad.xlsx")
     t = openpyxl.Workbook()

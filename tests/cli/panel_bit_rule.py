@@ -15,7 +15,7 @@ import tempfile
 import openpyxl
 
 from panel_books import Checks
-from panel_text_files import lines_of, values
+from panel_text_files import bare_values, lines_of, values
 
 cli, examples = sys.argv[1], sys.argv[2]
 checks = Checks(cli)
@@ -109,7 +109,7 @@ def alarms_csv(src, db, folder):
 
 def tags_csv(src, db, folder):
     lines = lines_of(exported("tags-csv", src, db, os.path.join(folder, "tags.csv")), expect) or []
-    tag = values(lines[-1], expect) if lines else []
+    tag = bare_values(lines[-1], expect) if lines else []
     expect("tags-csv: Word at DBW 0", bool(tag) and re.fullmatch(r"DB \d+ DBW 0", tag[2]) is not None and tag[3],
            "Word")
     return {"words": int(tag[5]) if tag else None}

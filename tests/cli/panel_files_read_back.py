@@ -31,6 +31,10 @@ def values(line):
     return panel_text_files.values(line, expect)
 
 
+def bare_values(line):
+    return panel_text_files.bare_values(line, expect)
+
+
 def write_utf16(path, lines):
     with open(path, "wb") as f:
         f.write(codecs.BOM_UTF16_LE + "".join(l + "\r\n" for l in lines).encode("utf-16-le"))
@@ -80,22 +84,22 @@ with tempfile.TemporaryDirectory() as folder:
     r = run("export", "--format", "tags-csv", "--connection", "PLC_1", src)
     expect("tags-csv: run", (r.returncode, r.stdout, r.stderr), (0, "Export beendet, 1 Variable geschrieben.\n", ""))
     lines = lines_of(os.path.join(folder, "DB13.tags.csv"))
-    expect("tags-csv: comments", [lines[1], lines[3], lines[4]],
-           ["# Automatically generated tag export file.", "# @V1.0.0", "#Column A: tag name"])
+    expect("tags-csv: comments", [lines[1], lines[3], lines[4], lines[5]],
+           ["# Automatically generated tag export file.", "# @V1.0.0", "", "#Column A: tag name (mandatory - without apostrophe)"])
     columns = [l for l in lines if l.startswith("#Column ")]
-    expect("tags-csv: columns A, B, C ...", [c.split(":")[0] for c in columns],
-           ["#Column " + chr(ord("A") + i) for i in range(len(columns))])
-    expect("tags-csv: one tag line after the comments", [l.startswith("#") for l in lines],
-           [True] * (len(lines) - 1) + [False])
-    tag = values(lines[-1])
-    expect("tags-csv: tag", tag[:8], ["DB 13", "PLC_1", "DB 13 DBW 0", "Word", "", "1", "Cyclic on use", "1 s"])
-    expect("tags-csv: as many values as columns", len(tag), len(columns))
+    expect("tags-csv: columns A to T", [c.split(":")[0] for c in columns],
+           ["#Column " + chr(ord("A") + i) for i in range(20)])
+    expect("tags-csv: empty line, then one tag line after the comments", [l.startswith("#") for l in lines[-2:]] + [lines[-2]],
+           [False, False, ""])
+    tag = bare_values(lines[-1])
+    expect("tags-csv: tag", tag, ["DB 13", "PLC_1", "DB 13 DBW 0", "Word", "", "1", "2", "1 s", "", "", "", "",
+                                  "0", "10", "0", "100", "0", "", "0", ""])
     # The example: a symbolic name needs --db for the address.
     db13 = os.path.join(examples, "DB13.AWL")
     r = run("export", "--format", "tags-csv", db13, "-o", os.path.join(folder, "p3.csv"))
     expect("tags-csv without DB number", (r.returncode, os.path.exists(os.path.join(folder, "p3.csv"))), (1, False))
     r = run("export", "--format", "tags-csv", "--db", "13", db13, "-o", os.path.join(folder, "p3.csv"))
-    expect("tags-csv of the example", values(lines_of(os.path.join(folder, "p3.csv"))[-1])[:6],
+    expect("tags-csv of the example", bare_values(lines_of(os.path.join(folder, "p3.csv"))[-1])[:6],
            ["Stoermeldungen_P3", "HMI_Verbindung_1", "DB 13 DBW 0", "Word", "", "4"])
 
     # Back: trigger bit + 1 the number, the de-DE text the comment.
@@ -204,5 +208,15 @@ with tempfile.TemporaryDirectory() as folder:
         ["D", "8", "9", "en-US=\xd6ldruck niedrig", "DB 13", "meine"],
         ["D", "9", "10", "en-US=T\xfcr offen", "DB 13", "meine"],
         ["D", "11", "17", "en-US=Not-Halt", "DB 13", "meine"]])
+
+    # An alarm line behind a byte-order mark (files joined one after the
+    # other): an alarm like any other, not one of another kind.
+    joined = os.path.join(folder, "joined.csv")
+    write_utf16(joined, ["//Alarm type\tTrigger bit number\tAlarm number\tText[de-DE]\tTrigger tag", "",
+                         quoted("D", "0", "1", "de-DE=Motor", "DB 13"),
+                         "\ufeff" + quoted("D", "1", "2", "de-DE=Pumpe", "DB 13")])
+    r, head, declared = generated(joined, name="joined.awl")
+    expect("line behind a byte-order mark", (r.returncode, r.stdout.count("anderer Art"), declared),
+           (0, 0, ["Stoer_0001 : BOOL ; //Motor", "Stoer_0002 : BOOL ; //Pumpe"]))
 
 sys.exit(checks.exit_code())

@@ -1,5 +1,6 @@
 """What the tests of the panels' UTF-16 text files (alarms-csv, tags-csv)
-share: the file's lines after its form is checked, and a line's values."""
+share: the file's lines after its form is checked, and a line's values
+(quoted in the alarm file, bare in the tag file)."""
 import codecs
 
 
@@ -18,6 +19,12 @@ def lines_of(path, expect):
     if any(got != wanted for _, got, wanted in form):
         return None
     return text.split("\r\n")[:-1]
+
+
+def bare_values(line, expect):
+    """A value line of the tag file: values as they stand, no quote anywhere."""
+    expect(f"values bare as the layout has them: {line!r}", '"' in line, False)
+    return line.split("\t")
 
 
 def values(line, expect):

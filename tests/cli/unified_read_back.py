@@ -205,7 +205,7 @@ with tempfile.TemporaryDirectory() as folder:
         kept(alarm_row(17, "DB_13_0017", [NV], "DB_13_Stoer_0017", cls="Warning")),
     ])
 
-    # A tag template keeps its sheets; hmi-tags would write Multiplexing.
+    # A tag template keeps its sheets, in unified-tags as in hmi-tags.
     tmpl_t = os.path.join(folder, "vorlage_tags.xlsx")
     t = openpyxl.Workbook()
     ws = t.active
@@ -237,7 +237,7 @@ with tempfile.TemporaryDirectory() as folder:
            (0, "", "Hinweis: Die Vorlage ist ein Variablen-Export der Unified-Panels; deren Variablen, eine je "
                    "Meldung, schreibt --format unified-tags"))
     expect("hmi-tags with the Unified template: sheets",
-           openpyxl.load_workbook(os.path.join(folder, "comfort.xlsx")).sheetnames, ["Hmi Tags", "Multiplexing"])
+           openpyxl.load_workbook(os.path.join(folder, "comfort.xlsx")).sheetnames, ["Hmi Tags", "Substitute Value Usage"])
 
     # Two sources of one block: every alarm and tag name twice, refused with
     # both lines (the alarm's name first), nothing written.

@@ -62,6 +62,8 @@ TEST(FieldTexts, RefusalsNameRowAndReason)
         {{4, "5", "a\rb"}, std::nullopt, "Zeile 4: Text enthält einen Zeilenumbruch"},
         {{4, "5", "a\x1A"}, std::nullopt, "Zeile 4: Text enthält das Steuerzeichen U+001A"},
         {{4, "5", std::string("a\0b", 3)}, std::nullopt, "Zeile 4: Text enthält das Steuerzeichen U+0000"},
+        {{4, "5", "a\x7F" "b"}, std::nullopt, "Zeile 4: Text enthält das Steuerzeichen U+007F"},
+        {{4, "5", "a\xC2\x9F" "b"}, std::nullopt, "Zeile 4: Text enthält das Steuerzeichen U+009F"},
         {{4, "5", "Motor \"M1\""}, std::nullopt,
          "Zeile 4: Text enthält ein doppeltes Anführungszeichen, das die Importdatei nicht tragen kann"},
         // The panel's field reference is named, not only its quotes.

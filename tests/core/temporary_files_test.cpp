@@ -51,7 +51,7 @@ TEST(TemporaryFiles, InterruptedConversionKeepsTheOldImportFile)
         source += "   Stoer_0009 : BOOL ; //Meldung " + std::to_string(i) + "\r\n";
     const std::string old = ":N: 0001\r\n:T: \"alter Inhalt \xE4\"\r\n";
 
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGKILL}) {
         TempDir dir;
         const std::string fifo = dir.File("DB13.AWL");
         const std::string import = dir.File("DB13.txt");

@@ -383,6 +383,25 @@ TEST(XlsxReader, RefusesWhatIsNoWorkbookNamingTheFile)
     }
 }
 
+// 32 MiB are read; a byte more is refused by its size, the last piece of
+// the file counted with the rest.
+TEST(XlsxReader, AWorkbookOver32MiBIsRefusedByItsSize)
+{
+    const std::string refusal = ": Arbeitsmappe größer als 32 MiB, so große liest Velmar nicht";
+    for (const std::size_t size : {std::size_t{32} << 20, (std::size_t{32} << 20) + 1}) {
+        SCOPED_TRACE(size);
+        TempDir dir;
+        const std::string path = dir.File("gross.xlsx");
+        testing::WriteBytes(path, std::string(size, 'x'));
+        try {
+            const XlsxWorkbook book(path);
+            ADD_FAILURE() << "read";
+        } catch (const XlsxReadError& e) {
+            EXPECT_EQ(std::string(e.what()) == path + refusal, size > (std::size_t{32} << 20)) << e.what();
+        }
+    }
+}
+
 TEST(XlsxReader, ReadsUpToTheSheetsLimits)
 {
     // The last row and column, a cell text as long as a cell holds (a
