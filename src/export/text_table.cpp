@@ -111,6 +111,9 @@ public:
 
     void Finish() { csv_fini(&parser_, Field, RecordEnd, this); }
 
+    // The fields of the record being read, up to where it stopped.
+    std::vector<std::string>& PendingFields() noexcept { return current_.fields; }
+
 private:
     static void Field(void* data, std::size_t size, void* self)
     {
@@ -440,7 +443,10 @@ bool IsDigits(std::string_view s)
     return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// The fields of the first row that holds any, under `separator`.
+// The fields of the first row that holds any, under `separator`. A probe:
+// a row too wide or a field too long for the reader gives the fields before
+// it (a wrong separator makes one long field of a wide header); the reading
+// itself refuses such a row.
 std::vector<std::string> FirstRow(std::string_view text, char separator)
 {
     std::vector<std::string> first;
@@ -448,8 +454,13 @@ std::vector<std::string> FirstRow(std::string_view text, char separator)
         if (first.empty() && !IsEmpty(r) && !IsComment(r.fields))
             first = std::move(r.fields);
     });
-    parser.Feed(text);
-    parser.Finish();
+    try {
+        parser.Feed(text);
+        parser.Finish();
+    } catch (const TooLarge&) {
+        if (first.empty())
+            first = std::move(parser.PendingFields());
+    }
     return first;
 }
 

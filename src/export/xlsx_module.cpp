@@ -59,10 +59,10 @@ void WriteWorkbook(const std::string& path, const std::vector<WorkbookSheet>& sh
     write(path.c_str(), &sheets, &properties);
 }
 
-XlsxWorkbook::XlsxWorkbook(const std::string& path) : path_(path)
+XlsxWorkbook::XlsxWorkbook(const std::string& path, const XlsxBounds& bounds) : path_(path)
 {
     const auto open = reinterpret_cast<OpenXlsxWorkbookFunction>(XlsxModuleSymbol(kOpenXlsxWorkbookSymbol));
-    impl_.reset(open(path.c_str()));
+    impl_.reset(open(path.c_str(), &bounds));
 }
 
 XlsxWorkbook::~XlsxWorkbook() = default;
