@@ -1,6 +1,7 @@
 #include "export/message_languages.h"
 
 #include <algorithm>
+#include <set>
 
 #include "base/blanks.h"
 #include "base/cp1252.h"
@@ -32,6 +33,16 @@ std::optional<std::int32_t> NumberValue(std::string_view field)
 bool Has(const std::vector<std::string>& codes, const std::string& code)
 {
     return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+// A row's codes added to those of the rows before, in order of first use;
+// `seen` keeps a list of thousands of languages from costing their square.
+void AddLanguages(const TextRow& row, std::vector<std::string>& codes, std::set<std::string>& seen)
+{
+    for (const auto& translation : row.translations) {
+        if (seen.insert(translation.first).second)
+            codes.push_back(translation.first);
+    }
 }
 
 }  // namespace
@@ -91,6 +102,7 @@ TextChoice EveryBlock(const LanguageOptions& options)
 std::vector<std::string> CheckTranslationList(const LanguageOptions& options)
 {
     std::vector<std::string> languages;
+    std::set<std::string> seen;
     const std::string& path = options.textsList;
     auto read = [&] {
         if (FileExists(path) && KindOfMessageFile(path) == MessageFileKind::Source)
@@ -100,11 +112,9 @@ std::vector<std::string> CheckTranslationList(const LanguageOptions& options)
                 if (const auto fault = TranslationFault(text))
                     throw ExportError(path + ": Zeile " + IntToStr(row.row) + ": Spalte " + column + ": " + *fault);
             };
-            for (const auto& [code, text] : row.translations) {
-                if (!Has(languages, code))
-                    languages.push_back(code);
+            AddLanguages(row, languages, seen);
+            for (const auto& [code, text] : row.translations)
                 check(text, TranslationHeader(code));
-            }
             check(row.alarmClass, std::string(kClassHeader));
         }, EveryBlock(options));
     };
@@ -146,11 +156,9 @@ TranslationList::TranslationList(const LanguageOptions& options, const std::stri
     std::string otherName;
     bool severalOthers = false;
     bool matched = false;
+    std::set<std::string> seen;
     ReadTextTable(path_, {}, [&](TextRow&& row) {
-        for (const auto& [code, text] : row.translations) {
-            if (!Has(languages_, code))
-                languages_.push_back(code);
-        }
+        AddLanguages(row, languages_, seen);
         const auto number = NumberValue(row.number);
         if (!number)
             return;
