@@ -84,6 +84,9 @@ public:
         csv_set_delim(&parser_, static_cast<unsigned char>(separator));
         // Blanks belong to a field, as RFC 4180 has it.
         csv_set_space_func(&parser_, [](unsigned char) { return 0; });
+        // libcsv grows a field by this much at a time: its 128 bytes would
+        // copy a long field over and over.
+        csv_set_blk_size(&parser_, 16 * 1024);
     }
     ~CsvRecords() { csv_free(&parser_); }
     CsvRecords(const CsvRecords&) = delete;
