@@ -823,13 +823,20 @@ private:
     {
         if (columns.size() == 1)
             return columns.front();
+        // Named up to a screen's line or two; a file of thousands of
+        // columns gets their number.
+        constexpr std::size_t kNamed = 20;
         std::string found;
+        std::size_t codes = 0;
         for (std::size_t c : columns) {
             const std::string code = CodeInBrackets(header.fields[c]);
             if (CaselessKey(code) == CaselessKey(blocks_.Choice().language))
                 return c;
-            found += (found.empty() ? "[" : ", [") + code + "]";
+            if (codes++ < kNamed)
+                found += (found.empty() ? "[" : ", [") + code + "]";
         }
+        if (codes > kNamed)
+            found += " und " + IntToStr(static_cast<std::int64_t>(codes - kNamed)) + " weitere";
         const bool file = Folded(header.fields[columns.front()]).starts_with("text[");
         throw ExportError(path_ + ": Zeile " + IntToStr(header.line) + ": keine Spalte " +
                           (file ? "Text[" : "Alarm text [") + blocks_.Choice().language + "], nur " + found +

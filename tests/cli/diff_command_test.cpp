@@ -389,6 +389,17 @@ TEST_F(DiffCommandTest, HostileListsAreRefusedWithTheirLine)
     std::string wide16 = "\xFF\xFE";
     for (char c : wide + "\r\n1\tMotor\r\n")
         wide16 += std::string{c, '\0'};
+    // An alarm file of 12,000 languages, none of them the one asked for.
+    std::string alarms = "//Alarm type\tAlarm number\tTrigger tag\tTrigger bit number";
+    std::string named;
+    for (int i = 0; i < 12000; ++i) {
+        alarms += "\tText[l" + IntToStr(i) + "-XX]";
+        if (i < 20)
+            named += (i ? ", [l" : "[l") + IntToStr(i) + "-XX]";
+    }
+    std::string alarms16 = "\xFF\xFE";
+    for (char c : alarms + "\r\nDiscrete\t1\tDB 13\t0\r\n")
+        alarms16 += std::string{c, '\0'};
     const std::string deep = std::string(40, '[') + std::string(40, ']');
     const struct {
         std::string name;
@@ -398,6 +409,8 @@ TEST_F(DiffCommandTest, HostileListsAreRefusedWithTheirLine)
         {"feld.csv", std::string(131069, 'x') + "\n", ": Zeile 1: Feld länger als 32767 Zeichen"},
         {"klammern.csv", std::string(65536, '[') + std::string(65536, ']'), ": Zeile 1: Feld länger als 32767 Zeichen"},
         {"spalten.txt", wide16, ": Zeile 1: mehr als 16384 Spalten"},
+        {"sprachen.txt", alarms16,
+         ": Zeile 1: keine Spalte Text[de-DE], nur " + named + " und 11980 weitere; die Sprache mit --language wählen"},
         {"zahl.json", "{\"\":9e999", ": Zeile 1: Zahl außerhalb des Bereichs, den Velmar liest; " + json},
         {"leer.json", "{}", ": keine Meldungsliste, „sources“ fehlt; " + json},
         {"fremd.json", "{\"x\": 1, \"y\": {\"sources\": []}}", ": keine Meldungsliste, „sources“ fehlt; " + json},
