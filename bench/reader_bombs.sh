@@ -2,7 +2,9 @@
 # Peak resident memory of `velmar-cli generate --texts` on small files that
 # unpack to much: workbooks and tables made to make a reader grow; and of
 # `generate --texts` and `diff` on a 1 GB line in an import file, and of
-# `diff` on one in a source. Run by hand:
+# `diff` on one in a source; of `export --template` on templates that unpack
+# to gigabytes, and of `export --texts` and `diff` on lists made to grow
+# (shared strings repeated, JSON nested deep, 16,378 languages). Run by hand:
 #
 #   bench/reader_bombs.sh [VELMAR_CLI [WORK_FOLDER]]
 #
@@ -135,6 +137,108 @@ one_gb_line("line_1gib.awl", b"DATA_BLOCK DB14\r\n  STRUCT\r\n   Stoer_0001 : BO
 with open(os.path.join(work, "small.awl"), "wb") as f:
     f.write(b"DATA_BLOCK DB14\r\n  STRUCT\r\n   Stoer_0001 : BOOL ; //Motor\r\n  END_STRUCT ;\r\n")
 
+CUSTOM = "http://schemas.openxmlformats.org/officeDocument/2006/custom-properties"
+VT = "http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes"
+
+def rels(items):
+    return ('<Relationships xmlns="%s">' % PKG + "".join(
+        '<Relationship Id="%s" Type="%s/%s" Target="%s"/>' % i for i in items) + "</Relationships>")
+
+def write_book(name, sheets, sheet_xml, strings=None, custom=None):
+    path = os.path.join(work, name)
+    if os.path.exists(path):
+        return
+    items = [("rId1", REL, "worksheet", "worksheets/sheet1.xml")]
+    if strings is not None:
+        items.append(("rId2", REL, "sharedStrings", "sharedStrings.xml"))
+    top = [("rId1", REL, "officeDocument", "xl/workbook.xml")]
+    if custom is not None:
+        top.append(("rId2", REL, "custom-properties", "docProps/custom.xml"))
+    with zipfile.ZipFile(path + ".part", "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("_rels/.rels", rels(top))
+        z.writestr("xl/workbook.xml", '<workbook xmlns="%s" xmlns:r="%s"><sheets>' % (MAIN, REL) + "".join(
+            '<sheet name="%s" sheetId="%d" r:id="rId1"/>' % (s, i + 1) for i, s in enumerate(sheets)) +
+            "</sheets></workbook>")
+        z.writestr("xl/_rels/workbook.xml.rels", rels(items))
+        for part, gen in (("xl/worksheets/sheet1.xml", sheet_xml), ("xl/sharedStrings.xml", strings),
+                          ("docProps/custom.xml", custom)):
+            if gen is None:
+                continue
+            with z.open(part, "w", force_zip64=True) as f:
+                for piece in gen():
+                    f.write(piece.encode())
+    os.rename(path + ".part", path)
+
+def sheet(rows):
+    def gen():
+        yield '<worksheet xmlns="%s"><sheetData>' % MAIN
+        yield from rows()
+        yield "</sheetData></worksheet>"
+    return gen
+
+def one_long_string(n=32767):
+    def gen():
+        yield '<sst xmlns="%s"><si><t>' % MAIN + "\u00e4" * n + "</t></si></sst>"
+    return gen
+
+def alarm_header():
+    cells = ["ID", "Name", "Alarm text [de-DE], Alarm text", "Class", "Trigger tag", "Trigger bit"]
+    yield '<row r="1">' + "".join('<c t="inlineStr"><is><t>%s</t></is></c>' % c for c in cells) + "</row>"
+
+# A template whose custom properties are 4,096 values of 229 k characters.
+def many_properties():
+    yield '<Properties xmlns="%s" xmlns:vt="%s">' % (CUSTOM, VT)
+    value = "_x0041_" * 32767
+    for i in range(4096):
+        yield '<property fmtid="{D5CDD505-2E9C-101B-9397-08002B2CF9AE}" pid="%d" name="P%d"><vt:lpwstr>%s</vt:lpwstr></property>' % (i + 2, i, value)
+    yield "</Properties>"
+write_book("template_properties.xlsx", ["DiscreteAlarms"], sheet(alarm_header), custom=many_properties)
+
+# A template of 2,000 sheets on one part whose header references one shared
+# string of 1,000 characters 1,000 times; one whose header references one
+# of 32,767 characters 16,384 times.
+def shared_row(n):
+    def gen():
+        yield '<row r="1">' + '<c t="s"><v>0</v></c>' * n + "</row>"
+    return gen
+write_book("template_sheets.xlsx", ["S%d" % i for i in range(2000)], sheet(shared_row(1000)), one_long_string(1000))
+write_book("template_wide_header.xlsx", ["DiscreteAlarms"], sheet(shared_row(16384)), one_long_string())
+
+# A list whose rows translate into one shared string of 32,767 characters.
+def translated_rows():
+    yield ('<row r="1">' + "".join('<c t="inlineStr"><is><t>%s</t></is></c>' % c for c in
+           ["Nummer", "Text", "Zeile", "Baustein"] + ["Text [l%d-XX]" % i for i in range(40)]) + "</row>")
+    for r in range(2, 502):
+        yield ('<row r="%d"><c><v>%d</v></c><c t="inlineStr"><is><t>Motor</t></is></c><c/><c t="inlineStr"><is><t>DB 14</t></is></c>' % (r, r - 1)
+               + '<c t="s"><v>0</v></c>' * 40 + "</row>")
+write_book("list_shared.xlsx", ["Meldungen"], sheet(translated_rows), one_long_string())
+
+# A list with a wide row of shared strings.
+def wide_list_row():
+    yield '<row r="1"><c t="inlineStr"><is><t>Nummer</t></is></c><c t="inlineStr"><is><t>Text</t></is></c></row>'
+    yield '<row r="2"><c><v>1</v></c>' + '<c t="s"><v>0</v></c>' * 16000 + "</row>"
+write_book("list_wide_row.xlsx", ["Meldungen"], sheet(wide_list_row), one_long_string())
+
+# A JSON list nested 5 million deep, a CSV list of 16,378 languages, and a
+# first field longer than the readers' pieces.
+path = os.path.join(work, "nested.json")
+if not os.path.exists(path):
+    with open(path, "w") as f:
+        f.write('{"sources": [{"messages": [{"number": "1", "text": "Motor", "x": ' + "[" * 5000000 + "]" * 5000000 + "}]}]}")
+path = os.path.join(work, "languages.csv")
+if not os.path.exists(path):
+    n = 16378
+    with open(path, "w") as f:
+        f.write("Nummer;Text;" + ";".join("Text [l%05d-XX]" % i for i in range(n)) + "\r\n")
+        i = 1
+        while f.tell() < 4300000:
+            f.write("%d;t%d;" % (i, i) + ";".join("x" for _ in range(n)) + "\r\n")
+            i += 1
+path = os.path.join(work, "first_field.csv")
+if not os.path.exists(path):
+    with open(path, "w") as f:
+        f.write("x" * 131069 + "\n")
+
 path = os.path.join(work, "number_1mib.csv")
 if not os.path.exists(path):
     with open(path, "w") as f:
@@ -150,16 +254,28 @@ measure() {
     shift 2
     /usr/bin/time -f '%e %M' -o "$work/time" "$cli" "$@" >/dev/null 2>"$work/stderr" || status=$?
     read -r seconds kb < <(tail -n 1 "$work/time")
-    printf '%-24s %8s %10s %6s %12s %10s  (%s s)\n' "$label" $(( $(stat -c %s "$work/$bomb") / 1024 )) "$kb" \
+    printf '%-34s %8s %10s %6s %12s %10s  (%s s)\n' "$label" $(( $(stat -c %s "$work/$bomb") / 1024 )) "$kb" \
         "$status" "$(stat -c %s "$work/stderr")" "$(stat -c %s "$work/db.awl" 2>/dev/null || echo -)" "$seconds"
     rm -f "$work/db.awl"
     [ "$kb" -lt "$limit_kb" ] || failed=1
 }
-printf '%-24s %8s %10s %6s %12s %10s\n' bomb input_KB peak_KB exit stderr_bytes awl_bytes
+printf '%-34s %8s %10s %6s %12s %10s\n' bomb input_KB peak_KB exit stderr_bytes awl_bytes
 for bomb in far_column.xlsx inline_1gib.xlsx shared_20m.xlsx shared_1mib_2000.xlsx shared_rels_10000.xlsx \
     nested_10m.xlsx field_256mib.csv number_1mib.csv line_1gib.txt; do
     measure "$bomb" "$bomb" generate --texts "$work/$bomb" --name DB14 --force "$work/db.awl"
 done
 measure "diff line_1gib.txt" line_1gib.txt diff "$work/line_1gib.txt" "$work/small.awl"
 measure "diff line_1gib.awl" line_1gib.awl diff "$work/small.awl" "$work/line_1gib.awl"
+for bomb in template_properties.xlsx template_sheets.xlsx template_wide_header.xlsx; do
+    measure "$bomb" "$bomb" export --format hmi-alarms --template "$work/$bomb" "$work/small.awl" -o "$work/out.xlsx"
+done
+for bomb in list_shared.xlsx list_wide_row.xlsx nested.json languages.csv first_field.csv; do
+    measure "export --texts $bomb" "$bomb" export --texts "$work/$bomb" "$work/small.awl" -o "$work/out.csv"
+done
+# diff of languages.csv is left out: it grows with the square of the
+# languages (a bound of its own, still open).
+for bomb in nested.json first_field.csv; do
+    measure "diff $bomb" "$bomb" diff "$work/$bomb" "$work/$bomb"
+done
+rm -f "$work/out.xlsx" "$work/out.csv"
 exit "$failed"

@@ -74,3 +74,33 @@ w(a + "languages", b"\x05\xff\xfe" + ("// x\r\n\r\n" + head + "\r\n"
   '"D"\t"1"\t"Errors"\t"DB 13"\t"0"\t"1"\t"de-DE=T\u00fcr ""A"""\t"en-US=Door"\t\r\n'
   '"A"\t"2"\t"Warnings"\t"Analog"\t\t"0"\t"de-DE=<field ref=""0"" />"\t"en-US="\t"2"\r\n').encode("utf-16-le"))
 PY
+# What made readers abort or grow: a first field longer than the readers'
+# pieces, brackets that are no JSON, JSON that is no list or nests deep or
+# holds a number beyond a double, a UTF-16 header wider than a sheet; for
+# diff the long first line; for templates a header row of one long shared
+# string referenced 16,384 times, on one sheet and on 300 sheets.
+/usr/bin/python3 <<'PY'
+def w(path, data): open(path, "wb").write(data)
+t = "fuzz/corpus/table/"
+w(t + "long_first_field.csv", b"x" * 131069 + b"\n")
+w(t + "brackets.csv", b"[" * 65536 + b"]" * 65536)
+w(t + "json_overflow.json", b'{"":9e999')
+w(t + "json_no_list.json", b'{"sources":[0,0]}')
+w(t + "json_deep.json", b'{"sources": [{"messages": [{"number": "1", "x": ' + b"[" * 40 + b"]" * 40 + b"}]}]}")
+wide = "Nummer\tText" + "\t" * 17000 + "\r\n1\tMotor\r\n"
+w(t + "utf16_wide_header.txt", b"\xff\xfe" + wide.encode("utf-16-le"))
+w("fuzz/corpus/diff/long_first_line", b"\x03\x0f" + b"x" * 131069 + b"\n--\n" +
+  b"DATA_BLOCK DB14\r\n  STRUCT\r\n   Stoer_0001 : BOOL ; //Motor\r\n  END_STRUCT ;\r\nBEGIN\r\nEND_DATA_BLOCK\r\n")
+sep = b"\n@@\n"
+MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+REL = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+def parts(workbook, sheet):
+    strings = '<sst xmlns="%s"><si><t>%s</t></si></sst>' % (MAIN, "h" * 32767)
+    return b"\x01" + sep.join(p.encode() for p in ["", workbook, "", strings, "", sheet, "", ""])
+sheet = '<worksheet xmlns="%s"><sheetData><row r="1">' % MAIN + '<c t="s"><v>0</v></c>' * 16384 + "</row></sheetData></worksheet>"
+w("fuzz/corpus/alarm_template/wide_shared_header", parts("", sheet))
+book = ('<workbook xmlns="%s" xmlns:r="%s"><sheets>' % (MAIN, REL) +
+        "".join('<sheet name="S%d" sheetId="%d" r:id="rId1"/>' % (i, i + 1) for i in range(300)) + "</sheets></workbook>")
+small = '<worksheet xmlns="%s"><sheetData><row r="1">' % MAIN + '<c t="s"><v>0</v></c>' * 200 + "</row></sheetData></worksheet>"
+w("fuzz/corpus/alarm_template/many_sheets", parts(book, small))
+PY

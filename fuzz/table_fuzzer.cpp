@@ -1,7 +1,9 @@
 // Bytes as a table of message texts: CSV in its dialects (; , tab, quotes)
 // and encodings (UTF-8 with and without mark, UTF-16 both ways, code page
 // 1252), lists with languages in CSV and JSON, and import files, read row
-// by row as generate --texts reads them.
+// by row as generate --texts reads them, after the question the commands
+// ask first: which reader reads the file (a source goes to the
+// conversion's reader, as diff and export read it).
 // Every row handed on must name a line of the file and carry UTF-8; any
 // other outcome than rows or a refusal naming the file aborts.
 
@@ -11,6 +13,7 @@
 #include "base/io_error.h"
 #include "base/utf8.h"
 #include "engine/import_file.h"
+#include "export/message_file.h"
 #include "export/message_table.h"
 #include "export/text_table.h"
 #include "export/xlsx_reader.h"
@@ -47,6 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lines += bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'));
     std::int64_t last = 0;
     try {
+        const velmar::MessageFileKind kind = velmar::KindOfMessageFile(path);
+        if (kind == velmar::MessageFileKind::Source) {
+            velmar::ReadMessageFile(path, [&](const velmar::ListedMessage& m) {
+                Expect(m.line >= 1 && m.line <= lines, "message outside the file's lines");
+            });
+            return 0;
+        }
+        if (kind == velmar::MessageFileKind::Empty)
+            return 0;
         velmar::ReadTextTable(path, {}, [&](velmar::TextRow&& row) {
             Expect(row.row >= 1 && row.row <= lines, "row outside the file's lines");
             Expect(row.row >= last, "rows out of order");

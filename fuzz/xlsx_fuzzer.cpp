@@ -13,7 +13,7 @@
 #include "export/xlsx_module.h"
 #include "workbook_input.h"
 
-extern "C" velmar::XlsxWorkbook::Impl* VelmarOpenXlsxWorkbook(const char* path);
+extern "C" velmar::XlsxWorkbook::Impl* VelmarOpenXlsxWorkbook(const char* path, const velmar::XlsxBounds* bounds);
 
 namespace {
 
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string& path = WriteWorkbook(std::string_view(reinterpret_cast<const char*>(data), size));
     try {
-        std::unique_ptr<velmar::XlsxWorkbook::Impl> book(VelmarOpenXlsxWorkbook(path.c_str()));
+        std::unique_ptr<velmar::XlsxWorkbook::Impl> book(VelmarOpenXlsxWorkbook(path.c_str(), nullptr));
         const std::size_t sheets = book->SheetNames().size();
         for (std::size_t i = 0; i < sheets && i < 3; ++i) {
             std::int64_t last = 0;

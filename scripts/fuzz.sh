@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (ASan and UBSan on) in build-fuzz/
 # and runs each of them for SECONDS (default 20) from a copy of its seed
-# corpus in fuzz/corpus/; the repository's corpus never grows. Exits non-zero
+# corpus in fuzz/corpus/, in two runs that share them (the second with
+# inputs up to 1 MiB), each under a 64 MB bound on one allocation and
+# 1 GB on the process; the repository's corpus never grows. Exits non-zero
 # when a target finds anything; the input that did it is kept in
 # build-fuzz/findings/TARGET/ and the line to replay it is printed.
 #
@@ -54,28 +56,38 @@ for target in "${targets[@]}"; do
     if [ "$target" = engine ]; then
         cp examples/*.awl examples/*.AWL "$seeds"/ 2>/dev/null || true
     fi
-    log="$work/$target/log"
-    # The readers must stay small whatever the input: a block of 64 MB or a
-    # process of 1 GB (ASan's share included) is a finding.
-    limits=()
-    case "$target" in
-    table | xlsx | alarm_template | portal_xml) limits=(-malloc_limit_mb=64 -rss_limit_mb=1024 -max_len=65536) ;;
-    esac
-    status=0
-    TMPDIR="$work/$target/tmp" "$build/bin/fuzz_$target" \
-        -max_total_time="$seconds" -timeout=20 -print_final_stats=1 "${limits[@]}" \
-        -dict="fuzz/${target%_long}.dict" -artifact_prefix="$build/findings/$target/" \
-        "$seeds" >"$log" 2>&1 || status=$?
-    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-    if [ "$status" -ne 0 ]; then
-        failed=1
-        tail -n 60 "$log" >&2
-        echo "fuzz.sh: $target hat einen Befund (Status $status) nach ${runs:-?} Läufen:" >&2
-        for finding in "$build/findings/$target"/*; do
-            [ -e "$finding" ] && echo "  nachstellen: $build/bin/fuzz_$target $finding" >&2
-        done
-    else
-        echo "fuzz_$target: ${runs:-?} Läufe in $seconds s ohne Befund"
-    fi
+    # Two runs share the seconds: one from the seeds as they are, one that
+    # may grow inputs up to 1 MiB (a first line longer than the readers'
+    # pieces). In both the readers must stay small whatever the input: a
+    # block of 64 MB or a process of 1 GB (ASan's share included) is a
+    # finding.
+    first=$(( (seconds + 1) / 2 ))
+    for run in seeds long; do
+        log="$work/$target/log.$run"
+        lengths=()
+        run_seconds=$first
+        if [ "$run" = long ]; then
+            lengths=(-max_len=1048576)
+            run_seconds=$(( seconds - first ))
+            [ "$run_seconds" -gt 0 ] || continue
+        fi
+        status=0
+        TMPDIR="$work/$target/tmp" "$build/bin/fuzz_$target" \
+            -max_total_time="$run_seconds" -timeout=20 -print_final_stats=1 \
+            -malloc_limit_mb=64 -rss_limit_mb=1024 "${lengths[@]}" \
+            -dict="fuzz/${target%_long}.dict" -artifact_prefix="$build/findings/$target/" \
+            "$seeds" >"$log" 2>&1 || status=$?
+        runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+        if [ "$status" -ne 0 ]; then
+            failed=1
+            tail -n 60 "$log" >&2
+            echo "fuzz.sh: $target ($run) hat einen Befund (Status $status) nach ${runs:-?} Läufen:" >&2
+            for finding in "$build/findings/$target"/*; do
+                [ -e "$finding" ] && echo "  nachstellen: $build/bin/fuzz_$target $finding" >&2
+            done
+        else
+            echo "fuzz_$target ($run): ${runs:-?} Läufe in $run_seconds s ohne Befund"
+        fi
+    done
 done
 exit "$failed"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <unordered_map>
 
 #include "base/blanks.h"
@@ -53,6 +54,16 @@ bool SameBlock(const std::string& a, const std::string& b)
 bool Has(const std::vector<std::string>& codes, const std::string& code)
 {
     return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+// A row's codes added to those of the rows before, in order of first use;
+// `seen` keeps a list of thousands of languages from costing their square.
+void AddLanguages(const TextRow& row, std::vector<std::string>& codes, std::set<std::string>& seen)
+{
+    for (const auto& translation : row.translations) {
+        if (seen.insert(translation.first).second)
+            codes.push_back(translation.first);
+    }
 }
 
 }  // namespace
@@ -112,6 +123,7 @@ TextChoice EveryBlock(const LanguageOptions& options)
 std::vector<std::string> CheckTranslationList(const LanguageOptions& options)
 {
     std::vector<std::string> languages;
+    std::set<std::string> known;
     const std::string& path = options.textsList;
     auto read = [&] {
         if (FileExists(path) && KindOfMessageFile(path) == MessageFileKind::Source)
@@ -130,11 +142,9 @@ std::vector<std::string> CheckTranslationList(const LanguageOptions& options)
             const auto number = NumberValue(row.number);
             if (!number || *number < 1 || *number > 9999)
                 throw ExportError(at + "Nummer „" + Quoted(row.number) + "“ ist keine Zahl von 1 bis 9999");
-            for (const auto& [code, text] : row.translations) {
-                if (!Has(languages, code))
-                    languages.push_back(code);
+            AddLanguages(row, languages, known);
+            for (const auto& [code, text] : row.translations)
                 check(text, TranslationHeader(code));
-            }
             check(row.alarmClass, std::string(kClassHeader));
             for (const std::string& code : row.review) {
                 const bool listed = std::any_of(row.translations.begin(), row.translations.end(),
@@ -192,11 +202,9 @@ TranslationList::TranslationList(const LanguageOptions& options, const std::stri
     const std::string wanted(UnquotedBlockName(Cp1252ToUtf8(block)));
     // The rows of the source's block, and those that name none.
     bool matched = false;
+    std::set<std::string> seen;
     ReadTextTable(path_, {}, [&](TextRow&& row) {
-        for (const auto& [code, text] : row.translations) {
-            if (!Has(languages_, code))
-                languages_.push_back(code);
-        }
+        AddLanguages(row, languages_, seen);
         const auto number = NumberValue(row.number);
         if (!number)
             return;

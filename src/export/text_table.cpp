@@ -85,6 +85,9 @@ public:
         csv_set_delim(&parser_, static_cast<unsigned char>(separator));
         // Blanks belong to a field, as RFC 4180 has it.
         csv_set_space_func(&parser_, [](unsigned char) { return 0; });
+        // libcsv grows a field by this much at a time: its 128 bytes would
+        // copy a long field over and over.
+        csv_set_blk_size(&parser_, 16 * 1024);
     }
     ~CsvRecords() { csv_free(&parser_); }
     CsvRecords(const CsvRecords&) = delete;
@@ -115,6 +118,9 @@ public:
     }
 
     void Finish() { csv_fini(&parser_, Field, RecordEnd, this); }
+
+    // The fields of the record being read, up to where it stopped.
+    std::vector<std::string>& PendingFields() noexcept { return current_.fields; }
 
 private:
     static void Field(void* data, std::size_t size, void* self)
@@ -445,7 +451,10 @@ bool IsDigits(std::string_view s)
     return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// The fields of the first row that holds any, under `separator`.
+// The fields of the first row that holds any, under `separator`. A probe:
+// a row too wide or a field too long for the reader gives the fields before
+// it (a wrong separator makes one long field of a wide header); the reading
+// itself refuses such a row.
 std::vector<std::string> FirstRow(std::string_view text, char separator)
 {
     std::vector<std::string> first;
@@ -453,8 +462,13 @@ std::vector<std::string> FirstRow(std::string_view text, char separator)
         if (first.empty() && !IsEmpty(r) && !IsComment(r.fields))
             first = std::move(r.fields);
     });
-    parser.Feed(text);
-    parser.Finish();
+    try {
+        parser.Feed(text);
+        parser.Finish();
+    } catch (const TooLarge&) {
+        if (first.empty())
+            first = std::move(parser.PendingFields());
+    }
     return first;
 }
 
@@ -969,13 +983,20 @@ private:
                                     CaselessKey(CodeInBrackets(header.fields[columns.front()])) ==
                                         CaselessKey(blocks_.Choice().language)))
             return columns.front();
+        // Named up to a screen's line or two; a file of thousands of
+        // columns gets their number.
+        constexpr std::size_t kNamed = 20;
         std::string found;
+        std::size_t codes = 0;
         for (std::size_t c : columns) {
             const std::string code = CodeInBrackets(header.fields[c]);
             if (CaselessKey(code) == CaselessKey(blocks_.Choice().language))
                 return c;
-            found += (found.empty() ? "[" : ", [") + code + "]";
+            if (codes++ < kNamed)
+                found += (found.empty() ? "[" : ", [") + code + "]";
         }
+        if (codes > kNamed)
+            found += " und " + IntToStr(static_cast<std::int64_t>(codes - kNamed)) + " weitere";
         const bool file = Folded(header.fields[columns.front()]).starts_with("text[");
         throw ExportError(path_ + ": Zeile " + IntToStr(header.line) + ": keine Spalte " +
                           (file ? "Text[" : "Alarm text [") + blocks_.Choice().language + "], nur " + found +
@@ -1190,6 +1211,8 @@ std::string FromImportFile(const std::string& path, const RowSink& sink)
     return {};
 }
 
+constexpr std::string_view kJsonExpected = "erwartet wird eine Meldungsliste, wie export --format json sie schreibt";
+
 // A JSON list as export writes it: {"sources": [{"messages": [{"number",
 // "text", "translations", "class", "review"}...], "block"}...]}. Each
 // source's messages wait for its block name, which follows them; the
@@ -1283,110 +1306,275 @@ private:
     std::int64_t line_ = 1;
 };
 
-std::string FromJson(const std::string& path, const RowSink& sink, const TextChoice& choice)
-{
-    PulledFile file(path);
-    std::int64_t messageLine = 1;  // of the message being read
-    auto fail = [&](const std::string& what) { throw ExportError(path + ": " + what); };
-    using Json = nlohmann::ordered_json;  // translations in the order written
-    auto textOf = [&](const Json& value, const char* key, std::int64_t row) -> std::string {
-        const auto it = value.find(key);
-        if (it == value.end() || it->is_null())
-            return {};
-        if (!it->is_string())
-            fail("Zeile " + IntToStr(row) + ": \"" + key + "\" ist kein Text");
-        return it->get<std::string>();
+// Deeper than a message list nests (its translations stand five levels
+// down); deeper ones are refused before the parser holds them.
+constexpr std::size_t kMaxJsonDepth = 32;
+
+// The events of the JSON parser to rows: the list's own values are taken as
+// they come, anything else is skipped unread, so that memory holds one
+// source's rows and the nesting, never the document.
+class JsonRows final : public nlohmann::json_sax<nlohmann::json> {
+public:
+    JsonRows(const std::string& path, PulledFile& file, const RowSink& sink, const TextChoice& choice)
+        : path_(path), file_(file), sink_(sink), choice_(choice), blocks_(path, choice)
+    {
+    }
+
+    std::string Finish()
+    {
+        if (!sources_)
+            Fail("keine Meldungsliste, „sources“ fehlt");
+        return blocks_.Block(false);
+    }
+
+    bool null() override { return Scalar(nullptr, true); }
+    bool boolean(bool) override { return Scalar(nullptr, false); }
+    bool number_integer(number_integer_t) override { return Scalar(nullptr, false); }
+    bool number_unsigned(number_unsigned_t) override { return Scalar(nullptr, false); }
+    bool number_float(number_float_t, const string_t&) override { return Scalar(nullptr, false); }
+    bool string(string_t& value) override { return Scalar(&value, false); }
+    bool binary(binary_t&) override { return Scalar(nullptr, false); }
+    bool start_object(std::size_t) override { return Start(true); }
+    bool start_array(std::size_t) override { return Start(false); }
+    bool end_object() override { return End(); }
+    bool end_array() override { return End(); }
+    bool key(string_t& key) override
+    {
+        Frame& frame = frames_.back();
+        frame.key = std::move(key);
+        if (frame.place == Place::Message && frame.key == "number")
+            messageLine_ = file_.Line();
+        return true;
+    }
+    bool parse_error(std::size_t byte, const std::string&, const nlohmann::detail::exception& e) override
+    {
+        if (e.id == 406)  // a number beyond a double
+            FailAt("Zahl außerhalb des Bereichs, den Velmar liest");
+        FailAt("kein gültiges JSON (Byte " + IntToStr(static_cast<std::int64_t>(byte)) + ")");
+    }
+
+private:
+    enum class Place { Root, Sources, Source, Messages, Message, Translations, Review, Skipped };
+    struct Frame {
+        Place place;
+        std::string key;  // an object's last key
     };
-    BlockChoice blocks(path, choice);
-    std::vector<TextRow> pending;  // one source's
-    std::string messageKey;        // the message's key being read
-    bool inTranslations = false;
-    std::vector<std::string> codes;  // of the message's "translations" so far
-    auto callback = [&](int depth, nlohmann::json::parse_event_t event, Json& parsed) {
-        using Event = nlohmann::json::parse_event_t;
-        if ((event == Event::object_start && depth == 4) || (event == Event::key && parsed == "number"))
-            messageLine = file.Line();
-        // A language twice in "translations" would be one value: refused.
-        if (event == Event::key && depth == 5)
-            messageKey = parsed.get<std::string>();
-        if (event == Event::object_start && depth == 5)
-            inTranslations = messageKey == "translations", codes.clear();
-        if (event == Event::object_end && depth == 5)
-            inTranslations = false;
-        if (event == Event::key && depth == 6 && inTranslations) {
-            std::string code = parsed.get<std::string>();
-            if (std::find(codes.begin(), codes.end(), code) != codes.end())
-                fail("Zeile " + IntToStr(file.Line()) + ": \"translations\": die Sprache " + code + " steht zweimal");
-            codes.push_back(std::move(code));
+
+    [[noreturn]] void Fail(const std::string& what) const
+    {
+        throw ExportError(path_ + ": " + what + "; " + std::string(kJsonExpected));
+    }
+    [[noreturn]] void FailAt(const std::string& what) const { Fail("Zeile " + IntToStr(file_.Line()) + ": " + what); }
+
+    // A text field of the message or source: null is empty, anything but a
+    // text is refused where the message (or source) ends.
+    void TakeText(std::string* value, bool isNull, std::string& into, const char* key)
+    {
+        if (value)
+            into = std::move(*value);
+        else if (isNull)
+            into.clear();
+        else if (!badKey_)
+            badKey_ = key;
+    }
+
+    bool Scalar(std::string* value, bool isNull)
+    {
+        if (frames_.empty())
+            FailAt("keine Meldungsliste");
+        Frame& frame = frames_.back();
+        const std::string& key = frame.key;
+        switch (frame.place) {
+        case Place::Root:
+            if (key == "sources")
+                FailAt("„sources“ ist keine Liste");
+            break;
+        case Place::Sources:
+            FailAt("ein Eintrag in „sources“ ist kein Objekt");
+        case Place::Source:
+            if (key == "messages")
+                FailAt("„messages“ ist keine Liste");
+            if (key == "block") {
+                if (value)
+                    block_ = std::move(*value);
+                else if (!isNull)
+                    badBlock_ = true;
+            }
+            break;
+        case Place::Messages:
+            FailAt("eine Meldung ist kein Objekt");
+        case Place::Message:
+            if (key == "number")
+                TakeText(value, isNull, row_.number, "number");
+            else if (key == "text")
+                TakeText(value, isNull, row_.text, "text");
+            else if (key == "class")
+                TakeText(value, isNull, row_.alarmClass, "class");
+            break;
+        case Place::Translations:
+            if (!value && !isNull)
+                Refuse("\"translations\": „" + key + "“ ist kein Text");
+            Translation(key, value ? std::move(*value) : std::string());
+            break;
+        case Place::Review:
+            if (!value)
+                Refuse("\"review\" nennt einen Wert, der kein Sprachcode ist");
+            row_.review.push_back(std::move(*value));
+            break;
+        case Place::Skipped:
+            break;
         }
-        if (event != Event::object_end)
-            return true;
-        if (depth == 4) {
-            const std::int64_t row = messageLine;
-            if (!parsed.is_object())
-                return false;
-            TextRow r(row, textOf(parsed, "number", row), textOf(parsed, "text", row));
-            if (const auto t = parsed.find("translations"); t != parsed.end() && t->is_object()) {
-                const std::string at = "Zeile " + IntToStr(row) + ": \"translations\": ";
-                for (const auto& [code, value] : t->items()) {
-                    if (const auto fault = CodeFault(code))
-                        fail(at + *fault);
-                    if (!value.is_string() && !value.is_null())
-                        fail(at + "„" + code + "“ ist kein Text");
-                    for (const auto& [other, text] : r.translations) {
-                        if (CaselessKey(other) == CaselessKey(code))
-                            fail(at + "die Sprache " + code + " steht zweimal (auch „" + other + "“)");
-                    }
-                    r.translations.emplace_back(code, value.is_string() ? value.get<std::string>() : std::string());
+        return true;
+    }
+
+    bool Start(bool object)
+    {
+        if (frames_.size() >= kMaxJsonDepth)
+            FailAt("JSON tiefer als " + IntToStr(static_cast<std::int64_t>(kMaxJsonDepth)) + " Ebenen verschachtelt");
+        Place place = Place::Skipped;
+        if (frames_.empty()) {
+            if (!object)
+                FailAt("keine Meldungsliste");
+            place = Place::Root;
+        } else {
+            const std::string& key = frames_.back().key;
+            switch (frames_.back().place) {
+            case Place::Root:
+                if (key == "sources") {
+                    if (object)
+                        FailAt("„sources“ ist keine Liste");
+                    sources_ = true;
+                    place = Place::Sources;
+                }
+                break;
+            case Place::Sources:
+                if (!object)
+                    FailAt("ein Eintrag in „sources“ ist kein Objekt");
+                place = Place::Source;
+                block_.clear();
+                badBlock_ = false;
+                break;
+            case Place::Source:
+                if (key == "messages") {
+                    if (object)
+                        FailAt("„messages“ ist keine Liste");
+                    place = Place::Messages;
+                } else if (key == "block") {
+                    badBlock_ = true;
+                }
+                break;
+            case Place::Messages:
+                if (!object)
+                    FailAt("eine Meldung ist kein Objekt");
+                place = Place::Message;
+                row_ = TextRow{};
+                messageLine_ = file_.Line();
+                break;
+            case Place::Message:
+                if (key == "translations" && object)
+                    place = Place::Translations;
+                else if (key == "review" && !object)
+                    place = Place::Review;
+                else if ((key == "number" || key == "text" || key == "class") && !badKey_)
+                    badKey_ = key == "number" ? "number" : key == "text" ? "text" : "class";
+                break;
+            case Place::Translations:
+                Refuse("\"translations\": „" + key + "“ ist kein Text");
+            case Place::Review:
+                Refuse("\"review\" nennt einen Wert, der kein Sprachcode ist");
+            case Place::Skipped:
+                break;
+            }
+        }
+        frames_.push_back({place, {}});
+        return true;
+    }
+
+    bool End()
+    {
+        const Place place = frames_.back().place;
+        frames_.pop_back();
+        if (place == Place::Message) {
+            const std::int64_t row = messageLine_;
+            if (badKey_)
+                throw ExportError(path_ + ": Zeile " + IntToStr(row) + ": \"" + badKey_ + "\" ist kein Text");
+            row_.row = row;
+            if (TrimBlanks(row_.alarmClass).empty())
+                row_.alarmClass.clear();
+            // "en-us" reviews the translation "en-US".
+            for (std::string& named : row_.review) {
+                for (const auto& [c, text] : row_.translations) {
+                    if (CaselessKey(c) == CaselessKey(named))
+                        named = c;
                 }
             }
             // The language chosen reads its own text, as in a table.
-            for (auto at = r.translations.begin(); at != r.translations.end(); ++at) {
-                if (CaselessKey(at->first) == CaselessKey(choice.language)) {
-                    r.text = std::move(at->second);
-                    r.translations.erase(at);
+            for (auto at = row_.translations.begin(); at != row_.translations.end(); ++at) {
+                if (CaselessKey(at->first) == CaselessKey(choice_.language)) {
+                    row_.text = std::move(at->second);
+                    row_.translations.erase(at);
                     break;
                 }
             }
-            r.alarmClass = textOf(parsed, "class", row);
-            if (TrimBlanks(r.alarmClass).empty())
-                r.alarmClass.clear();
-            if (const auto v = parsed.find("review"); v != parsed.end() && v->is_array()) {
-                for (const auto& code : *v) {
-                    if (!code.is_string())
-                        fail("Zeile " + IntToStr(row) + ": \"review\" nennt „" + code.dump() +
-                             "“, keinen Sprachcode");
-                    std::string named = code.get<std::string>();
-                    for (const auto& [c, text] : r.translations) {
-                        if (CaselessKey(c) == CaselessKey(named))
-                            named = c;
-                    }
-                    r.review.push_back(std::move(named));
+            pending_.push_back(std::move(row_));
+            row_ = TextRow{};
+            badKey_ = nullptr;
+        } else if (place == Place::Source) {
+            if (badBlock_)
+                throw ExportError(path_ + ": Zeile " + IntToStr(file_.Line()) + ": \"block\" ist kein Text");
+            if (blocks_.Take(block_)) {
+                for (TextRow& r : pending_) {
+                    r.block = block_;
+                    sink_(std::move(r));
                 }
             }
-            pending.push_back(std::move(r));
-            return false;
-        }
-        if (depth == 2) {
-            const std::string block = parsed.is_object() ? textOf(parsed, "block", file.Line()) : std::string();
-            if (blocks.Take(block)) {
-                for (TextRow& r : pending) {
-                    r.block = block;
-                    sink(std::move(r));
-                }
-            }
-            pending.clear();
-            return false;
+            pending_.clear();
         }
         return true;
-    };
-    try {
-        [[maybe_unused]] const Json root = Json::parse(PulledFile::Iterator(&file), PulledFile::Iterator(), callback);
-    } catch (const nlohmann::json::parse_error& e) {
-        fail("kein gültiges JSON (Byte " + IntToStr(static_cast<std::int64_t>(e.byte)) +
-             "); erwartet wird eine Meldungsliste, wie export --format json sie schreibt");
     }
-    return blocks.Block(false);
+
+    // A translation's code as --languages takes it, each once: a language
+    // twice would lose one of its texts.
+    void Translation(const std::string& code, std::string text)
+    {
+        if (const auto fault = CodeFault(code))
+            Refuse("\"translations\": " + *fault);
+        for (const auto& [other, t] : row_.translations) {
+            if (other == code)
+                Refuse("\"translations\": die Sprache " + code + " steht zweimal");
+            if (CaselessKey(other) == CaselessKey(code))
+                Refuse("\"translations\": die Sprache " + code + " steht zweimal (auch „" + other + "“)");
+        }
+        row_.translations.emplace_back(code, std::move(text));
+    }
+
+    // A message's value that the list cannot hold, at the message's line.
+    [[noreturn]] void Refuse(const std::string& what) const
+    {
+        throw ExportError(path_ + ": Zeile " + IntToStr(messageLine_) + ": " + what);
+    }
+
+    const std::string& path_;
+    PulledFile& file_;
+    const RowSink& sink_;
+    const TextChoice& choice_;
+    BlockChoice blocks_;
+    std::vector<Frame> frames_;
+    bool sources_ = false;
+    std::vector<TextRow> pending_;  // one source's
+    TextRow row_;                   // the message being read
+    std::int64_t messageLine_ = 1;  // the line of its "number", else of its start
+    const char* badKey_ = nullptr;  // its first field that is no text
+    std::string block_;             // the source's
+    bool badBlock_ = false;         // its block is no text
+};
+
+std::string FromJson(const std::string& path, const RowSink& sink, const TextChoice& choice)
+{
+    PulledFile file(path);
+    JsonRows rows(path, file, sink, choice);
+    nlohmann::json::sax_parse(PulledFile::Iterator(&file), PulledFile::Iterator(), &rows);
+    return rows.Finish();
 }
 
 enum class FileKind { Other, Workbook, OpenDocument, Compound };

@@ -66,10 +66,10 @@ std::unique_ptr<WorkbookStream> OpenWorkbookStream(const std::string& path)
     return std::unique_ptr<WorkbookStream>(open(path.c_str()));
 }
 
-XlsxWorkbook::XlsxWorkbook(const std::string& path) : path_(path)
+XlsxWorkbook::XlsxWorkbook(const std::string& path, const XlsxBounds& bounds) : path_(path)
 {
     const auto open = reinterpret_cast<OpenXlsxWorkbookFunction>(XlsxModuleSymbol(kOpenXlsxWorkbookSymbol));
-    impl_.reset(open(path.c_str()));
+    impl_.reset(open(path.c_str(), &bounds));
 }
 
 XlsxWorkbook::~XlsxWorkbook() = default;

@@ -28,10 +28,10 @@ struct XlsxWorkbook::Impl {
     virtual void ReadRows(std::size_t index, const std::function<void(XlsxRow&&)>& row) const = 0;
 };
 
-// The module's entry point for reading, by its C name: opens `path` or
-// throws IoError or XlsxReadError; the caller owns the result.
+// The module's entry point for reading, by its C name: opens `path` under
+// `bounds` or throws IoError or XlsxReadError; the caller owns the result.
 inline constexpr const char kOpenXlsxWorkbookSymbol[] = "VelmarOpenXlsxWorkbook";
-using OpenXlsxWorkbookFunction = XlsxWorkbook::Impl* (*)(const char* path);
+using OpenXlsxWorkbookFunction = XlsxWorkbook::Impl* (*)(const char* path, const XlsxBounds* bounds);
 
 // The module's entry point by its C name; throws ExportError when the
 // module or the name is missing.

@@ -385,6 +385,7 @@ class MinizipWorkbook final : public XlsxWorkbook::Impl {
 public:
     std::string path;
     std::string bytes;
+    XlsxBounds bounds;
     unzFile zip = nullptr;
     std::vector<std::string> sheetNames;
     std::vector<std::string> sheetParts;
@@ -585,8 +586,11 @@ public:
         struct State : PartState {
             std::vector<std::pair<std::string, std::string>>* list;
             bool inValue = false;
+            std::size_t bytes = 0;  // names and values so far
+            std::size_t most = 0;
         } state;
         state.list = &properties;
+        state.most = bounds.propertyBytes;
         Parser parser(state);
         XML_SetElementHandler(
             parser.get(),
@@ -602,6 +606,7 @@ public:
                         return;
                     }
                     s->list->emplace_back(propertyName ? propertyName : "", "");
+                    s->bytes += s->list->back().first.size();
                 }
                 s->inValue = s->depth == 3 && !s->list->empty();
             },
@@ -612,8 +617,15 @@ public:
             });
         XML_SetCharacterDataHandler(parser.get(), [](void* data, const XML_Char* text, int len) {
             auto* s = static_cast<State*>(data);
-            if (s->Text() && s->inValue)
-                s->AppendCellText(s->list->back().second, text, len);
+            if (!s->Text() || !s->inValue)
+                return;
+            s->bytes += static_cast<std::size_t>(len);
+            if (s->bytes > s->most) {
+                s->Stop("Eigenschaften des Dokuments zusammen länger als " + IntToStr(s->most / 1024) +
+                        " KiB, so lange liest Velmar nicht");
+                return;
+            }
+            s->AppendCellText(s->list->back().second, text, len);
         });
         Parse(part, parser.get(), state);
     }
@@ -894,6 +906,9 @@ void MinizipWorkbook::ReadRows(std::size_t index, const std::function<void(XlsxR
         std::int64_t marked = 0;                      // the last row marked
         std::optional<XlsxRow> ready;  // handed out outside the parser, which waits for that
         XlsxRow row;
+        const XlsxBounds* bounds;
+        std::size_t rowBytes = 0;     // texts of the current row
+        std::size_t sharedBytes = 0;  // shared texts handed out
         std::int64_t lastRow = 0;
         std::size_t column = 0;     // of the current cell
         std::size_t nextColumn = 0; // for a cell without reference
@@ -924,6 +939,7 @@ void MinizipWorkbook::ReadRows(std::size_t index, const std::function<void(XlsxR
             }
             row.number = lastRow = number;
             nextColumn = 0;
+            rowBytes = 0;
         }
 
         void StartCell(const XML_Char** attrs)
@@ -966,6 +982,13 @@ void MinizipWorkbook::ReadRows(std::size_t index, const std::function<void(XlsxR
                 }
                 const auto at = std::lower_bound(shared->used.begin(), shared->used.end(), static_cast<std::uint32_t>(i));
                 text = shared->texts[static_cast<std::size_t>(at - shared->used.begin())];
+                sharedBytes += text.size();
+                if (sharedBytes > bounds->sharedTextBytes) {
+                    Stop("Zeile " + IntToStr(row.number) + ": die Texte, auf die das Tabellenblatt verweist, "
+                         "zusammen länger als " + IntToStr(bounds->sharedTextBytes / (1024 * 1024)) +
+                         " MiB, so viel liest Velmar nicht");
+                    return;
+                }
             } else if (type == "inlineStr") {
                 text = Unescaped(inlineText);
             } else if (type == "str") {
@@ -993,6 +1016,12 @@ void MinizipWorkbook::ReadRows(std::size_t index, const std::function<void(XlsxR
                 kind = XlsxCellType::Empty;
             if (kind == XlsxCellType::Empty)
                 return;
+            rowBytes += text.size();
+            if (rowBytes > bounds->rowBytes) {
+                Stop("Zeile " + IntToStr(row.number) + ": Texte zusammen länger als " +
+                     IntToStr(bounds->rowBytes / (1024 * 1024)) + " MiB, so lange Zeilen liest Velmar nicht");
+                return;
+            }
             if (row.cells.size() <= column) {
                 row.cells.resize(column + 1);
                 row.types.resize(column + 1, XlsxCellType::Empty);
@@ -1051,6 +1080,7 @@ void MinizipWorkbook::ReadRows(std::size_t index, const std::function<void(XlsxR
         }
     } state;
     state.shared = &shared;
+    state.bounds = &bounds;
     state.dateStyles = &dateStyles;
     state.merged = &merged;
     Parser parser(state);
@@ -1123,10 +1153,13 @@ void MinizipWorkbook::ReadRows(std::size_t index, const std::function<void(XlsxR
 
 }  // namespace velmar
 
-extern "C" VELMAR_MODULE_EXPORT velmar::XlsxWorkbook::Impl* VelmarOpenXlsxWorkbook(const char* path)
+extern "C" VELMAR_MODULE_EXPORT velmar::XlsxWorkbook::Impl* VelmarOpenXlsxWorkbook(const char* path,
+                                                                                     const velmar::XlsxBounds* bounds)
 {
     auto book = std::make_unique<velmar::MinizipWorkbook>();
     book->path = path;
+    if (bounds)
+        book->bounds = *bounds;
     book->bytes = velmar::ReadFileBytes(path);
     book->Open();
     return book.release();

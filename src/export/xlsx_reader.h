@@ -33,6 +33,20 @@ struct XlsxMergedRange {
     std::size_t lastColumn = 0;
 };
 
+// What one reading of a workbook may hold beyond the bounds of a sheet
+// (cells, rows, columns), so that a few KB of zipped XML cannot unpack to
+// gigabytes; more is refused (XlsxReadError). A test may make them small.
+struct XlsxBounds {
+    // The texts of one row together.
+    std::size_t rowBytes = 16 * 1024 * 1024;
+    // The shared strings' texts that one reading of a sheet hands out,
+    // each reference counted: a few bytes of XML each, they could repeat one
+    // long text without end.
+    std::size_t sharedTextBytes = 32 * 1024 * 1024;
+    // The custom document properties' names and values together.
+    std::size_t propertyBytes = 1024 * 1024;
+};
+
 // One row of a sheet as it stands in the workbook.
 struct XlsxRow {
     std::int64_t number = 0;  // 1-based row number in the sheet
@@ -59,7 +73,7 @@ class XlsxWorkbook {
 public:
     // Throws IoError when the file cannot be read, XlsxReadError when it is
     // no workbook.
-    explicit XlsxWorkbook(const std::string& path);
+    explicit XlsxWorkbook(const std::string& path, const XlsxBounds& bounds = {});
     ~XlsxWorkbook();
     XlsxWorkbook(const XlsxWorkbook&) = delete;
     XlsxWorkbook& operator=(const XlsxWorkbook&) = delete;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/file_names.h"
+#include "base/numbers.h"
 #include "base/utf8.h"
 #include "export/message_languages.h"
 #include "export/message_table.h"
@@ -26,31 +27,54 @@ std::optional<std::string> PanelTemplate::Property(std::string_view name) const
     return std::nullopt;
 }
 
-PanelTemplate ReadPanelTemplate(const std::string& path)
+PanelTemplate ReadPanelTemplate(const std::string& path, const TemplateBounds& bounds)
 {
     if (!FileExists(path))
         throw ExportError(MissingFileReason("Vorlage", path));
     try {
-        const XlsxWorkbook book(path);
+        const XlsxWorkbook book(path, bounds.workbook);
         PanelTemplate result;
         result.path = path;
         const std::vector<std::string>& names = book.SheetNames();
         if (names.empty())
             throw ExportError("Die Vorlage " + path + " hat kein Tabellenblatt");
+        if (names.size() > bounds.sheets)
+            throw ExportError("Die Vorlage " + path + " hat " + IntToStr(static_cast<std::int64_t>(names.size())) +
+                              " Tabellenblätter, mehr als " + IntToStr(static_cast<std::int64_t>(bounds.sheets)) +
+                              "; so viele hat kein Export");
+        std::size_t held = 0;
+        auto hold = [&](const std::vector<std::string>& cells) {
+            for (const std::string& c : cells)
+                held += c.size();
+            if (held > bounds.heldBytes)
+                throw ExportError("Die Vorlage " + path + " hat in Kopfzeilen, ersten Zeilen und Eigenschaften "
+                                  "zusammen mehr als " + IntToStr(static_cast<std::int64_t>(bounds.heldBytes / 1024)) +
+                                  " KiB Text; so viel hat kein Export");
+        };
+        // Rows 1 and 2 alone are kept; the rest of a sheet is not read.
+        struct Enough {};
         for (std::size_t i = 0; i < names.size(); ++i) {
             SheetLayout layout{names[i], {}, {}};
-            book.ReadRows(i, [&](XlsxRow&& row) {
-                if (row.number == 1)
-                    layout.header = std::move(row.cells);
-                else if (row.number == 2)
-                    layout.values = std::move(row.cells);
-            });
+            try {
+                book.ReadRows(i, [&](XlsxRow&& row) {
+                    if (row.number > 2)
+                        throw Enough{};
+                    hold(row.cells);
+                    if (row.number == 1)
+                        layout.header = std::move(row.cells);
+                    else
+                        layout.values = std::move(row.cells);
+                });
+            } catch (const Enough&) {
+            }
             while (!layout.header.empty() && layout.header.back().empty())
                 layout.header.pop_back();
             result.sheets.push_back(std::move(layout));
         }
-        for (const auto& [name, value] : book.CustomProperties())
+        for (const auto& [name, value] : book.CustomProperties()) {
+            hold({name, value});
             result.properties.push_back({name, value});
+        }
         return result;
     } catch (const XlsxReadError& e) {
         throw ExportError(e.what());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "export/workbook.h"
+#include "export/xlsx_reader.h"
 
 namespace velmar {
 
@@ -32,10 +33,20 @@ struct PanelTemplate {
     std::optional<std::string> Property(std::string_view name) const;
 };
 
+// What a template may hold: its sheets, and the bytes of the headers, kept
+// values and properties together (a real export's are a few KB); the
+// workbook's own bounds beside them. A test may make them small.
+struct TemplateBounds {
+    std::size_t sheets = 256;
+    std::size_t heldBytes = 4 * 1024 * 1024;
+    XlsxBounds workbook;
+};
+
 // Reads every sheet's header and first row and the custom properties of
 // the workbook `path`. Throws IoError, ExportError (a missing file, a
-// workbook without a sheet, one that cannot be read, naming the file).
-PanelTemplate ReadPanelTemplate(const std::string& path);
+// workbook without a sheet, one that cannot be read, one beyond `bounds`,
+// naming the file).
+PanelTemplate ReadPanelTemplate(const std::string& path, const TemplateBounds& bounds = {});
 
 // The custom property every export of the engineering software carries.
 inline constexpr std::string_view kVersionProperty = "TIA_Version";

@@ -413,6 +413,75 @@ TEST_F(DiffCommandTest, LinesOverTheBoundAreRefused)
     EXPECT_EQ(lfTexts.code, 0) << lfTexts.err;
 }
 
+// Hostile lists: each refused with the file and its line by every command
+// that reads a list (diff exit 2, generate and export exit 1), never an
+// abort, a library's text, or an empty list.
+TEST_F(DiffCommandTest, HostileListsAreRefusedWithTheirLine)
+{
+    WriteBytes(Path("a.awl"), Source("   Stoer_0001 : BOOL ; //a\r\n"));
+    const std::string json = "erwartet wird eine Meldungsliste, wie export --format json sie schreibt";
+    // A header of 17,000 tab-separated columns in UTF-16: one long field
+    // under the other separators, too many columns under its own.
+    std::string wide = "Nummer\tText";
+    for (int i = 0; i < 17000; ++i)
+        wide += "\tText [l" + IntToStr(i) + "-XX]";
+    std::string wide16 = "\xFF\xFE";
+    for (char c : wide + "\r\n1\tMotor\r\n")
+        wide16 += std::string{c, '\0'};
+    // An alarm file of 12,000 languages, none of them the one asked for.
+    std::string alarms = "//Alarm type\tAlarm number\tTrigger tag\tTrigger bit number";
+    std::string named;
+    for (int i = 0; i < 12000; ++i) {
+        alarms += "\tText[l" + IntToStr(i) + "-XX]";
+        if (i < 20)
+            named += (i ? ", [l" : "[l") + IntToStr(i) + "-XX]";
+    }
+    std::string alarms16 = "\xFF\xFE";
+    for (char c : alarms + "\r\nDiscrete\t1\tDB 13\t0\r\n")
+        alarms16 += std::string{c, '\0'};
+    const std::string deep = std::string(40, '[') + std::string(40, ']');
+    const struct {
+        std::string name;
+        std::string bytes;
+        std::string err;  // after the path
+    } cases[] = {
+        {"feld.csv", std::string(131069, 'x') + "\n", ": Zeile 1: Feld länger als 32767 Zeichen"},
+        {"klammern.csv", std::string(65536, '[') + std::string(65536, ']'), ": Zeile 1: Feld länger als 32767 Zeichen"},
+        {"spalten.txt", wide16, ": Zeile 1: mehr als 16384 Spalten"},
+        {"sprachen.txt", alarms16,
+         ": Zeile 1: keine Spalte Text[de-DE], nur " + named + " und 11980 weitere; die Sprache mit --language wählen"},
+        {"zahl.json", "{\"\":9e999", ": Zeile 1: Zahl außerhalb des Bereichs, den Velmar liest; " + json},
+        {"leer.json", "{}", ": keine Meldungsliste, „sources“ fehlt; " + json},
+        {"fremd.json", "{\"x\": 1, \"y\": {\"sources\": []}}", ": keine Meldungsliste, „sources“ fehlt; " + json},
+        {"zahlen.json", "{\"sources\":[0,0]}", ": Zeile 1: ein Eintrag in „sources“ ist kein Objekt; " + json},
+        {"text.json", "{\"sources\": \"DB 1\"}", ": Zeile 1: „sources“ ist keine Liste; " + json},
+        {"meldung.json", "{\"sources\": [{\"messages\": [\n1]}]}", ": Zeile 2: eine Meldung ist kein Objekt; " + json},
+        {"tief.json", "{\"sources\": [{\"messages\": [{\"number\": \"1\",\n\"x\": " + deep + "}]}]}",
+         ": Zeile 2: JSON tiefer als 32 Ebenen verschachtelt; " + json},
+        {"kaputt.json", "{\"sources\": [\n{]}", ": Zeile 2: kein gültiges JSON (Byte 16); " + json},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path(c.name);
+        WriteBytes(path, c.bytes);
+        const Result runs[] = {
+            Run({"diff", path, Path("a.awl")}),
+            Run({"diff", Path("a.awl"), path}),
+            Run({"generate", "--force", "--texts", path, "--name", "DB13", Path("db.awl")}),
+            Run({"export", "--texts", path, Path("a.awl"), "-o", Path("liste.csv")}),
+        };
+        for (std::size_t i = 0; i < std::size(runs); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(runs[i].code, i < 2 ? 2 : 1);
+            EXPECT_EQ(runs[i].out, "");
+            ASSERT_FALSE(runs[i].err.empty());
+            EXPECT_EQ(Lines(runs[i].err)[0], path + c.err);
+        }
+        EXPECT_FALSE(std::filesystem::exists(Path("db.awl")));
+        EXPECT_FALSE(std::filesystem::exists(Path("liste.csv")));
+    }
+}
+
 #endif
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "export/text_table.h"
 #include "heap_in_use.h"
@@ -53,6 +54,37 @@ TEST(TextTableBounds, RowsComeWhileTheTableIsRead)
             GTEST_SKIP() << "no heap figures on this platform";
         EXPECT_LT(most, 2u * 1024 * 1024);
     }
+}
+
+// A JSON list's values that are no part of the list (8 MB of them beside
+// the root's sources, in a source and in a message) are skipped unheld:
+// the heap holds a message, not the values.
+TEST(TextTableBounds, JsonValuesBesideTheListAreNotHeld)
+{
+    std::string filler = "[";
+    while (filler.size() < 2 * 1024 * 1024)
+        filler += "{\"k" + std::to_string(filler.size()) + "\": [1, 2.5, \"drei\", null, {\"v\": true}]},";
+    filler += "0]";
+    const std::string json = "{\"x\": " + filler + ", \"sources\": [{\"y\": " + filler +
+                             ", \"messages\": [{\"number\": \"1\", \"text\": \"Motor\", \"z\": " + filler +
+                             "}, {\"number\": \"2\", \"text\": \"Pumpe\", \"translations\": {\"en-US\": \"Pump\"}}], "
+                             "\"block\": \"DB 14\"}], \"w\": " + filler + "}";
+    TempDir dir;
+    const std::string path = dir.File("liste.json");
+    testing::WriteBytes(path, json);
+    const std::optional<std::size_t> before = HeapInUse();
+    std::size_t most = 0;
+    std::vector<std::string> texts;
+    ReadTextTable(path, {}, [&](TextRow&& row) {
+        texts.push_back(row.number + " " + row.text + " " + row.block +
+                        (row.translations.empty() ? "" : " " + row.translations[0].second));
+        if (before)
+            most = std::max(most, *HeapInUse() - std::min(*HeapInUse(), *before));
+    });
+    EXPECT_EQ(texts, (std::vector<std::string>{"1 Motor DB 14", "2 Pumpe DB 14 Pump"}));
+    if (!before)
+        GTEST_SKIP() << "no heap figures on this platform";
+    EXPECT_LT(most, 1024u * 1024);
 }
 
 }  // namespace

@@ -489,6 +489,84 @@ TEST(XlsxReader, ReadsTheCustomDocumentProperties)
     EXPECT_EQ(book.SheetNames(), (std::vector<std::string>{"Öl", "Zwei"}));
 }
 
+// What a reading may hold beyond a sheet's own bounds, with the bounds made
+// small: a row's texts together, the shared texts a sheet hands out (each
+// reference counted, inline texts not), the document properties together.
+// Up to the bound a workbook is read; one byte further it is refused.
+TEST(XlsxReader, RefusesWhatWouldHoldMoreThanItsBounds)
+{
+    XlsxBounds small;
+    small.rowBytes = 1024 * 1024;
+    small.sharedTextBytes = 2 * 1024 * 1024;
+    small.propertyBytes = 2048;
+    const std::string longest(32767, 'y');
+    auto shared = [&](int n) { return Repeated("<c t=\"s\"><v>4</v></c>", static_cast<std::size_t>(n)); };
+    auto rows = [&](int from, int to, const std::string& cells) {
+        std::string out;
+        for (int r = from; r <= to; ++r)
+            out += "<row r=\"" + std::to_string(r) + "\">" + cells + "</row>";
+        return out;
+    };
+    auto properties = [&](const std::vector<std::size_t>& sizes) {
+        std::string xml = "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/custom-properties\" "
+                          "xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\">";
+        for (std::size_t i = 0; i < sizes.size(); ++i)
+            xml += "<property pid=\"" + std::to_string(i + 2) + "\" name=\"P" + std::to_string(i) + "\"><vt:lpwstr>" +
+                   std::string(sizes[i], 'v') + "</vt:lpwstr></property>";
+        return xml + "</Properties>";
+    };
+    // 32 references of 32767 bytes stay within 1 MiB (1048544), 33 do not;
+    // 64 rows of one reference hand out 2 MiB less 2048, the 65th is over.
+    const struct {
+        const char* name;
+        std::string sheet;
+        std::string custom;
+        std::string refused;  // empty: read
+    } cases[] = {
+        {"row_at_bound", rows(1, 1, shared(32)), {}, ""},
+        {"row_over", rows(1, 1, shared(33)),  {},
+         ": Zeile 1: Texte zusammen länger als 1 MiB, so lange Zeilen liest Velmar nicht (xl/worksheets/b.xml)"},
+        {"shared_at_bound", rows(1, 64, shared(1)), {}, ""},
+        {"shared_over", rows(1, 65, shared(1)), {},
+         ": Zeile 65: die Texte, auf die das Tabellenblatt verweist, zusammen länger als 2 MiB, so viel liest Velmar "
+         "nicht (xl/worksheets/b.xml)"},
+        {"inline_not_shared", rows(1, 100, "<c t=\"inlineStr\"><is><t>" + longest + "</t></is></c>"), {}, ""},
+        {"properties_at_bound", rows(1, 1, "<c><v>1</v></c>"), properties({1000, 1044}), ""},
+        {"properties_over", rows(1, 1, "<c><v>1</v></c>"), properties({1000, 1045}),
+         ": Eigenschaften des Dokuments zusammen länger als 2 KiB, so lange liest Velmar nicht (docProps/eigen.xml)"},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto parts = TwoSheetWorkbook();
+        parts["xl/strings.xml"] = "<sst xmlns=\"" + kMain + "\"><si><t>0</t></si><si><t>1</t></si><si><t>2</t></si>"
+                                  "<si><t>3</t></si><si><t>" + longest + "</t></si></sst>";
+        parts["xl/worksheets/b.xml"] = Sheet(c.sheet);
+        if (!c.custom.empty()) {
+            parts["_rels/.rels"] =
+                "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                "<Relationship Id=\"rId1\" Type=\"" + kRel + "/officeDocument\" Target=\"xl/workbook.xml\"/>"
+                "<Relationship Id=\"rId2\" Type=\"" + kRel + "/custom-properties\" Target=\"docProps/eigen.xml\"/>"
+                "</Relationships>";
+            parts["docProps/eigen.xml"] = c.custom;
+        }
+        const std::string path = dir.File(std::string(c.name) + ".xlsx");
+        WriteZip(path, parts);
+        try {
+            const XlsxWorkbook book(path, small);
+            const std::vector<XlsxRow> read = book.ReadSheet(0);
+            EXPECT_EQ(c.refused, "") << "read " << read.size() << " rows";
+            EXPECT_FALSE(read.empty());
+            // The defaults take what the small bounds refuse.
+            if (c.refused.empty())
+                EXPECT_EQ(XlsxWorkbook(path).ReadSheet(0).size(), read.size());
+        } catch (const XlsxReadError& e) {
+            EXPECT_EQ(e.what(), path + c.refused);
+            EXPECT_NO_THROW(XlsxWorkbook(path).ReadSheet(0));
+        }
+    }
+}
+
 TEST(XlsxReader, HandsOutEachRowBeforeItReadsTheNext)
 {
     // Rows with one cell in the last column, 16384 cells each in memory:
