@@ -9,6 +9,7 @@
 #include "base/text_reader.h"
 #include "engine/declaration_walk.h"
 #include "engine/import_file.h"
+#include "engine/portal_file.h"
 #include "export/message_table.h"
 #include "export/text_table.h"
 
@@ -29,6 +30,8 @@ MessageFileKind KindOfMessageFile(const std::string& path)
 {
     if (!FileExists(path) || IsSpreadsheetFile(path) || IsImportFile(path))
         return MessageFileKind::Table;
+    if (KindOfPortalFile(path) != PortalFileKind::None)
+        return MessageFileKind::Source;
     std::optional<bool> tableStart;
     bool dataBlock = false;
     bool entered = false;
@@ -95,12 +98,14 @@ MessageListInfo FromTable(const std::string& path, const std::string& language, 
 
 }  // namespace
 
-MessageListInfo ReadMessageFile(const std::string& path, const MessageSink& sink)
+MessageListInfo ReadMessageFile(const std::string& path, const MessageSink& sink, const PortalReading& portal)
 {
     if (!FileExists(path))
         return {};
     switch (KindOfMessageFile(path)) {
     case MessageFileKind::Source:
+        if (KindOfPortalFile(path) != PortalFileKind::None)
+            return ReadPortalList(path, portal, sink);
         try {
             return ReadMessageList(path, InUtf8(sink), kListLineLimit);
         } catch (const LineTooLongError& e) {

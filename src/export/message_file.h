@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "engine/message_list.h"
+#include "engine/portal_file.h"
 
 namespace velmar {
 
 // Which reader reads a file of messages; generate --texts and diff both ask
 // here, so that they read a file alike.
 enum class MessageFileKind {
-    Source,  // an AWL source, read by the conversion's rules
+    Source,  // an AWL source, read by the conversion's rules, or a portal block (portal_file.h)
     Table,   // for ReadTextTable: a workbook, an import file or CSV
     Empty,   // nothing but blanks and line ends: a table without rows
 };
@@ -34,7 +35,8 @@ MessageFileKind KindOfMessageFile(const std::string& path);
 // kListLineLimit is refused, in a source (ExportError) as in an import file
 // (ImportFormatError). An empty
 // file is refused (ExportError): it is no list, not an empty one.
-MessageListInfo ReadMessageFile(const std::string& path, const MessageSink& sink);
+// A portal block is read as `portal` says (its texts already UTF-8).
+MessageListInfo ReadMessageFile(const std::string& path, const MessageSink& sink, const PortalReading& portal = {});
 
 // The further languages of a table ("Text [xx-XX]", an alarm workbook's
 // other "Alarm text [xx-XX]"), in column order; none for a source, an

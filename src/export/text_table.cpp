@@ -374,7 +374,7 @@ std::string Folded(std::string s)
     return s;
 }
 
-enum class Column { None, Number, Text, Block, Bit, Kind, Translation, Class, Review };
+enum class Column { None, Number, Text, Block, Bit, Kind, Translation, Class, Review, Name };
 
 // A folded header of an alarm text in one language: "alarm text [de-de],
 // alarm text" (workbook), "text[de-de]" (alarm file).
@@ -407,6 +407,8 @@ Column ColumnNamed(const std::string& header)
         return Column::Class;
     if (name == "zu prüfen")
         return Column::Review;
+    if (name == "name")
+        return Column::Name;
     if (name == "alarm type" || name == "//alarm type" || name == "alarm kind")
         return Column::Kind;
     return Column::None;
@@ -572,11 +574,14 @@ bool IsMarkedHeader(const Record& record)
     if (f.size() < std::size(kMarkedHeader) || !std::equal(std::begin(kMarkedHeader), std::end(kMarkedHeader), f.begin()))
         return false;
     auto at = f.begin() + std::size(kMarkedHeader);
+    if (at != f.end() && *at == kNameHeader)
+        ++at;
+    const auto afterName = at;
     while (at != f.end() && at->starts_with("Text [") && at->ends_with("]") && at->size() > 7)
         ++at;
     if (at != f.end() && *at == kClassHeader && at + 1 != f.end() && at[1] == kReviewHeader)
         at += 2;
-    else if (at != f.begin() + std::size(kMarkedHeader))
+    else if (at != afterName)
         return false;
     return std::all_of(at, f.end(), [](const std::string& x) { return x.empty(); });
 }
@@ -657,6 +662,8 @@ public:
             row.alarmClass = Field(record, *classColumn_);
         if (reviewColumn_ && *reviewColumn_ < record.fields.size())
             row.review = CodesIn(Field(record, *reviewColumn_));
+        if (nameColumn_ && *nameColumn_ < record.fields.size())
+            row.name = Field(record, *nameColumn_);
         row.block = alarms_ ? SymbolicTag(blockName) : std::move(blockName);
         sink_(std::move(row));
     }
@@ -761,6 +768,8 @@ private:
                 bit = c;
             else if (kind == Column::Kind && !kindColumn_)
                 kindColumn_ = c, kindHeader_ = record.fields[c];
+            else if (kind == Column::Name && !nameColumn_)
+                nameColumn_ = c;
         }
         if (!alarmTexts.empty()) {
             text = AlarmTextColumn(record, alarmTexts);
@@ -778,6 +787,7 @@ private:
         if (bit) {
             alarms_ = true;
             number = bit;
+            nameColumn_.reset();  // an alarm's name, not a member path
         }
         if (!alarmTexts.empty())
             translations = alarmTexts;
@@ -835,6 +845,7 @@ private:
     std::vector<std::pair<std::string, std::size_t>> translationColumns_;  // code, column
     std::optional<std::size_t> classColumn_;
     std::optional<std::size_t> reviewColumn_;
+    std::optional<std::size_t> nameColumn_;
     bool languageText_ = false;  // the text from a "Text [xx-XX]" column
     std::optional<std::size_t> kindColumn_;
     std::string kindHeader_;
@@ -1141,6 +1152,8 @@ std::string FromJson(const std::string& path, const RowSink& sink, const TextCho
                 }
             }
             r.alarmClass = textOf(parsed, "class", row);
+            if (parsed.contains("name"))
+                r.name = textOf(parsed, "name", row);
             if (const auto v = parsed.find("review"); v != parsed.end() && v->is_array()) {
                 for (const auto& code : *v) {
                     if (code.is_string())

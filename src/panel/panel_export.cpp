@@ -24,7 +24,17 @@ std::vector<AlarmSource> ReadAlarmSources(const std::vector<std::string>& source
     constexpr std::size_t kShown = 20;
     std::size_t refused = 0;
     for (const std::string& source : sources) {
-        lists.push_back(ReadAlarms(source));
+        try {
+            lists.push_back(ReadAlarms(source, PortalReadingOf(languages)));
+        } catch (const PortalSourceError& e) {
+            throw ExportError(std::string(e.what()) + "; nichts geschrieben");
+        }
+        if (lists.back().optimized) {
+            throw ExportError(source + ": der Baustein hat optimierten Zugriff und damit keine Adressen; die "
+                                       "Triggervariablen dieser Panels sind Worte an absoluter Adresse. Für die "
+                                       "Unified-Panels: export --format unified-alarms und unified-tags; oder den "
+                                       "Baustein auf Standardzugriff stellen. Nichts geschrieben.");
+        }
         for (const std::string& refusal : lists.back().refusals) {
             if (refused++ < kShown)
                 refusals += source + ": " + refusal + "\n";
