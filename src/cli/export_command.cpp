@@ -271,6 +271,7 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
                     "Exporte der PLC-Datentypen (.udt oder XML), deren Variablen ein Baustein des Portals "
                     "nutzt; je Datei einmal --types")
         ->expected(1)
+        ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->type_name("DATEI");
     sub->add_option("--texts", options->languages.textsList,
