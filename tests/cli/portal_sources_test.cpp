@@ -273,3 +273,54 @@ TEST_F(PortalSourcesTest, NoMessageIsNoSuccess)
 
 }  // namespace
 }  // namespace velmar::testing
+
+namespace velmar::testing {
+namespace {
+
+TEST_F(PortalSourcesTest, CheckNamesWhatThePanelsWouldShowWrong)
+{
+    WriteBytes(Path("c.db"), PortalText({
+        "DATA_BLOCK \"C\"",
+        "{ S7_Optimized_Access := 'FALSE' }",
+        "VERSION : 0.1",
+        "   STRUCT ",
+        "      Stoer_0002 : Bool;   // Ω-Sensor gestört",
+        "      Ohne : Bool;",
+        "      Zahl : Int;   // Zähler",
+        "      Lang : Bool;   // " + std::string(256, 'x'),
+        "      V : \"Ventil\";",
+        "      S : Struct",
+        "         A : Bool;   // a",
+        "      END_STRUCT;",
+        "      s : Struct",
+        "         a : Bool;   // zweimal",
+        "      END_STRUCT;",
+        "   END_STRUCT;",
+        "BEGIN",
+        "END_DATA_BLOCK",
+    }));
+    const Result r = Run({"check", Path("c.db")});
+    EXPECT_EQ(r.code, 1) << r.err;
+    // With a type missing the numbers follow the positions: Ohne is 2.
+    const std::string at = Path("c.db") + ":";
+    EXPECT_EQ(Lines(r.out),
+              (std::vector<std::string>{
+                  at + "5: warning: Stoer_0002: „Ω“ gibt es in Codepage 1252 nicht; das alte Panel zeigte „?“",
+                  at + "6: warning: Ohne: BOOL ohne Kommentar; die Meldung zeigt ihren Namen",
+                  at + "6: warning: Ohne: Nummer 0002 hat schon Stoer_0002 (Zeile 5); beide Alarme hätten dieselbe ID",
+                  at + "7: warning: Zahl ist vom Typ Int, kein BOOL, hat aber einen Kommentar; keine Meldung",
+                  at + "8: warning: Lang: Text hat 256 Zeichen, ein Panel zeigt höchstens 255",
+                  at + "9: warning: Typ „Ventil“ der Variablen V ist nicht gegeben; seine Quelle (.udt) oder sein XML "
+                       "fehlt, seine BOOLs wären keine Meldungen",
+                  at + "14: warning: s.a ist schon deklariert; zwei Meldungen desselben Namens",
+                  Path("c.db") + ": 5 Meldungen, 7 Befunde",
+              }));
+
+    WriteBytes(Path("bad.db"), PortalText({"DATA_BLOCK \"C\"", "VAR", "  a : Bool", "END_VAR"}));
+    const Result bad = Run({"check", "--format", "json", Path("bad.db")});
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_EQ(bad.err, Path("bad.db") + ": Zeile 3, Spalte 11: hier erwartet: „;“ hinter dem Typ Bool\n");
+}
+
+}  // namespace
+}  // namespace velmar::testing
