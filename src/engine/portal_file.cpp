@@ -37,62 +37,75 @@ PortalFileKind KindOfPortalFile(const std::string& path)
     reader.SetLineLimit(kListLineLimit);
     if (const int err = reader.Open(path); err != 0)
         throw IoError::FromNative(err);
+    enum class Seen { Nothing, Xml, DataBlock, Struct, Decided };
+    Seen seen = Seen::Nothing;
     PortalFileKind kind = PortalFileKind::None;
-    bool first = true;      // no line with anything yet
-    bool dataBlock = false;
     bool mark = false;
-    bool xml = false;
     std::size_t xmlBytes = 0;
     try {
-        for (std::int64_t lines = 0; !reader.AtEnd() && lines < kHeadLines;) {
-            const std::string_view whole = reader.ReadLine();
-            bool decided = false;
-            for (std::size_t start = 0; start <= whole.size() && !decided; ++lines) {
-                const std::size_t lf = std::min(whole.find('\n', start), whole.size());
-                std::string_view line = whole.substr(start, lf - start);
-                start = lf + 1;
-                if (lines == 0 && line.starts_with(kByteOrderMark)) {
-                    mark = true;
-                    line.remove_prefix(kByteOrderMark.size());
-                }
-                if (xml) {
-                    if (line.find("SW.Blocks.GlobalDB") != std::string_view::npos ||
-                        line.find("SW.Types.PlcStruct") != std::string_view::npos) {
-                        kind = PortalFileKind::Xml;
-                        decided = true;
-                    }
-                    xmlBytes += line.size();
-                    decided = decided || xmlBytes > kXmlHead;
-                    continue;
-                }
-                line = TrimBlanks(line);
-                if (line.empty())
-                    continue;
-                if (first) {
-                    first = false;
-                    if (line.starts_with("<?xml")) {
-                        xml = true;
-                        continue;
-                    }
-                    const std::string word = LeadingWord(line);
-                    dataBlock = word == "DATA_BLOCK" || word == "TYPE";
-                    if (dataBlock && mark)
-                        kind = PortalFileKind::Source;
-                    decided = !dataBlock || mark;
-                    continue;
-                }
-                const std::string word = LeadingWord(line);
-                if (line.front() == '{' || word == "VAR")
-                    kind = PortalFileKind::Source;
-                decided = kind != PortalFileKind::None || word == "STRUCT" || word == "BEGIN";
+        for (std::int64_t lines = 0; !reader.AtEnd() && seen != Seen::Decided; ++lines) {
+            std::string_view line = reader.ReadLine();
+            if (lines == 0 && line.starts_with(kByteOrderMark)) {
+                mark = true;
+                line.remove_prefix(kByteOrderMark.size());
             }
-            if (decided)
+            switch (seen) {
+            case Seen::Nothing: {
+                const std::string_view first = TrimBlanks(line);
+                if (first.empty())
+                    break;
+                const std::string word = LeadingWord(first);
+                if (first.starts_with("<?xml"))
+                    seen = Seen::Xml;
+                else
+                    seen = word == "DATA_BLOCK" || word == "TYPE" ? Seen::DataBlock : Seen::Decided;
                 break;
+            }
+            case Seen::Xml:
+                if (line.find("SW.Blocks.GlobalDB") != std::string_view::npos ||
+                    line.find("SW.Types.PlcStruct") != std::string_view::npos) {
+                    kind = PortalFileKind::Xml;
+                    seen = Seen::Decided;
+                }
+                xmlBytes += line.size();
+                if (xmlBytes > kXmlHead || lines > kHeadLines)
+                    seen = Seen::Decided;
+                break;
+            case Seen::DataBlock: {
+                // Each piece of a line with LF ends, as the portal's reader splits them.
+                for (std::size_t start = 0; start <= line.size() && seen == Seen::DataBlock;) {
+                    const std::size_t lf = std::min(line.find('\n', start), line.size());
+                    const std::string_view piece = TrimBlanks(line.substr(start, lf - start));
+                    start = lf + 1;
+                    const std::string word = LeadingWord(piece);
+                    if (piece.starts_with("{") || word == "VAR") {
+                        kind = PortalFileKind::Source;
+                        seen = Seen::Decided;
+                    } else if (word == "STRUCT") {
+                        seen = mark ? Seen::Struct : Seen::Decided;
+                    } else if (word == "BEGIN" || lines > kHeadLines) {
+                        seen = Seen::Decided;
+                    }
+                }
+                break;
+            }
+            case Seen::Struct:
+                // A byte-order mark before STRUCT alone: the portal's where the
+                // file is UTF-8 throughout, else a classic source saved oddly.
+                if (!IsValidUtf8(line))
+                    seen = Seen::Decided;
+                break;
+            case Seen::Decided:
+                break;
+            }
         }
     } catch (const LineTooLongError&) {
         // Left to the readers of classic sources and tables, which refuse it.
+        seen = Seen::Decided;
     }
     reader.Abandon();
+    if (seen == Seen::Struct)
+        kind = PortalFileKind::Source;
     return kind;
 }
 
