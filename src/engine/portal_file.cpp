@@ -5,6 +5,7 @@
 #include "base/file_names.h"
 #include "base/io_error.h"
 #include "base/numbers.h"
+#include "base/platform.h"
 #include "base/text_reader.h"
 
 namespace velmar {
@@ -31,7 +32,9 @@ std::string LeadingWord(std::string_view s)
 
 PortalFileKind KindOfPortalFile(const std::string& path)
 {
-    if (!FileExists(path))
+    // A FIFO or device is read once, by the reader it is meant for.
+    platform::FileInfo info;
+    if (!FileExists(path) || platform::InfoOfPath(path, info) != platform::Error{} || !info.regular)
         return PortalFileKind::None;
     TextReader reader;
     reader.SetLineLimit(kListLineLimit);

@@ -324,3 +324,39 @@ TEST_F(PortalSourcesTest, CheckNamesWhatThePanelsWouldShowWrong)
 
 }  // namespace
 }  // namespace velmar::testing
+
+namespace velmar::testing {
+namespace {
+
+TEST_F(PortalSourcesTest, ConvertRefusesPortalBlocksAndWritesNothing)
+{
+    WriteBytes(Path("std.db"), StandardPortalBlock());
+    WriteBytes(Path("b.xml"), "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Document>\r\n"
+                              "  <SW.Blocks.GlobalDB ID=\"0\">\r\n  </SW.Blocks.GlobalDB>\r\n</Document>\r\n");
+    const struct {
+        std::string source;
+        std::string what;
+    } cases[] = {
+        {Path("std.db"), "die Quelle eines Bausteins (.db)"},
+        {Path("b.xml"), "der XML-Export eines Bausteins"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(Path("alt.txt"), "alt");
+        for (const std::string& output : {Path("alt.txt"), std::string("-")}) {
+            const Result r = Run({"convert", c.source, "-o", output});
+            EXPECT_EQ(r.code, 2) << c.source;
+            EXPECT_EQ(r.out, "") << c.source;
+            EXPECT_EQ(r.err, c.source + ": Quelle des Portals: " + c.what +
+                                 "; die alte Importdatei nimmt Quellen von STEP 7 V5; für die Panels des Portals: "
+                                 "export --format hmi-alarms (Standardzugriff) oder --format unified-alarms. "
+                                 "Nichts geschrieben.\n");
+        }
+        EXPECT_EQ(ReadBytes(Path("alt.txt")), "alt");
+    }
+    const Result beside = Run({"convert", Path("std.db")});
+    EXPECT_EQ(beside.code, 2);
+    EXPECT_FALSE(Exists(Path("std.txt")));
+}
+
+}  // namespace
+}  // namespace velmar::testing
