@@ -28,28 +28,62 @@ struct DiffOptions {
     std::string oldPath;
     std::string newPath;
     std::string format = "text";
+    PortalReading portal;
+    bool byName = false;  // both lists name their messages: compared by name
 };
 
+// Each message keyed by its name, where the lists compare by name.
+MessageSink Keyed(const MessageSink& sink, bool byName)
+{
+    if (!byName)
+        return sink;
+    return [&sink](const ListedMessage& m) {
+        ListedMessage keyed = m;
+        keyed.number = m.name;
+        sink(keyed);
+    };
+}
+
 // A list read as generate --texts reads a table; texts in UTF-8.
-DiffList ListOf(const std::string& path)
+DiffList ListOf(const std::string& path, const DiffOptions& options)
 {
 #ifdef VELMAR_HAS_EXPORT
-    return {path, [path](const MessageSink& sink) { return ReadMessageFile(path, sink); }};
+    return {path, [path, &options](const MessageSink& sink) {
+                return ReadMessageFile(path, Keyed(sink, options.byName), options.portal);
+            }};
 #else
     // Sources and import files only, in code page 1252.
-    return {path, [path](const MessageSink& sink) { return ReadMessages(path, InUtf8(sink)); }};
+    return {path, [path, &options](const MessageSink& sink) {
+                return ReadMessages(path, InUtf8(Keyed(sink, options.byName)), options.portal);
+            }};
 #endif
+}
+
+// Whether the list's first message has a name (a portal block's, a list's
+// "Name" column).
+bool Named(const DiffList& list)
+{
+    struct First {};
+    bool named = false;
+    try {
+        list.read([&](const ListedMessage& m) {
+            named = !m.name.empty();
+            throw First{};
+        });
+    } catch (const First&) {
+    }
+    return named;
 }
 
 // The languages both tables carry, in OLD's order.
 std::vector<std::string> CommonLanguages(const DiffOptions& options)
 {
 #ifdef VELMAR_HAS_EXPORT
-    const std::vector<std::string> older = LanguagesOfMessageFile(options.oldPath);
+    const std::vector<std::string> older = LanguagesOfMessageFile(options.oldPath, options.portal);
     std::vector<std::string> common;
     if (older.empty())
         return common;
-    const std::vector<std::string> newer = LanguagesOfMessageFile(options.newPath);
+    const std::vector<std::string> newer = LanguagesOfMessageFile(options.newPath, options.portal);
     for (const std::string& code : older) {
         if (std::find(newer.begin(), newer.end(), code) != newer.end())
             common.push_back(code);
@@ -69,8 +103,10 @@ std::int64_t TranslationChanges(const DiffOptions& options, const std::vector<st
     std::int64_t changed = 0;
 #ifdef VELMAR_HAS_EXPORT
     for (const std::string& code : languages) {
-        auto listOf = [&code](const std::string& path) {
-            return DiffList{path, [path, code](const MessageSink& s) { return ReadTranslationFile(path, code, s); }};
+        auto listOf = [&code, &options](const std::string& path) {
+            return DiffList{path, [path, code, &options](const MessageSink& s) {
+                                return ReadTranslationFile(path, code, Keyed(s, options.byName), options.portal);
+                            }};
         };
         changed += DiffMessages(listOf(options.oldPath), listOf(options.newPath),
                                 [&](const MessageChange& change) { sink(code, change); },
@@ -207,10 +243,13 @@ void WriteJson(const DiffOptions& options, const DiffList (&lists)[2], const Dif
     out << ",\n  \"unchanged\": " << IntToStr(summary.unchanged) << "\n}\n";
 }
 
-int Diff(const DiffOptions& options, std::ostream& out, std::ostream& err)
+int Diff(DiffOptions& options, std::ostream& out, std::ostream& err)
 {
     try {
-        const DiffList lists[2] = {ListOf(options.oldPath), ListOf(options.newPath)};
+        const DiffList lists[2] = {ListOf(options.oldPath, options), ListOf(options.newPath, options)};
+        // Portal blocks and the lists of them compare by name, so that a
+        // member put in between changes no other message.
+        options.byName = Named(lists[0]) && Named(lists[1]);
         DiffSummary summary;
         // The languages after the texts: a list that cannot be read is
         // refused there, with its name.
@@ -245,7 +284,7 @@ int Diff(const DiffOptions& options, std::ostream& out, std::ostream& err)
     } catch (const IoError& e) {
         err << WithFullStop(e.what()) << '\n';
         return kExitTrouble;
-    } catch (const std::runtime_error& e) {  // a missing file, a broken import file or table
+    } catch (const std::runtime_error& e) {  // a missing file, a broken import file, table or portal block
         err << e.what() << '\n';
         return kExitTrouble;
     }
@@ -268,6 +307,16 @@ void RegisterDiffCommand(CLI::App& app, CommandList& commands)
     sub->add_option("--format", options->format, "Ausgabe: text (Vorgabe) oder json")
         ->check(CLI::IsMember({"text", "json"}))
         ->type_name("FORMAT");
+    sub->add_option("--language", options->portal.language,
+                    "Bausteine des Portals: Sprache ihrer Kommentare (Vorgabe: de-DE)")
+        ->type_name("CODE");
+    sub->add_option("--types", options->portal.types,
+                    "Bausteine des Portals: Exporte der PLC-Datentypen (.udt oder XML), deren Variablen sie "
+                    "nutzen; je Datei einmal --types")
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->type_name("DATEI");
     commands.Add(sub, [options](std::ostream& out, std::ostream& err) { return Diff(*options, out, err); });
 }
 

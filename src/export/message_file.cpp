@@ -86,6 +86,7 @@ MessageListInfo FromTable(const std::string& path, const std::string& language, 
         message.k = info.messages++;
         message.number = number;
         message.text = row.text;
+        message.name = row.name;
         if (!language.empty()) {
             const auto it = std::find_if(row.translations.begin(), row.translations.end(),
                                          [&](const auto& t) { return t.first == language; });
@@ -119,9 +120,11 @@ MessageListInfo ReadMessageFile(const std::string& path, const MessageSink& sink
     return FromTable(path, {}, sink);
 }
 
-std::vector<std::string> LanguagesOfMessageFile(const std::string& path)
+std::vector<std::string> LanguagesOfMessageFile(const std::string& path, const PortalReading& portal)
 {
     std::vector<std::string> languages;
+    if (KindOfPortalFile(path) != PortalFileKind::None)
+        return ReadPortalMessages(path, portal).languages;
     if (!FileExists(path) || KindOfMessageFile(path) != MessageFileKind::Table)
         return languages;
     ReadTextTable(path, {}, [&](TextRow&& row) {
@@ -133,8 +136,20 @@ std::vector<std::string> LanguagesOfMessageFile(const std::string& path)
     return languages;
 }
 
-MessageListInfo ReadTranslationFile(const std::string& path, const std::string& language, const MessageSink& sink)
+MessageListInfo ReadTranslationFile(const std::string& path, const std::string& language, const MessageSink& sink,
+                                    const PortalReading& portal)
 {
+    if (KindOfPortalFile(path) != PortalFileKind::None) {
+        return ReadPortalList(path, portal, [&](const ListedMessage& m) {
+            ListedMessage translated = m;
+            translated.text = {};
+            if (m.translations) {
+                if (const auto it = m.translations->find(language); it != m.translations->end())
+                    translated.text = it->second;
+            }
+            sink(translated);
+        });
+    }
     return FromTable(path, language, sink);
 }
 

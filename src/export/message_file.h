@@ -41,10 +41,13 @@ MessageListInfo ReadMessageFile(const std::string& path, const MessageSink& sink
 // The further languages of a table ("Text [xx-XX]", an alarm workbook's
 // other "Alarm text [xx-XX]"), in column order; none for a source, an
 // import file or a missing file. Reads the table once.
-std::vector<std::string> LanguagesOfMessageFile(const std::string& path);
+// A portal block's are those of its comments (read as `portal` says).
+std::vector<std::string> LanguagesOfMessageFile(const std::string& path, const PortalReading& portal = {});
 
 // A table's messages as ReadMessageFile gives them, with the translation
 // into `language` as their text (empty where a row has none).
-MessageListInfo ReadTranslationFile(const std::string& path, const std::string& language, const MessageSink& sink);
+// A portal block's messages with their comment in `language`.
+MessageListInfo ReadTranslationFile(const std::string& path, const std::string& language, const MessageSink& sink,
+                                    const PortalReading& portal = {});
 
 }  // namespace velmar

@@ -360,3 +360,46 @@ TEST_F(PortalSourcesTest, ConvertRefusesPortalBlocksAndWritesNothing)
 
 }  // namespace
 }  // namespace velmar::testing
+
+namespace velmar::testing {
+namespace {
+
+TEST_F(PortalSourcesTest, DiffComparesByName)
+{
+    WriteBytes(Path("opt.db"), OptimizedPortalBlock());
+    ASSERT_EQ(Run({"export", Path("opt.db"), "-o", Path("opt.csv")}).code, 0);
+    const Result same = Run({"diff", Path("opt.db"), Path("opt.csv")});
+    EXPECT_EQ(same.code, 0) << same.err;
+    EXPECT_EQ(same.out, "Keine Unterschiede, 5 Meldungen gleich\n");
+
+    // A member in front moves every number of an optimized block, no name.
+    std::string inserted = OptimizedPortalBlock();
+    const std::string first = "      Luefter_Stoerung";
+    inserted.insert(inserted.find(first), "      Neu : Bool;   // Neue Meldung\r\n");
+    inserted.replace(inserted.find("Tür offen"), std::string("Tür offen").size(), "Tür nicht zu");
+    WriteBytes(Path("neu.db"), inserted);
+    const Result moved = Run({"diff", Path("opt.csv"), Path("neu.db")});
+    EXPECT_EQ(moved.code, 1) << moved.err;
+    EXPECT_EQ(moved.out, "+ Neu \"Neue Meldung\"\n"
+                         "~ Tuer.Offen \"Tür offen\" -> \"Tür nicht zu\"\n"
+                         "1 hinzugefügt, 0 entfernt, 1 geändert, 4 gleich\n");
+
+    // A list without names still compares by number.
+    WriteBytes(Path("alt.csv"), "Nummer;Text\r\n1;Lüfter gestört\r\n");
+    const Result numbers = Run({"diff", Path("alt.csv"), Path("opt.db")});
+    EXPECT_EQ(numbers.code, 1);
+    EXPECT_EQ(LastLine(numbers.out), "4 hinzugefügt, 0 entfernt, 0 geändert, 1 gleich");
+
+    // Translations of two lists with names, by name.
+    WriteBytes(Path("de.csv"), "Nummer;Text;Zeile;Baustein;Name;Text [en-US];Klasse;Zu prüfen\r\n"
+                               "0001;Tür offen;6;\"B\";Tuer;Door open;;\r\n");
+    WriteBytes(Path("en.csv"), "Nummer;Text;Zeile;Baustein;Name;Text [en-US];Klasse;Zu prüfen\r\n"
+                               "0002;Tür offen;7;\"B\";Tuer;Door is open;;\r\n");
+    const Result translated = Run({"diff", Path("de.csv"), Path("en.csv")});
+    EXPECT_EQ(translated.code, 1) << translated.err;
+    EXPECT_EQ(translated.out, "~ Tuer [en-US] \"Door open\" -> \"Door is open\"\n"
+                              "Keine Textänderung, 1 Meldungen gleich, 1 Übersetzung geändert\n");
+}
+
+}  // namespace
+}  // namespace velmar::testing
