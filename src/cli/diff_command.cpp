@@ -71,6 +71,8 @@ bool Named(const DiffList& list)
             throw First{};
         });
     } catch (const First&) {
+    } catch (const std::exception&) {
+        return false;  // the comparison reports it, naming the list
     }
     return named;
 }
