@@ -15,7 +15,7 @@
 # valid zip, or raw zips), alarm_template (workbooks as alarm templates),
 # alarm_file (the panels' UTF-16 alarm file, read back and as template),
 # diff (diff's list readers through a small window beside one window over
-# everything).
+# everything), portal_source (the portal's text sources, walked to messages).
 # The long run, some ten million runs of the engine target:
 #   scripts/fuzz.sh 3600 engine
 #   scripts/fuzz.sh 600 engine_long length command_line
@@ -26,7 +26,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(engine engine_long length command_line check table xlsx alarm_template alarm_file diff)
+[ ${#targets[@]} -gt 0 ] || targets=(engine engine_long length command_line check table xlsx alarm_template alarm_file diff portal_source)
 build=${VELMAR_FUZZ_BUILD:-build-fuzz}
 jobs=$(nproc 2>/dev/null || echo 2)
 
@@ -58,7 +58,7 @@ for target in "${targets[@]}"; do
     # process of 1 GB (ASan's share included) is a finding.
     limits=()
     case "$target" in
-    table | xlsx | alarm_template) limits=(-malloc_limit_mb=64 -rss_limit_mb=1024 -max_len=65536) ;;
+    table | xlsx | alarm_template | portal_source) limits=(-malloc_limit_mb=64 -rss_limit_mb=1024 -max_len=65536) ;;
     esac
     status=0
     TMPDIR="$work/$target/tmp" "$build/bin/fuzz_$target" \
