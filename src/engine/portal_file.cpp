@@ -112,10 +112,24 @@ PortalFileKind KindOfPortalFile(const std::string& path)
     return kind;
 }
 
+namespace {
+
+PortalXmlReader xmlReader = nullptr;
+
+}  // namespace
+
+void SetPortalXmlReader(PortalXmlReader reader) noexcept
+{
+    xmlReader = reader;
+}
+
 PortalBlock ReadPortalFile(const std::string& path, const PortalLimits& limits)
 {
-    if (KindOfPortalFile(path) == PortalFileKind::Xml)
-        throw PortalSourceError(path + ": XML-Export des Portals; sein Leser ist in diesem Stand noch nicht eingebaut");
+    if (KindOfPortalFile(path) == PortalFileKind::Xml) {
+        if (!xmlReader)
+            throw PortalSourceError(path + ": XML-Export des Portals; dieses Programm hat keinen Leser dafür");
+        return xmlReader(path);
+    }
     return ReadPortalSource(path, limits);
 }
 

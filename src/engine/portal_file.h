@@ -24,6 +24,12 @@ PortalFileKind KindOfPortalFile(const std::string& path);
 // source. Throws IoError and PortalSourceError.
 PortalBlock ReadPortalFile(const std::string& path, const PortalLimits& limits = {});
 
+// The reader of the XML exports, which lives beside the workbook reader
+// (expat) and is installed by the library that holds it. Throws
+// PortalSourceError naming the file. Without one, an XML export is refused.
+using PortalXmlReader = PortalBlock (*)(const std::string& path);
+void SetPortalXmlReader(PortalXmlReader reader) noexcept;
+
 // How portal blocks are read: the language of their texts and the
 // exports of the PLC data types their members use.
 struct PortalReading {

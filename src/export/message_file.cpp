@@ -11,6 +11,9 @@
 #include "engine/import_file.h"
 #include "engine/portal_file.h"
 #include "export/message_table.h"
+#if __has_include("export/portal_xml.h")
+#include "export/portal_xml.h"
+#endif
 #include "export/text_table.h"
 
 namespace velmar {
@@ -23,6 +26,21 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 {
     throw ExportError(path + ": " + e.what());
 }
+
+#if __has_include("export/portal_xml.h")
+// The portal's XML exports, read in the workbook module, for every reader
+// of portal blocks.
+const bool kPortalXmlInstalled = [] {
+    SetPortalXmlReader([](const std::string& path) {
+        try {
+            return ReadPortalXml(path);
+        } catch (const ExportError& e) {
+            throw PortalSourceError(e.what());
+        }
+    });
+    return true;
+}();
+#endif
 
 }  // namespace
 
