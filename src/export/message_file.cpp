@@ -30,7 +30,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 #if __has_include("export/portal_xml.h")
 // The portal's XML exports, read in the workbook module, for every reader
 // of portal blocks.
-const bool kPortalXmlInstalled = [] {
+[[maybe_unused]] const bool kPortalXmlInstalled = [] {
     SetPortalXmlReader([](const std::string& path) {
         try {
             return ReadPortalXml(path);
