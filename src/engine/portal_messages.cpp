@@ -240,7 +240,7 @@ private:
 
     void Finding(std::int64_t line, std::string code, std::string text)
     {
-        out_.findings.push_back(PortalFinding{line, std::move(code), std::move(text)});
+        out_.findings.push_back(PortalFinding{using_ != 0 ? using_ : line, std::move(code), std::move(text)});
     }
 
     void Members(const std::vector<PortalMember>& members, const std::string& prefix, int depth)
@@ -328,11 +328,18 @@ private:
             byte_ += type.bytes;
             return;
         case TypeOf::Struct:
-        case TypeOf::Udt:
+        case TypeOf::Udt: {
             NextWord();
+            // A type's members stand in another file: they take the line of
+            // the member of the block that uses the type.
+            const std::int64_t outer = using_;
+            if (type.kind == TypeOf::Udt && using_ == 0)
+                using_ = m.line;
             Members(type.kind == TypeOf::Struct ? m.members : udt->members, path, depth + 1);
+            using_ = outer;
             NextWord();
             return;
+        }
         case TypeOf::Unknown:
             return;
         }
@@ -346,7 +353,7 @@ private:
                                     IntToStr(static_cast<std::int64_t>(limits_.messages)) + " BOOLs im Baustein");
         PortalMessage message;
         message.name = path;
-        message.line = m.line;
+        message.line = using_ != 0 ? using_ : m.line;
         if (fault_.empty() && !block_.optimized) {
             message.address = BoolAddress{static_cast<std::int32_t>(byte_), bit_};
             if (++bit_ == 8)
@@ -464,6 +471,7 @@ private:
     std::int64_t others_ = 0;
     std::size_t bytes_ = 0;
     std::size_t elements_ = 0;
+    std::int64_t using_ = 0;  // inside a type: the line of the block's member of that type
     std::int64_t byte_ = 0;
     std::int32_t bit_ = 0;
     std::string fault_;

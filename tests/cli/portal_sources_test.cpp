@@ -235,7 +235,8 @@ TEST_F(PortalSourcesTest, TypesExpandedWhereGivenRefusedWhereNot)
     const std::vector<std::string> lines = Lines(ReadBytes(Path("v.csv")));
     ASSERT_EQ(lines.size(), 3u);
     // The type's Int at 2, its Bool at 4.0: trigger bit 40.
-    EXPECT_EQ(lines[2], "0041;Ventil gestört;5;\"\"\"Ventile\"\"\";V1.Fehler\r");
+    // Its line is that of the block's member of the type.
+    EXPECT_EQ(lines[2], "0041;Ventil gestört;6;\"\"\"Ventile\"\"\";V1.Fehler\r");
     EXPECT_EQ(lines[1].substr(0, 17), "0009;Hinweg frei;");
 }
 
