@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -67,6 +68,7 @@ TEST_F(PortalXmlSourcesTest, ThreeLanguagesThroughCheckExportAndDiff)
         WriteBytes(Path("opt.xml"), XmlBlock("Optimized", ns));
         WriteBytes(Path("Ventil.udt"), kType);
         const std::string at = Path("std.xml") + ":";
+        std::filesystem::remove(Path("l.csv"));
 
         const Result check = Run({"check", Path("std.xml")});
         EXPECT_EQ(check.code, 1);
@@ -86,9 +88,10 @@ TEST_F(PortalXmlSourcesTest, ThreeLanguagesThroughCheckExportAndDiff)
         const std::vector<std::string> rows = Lines(ReadBytes(Path("l.csv")));
         ASSERT_EQ(rows.size(), 9u);
         EXPECT_EQ(rows[0], "\xEF\xBB\xBFNummer;Text;Zeile;Baustein;Name;Text [en-US];Text [pl-PL];Klasse;Zu prüfen\r");
-        EXPECT_EQ(rows[1], "0001;Not-Halt betätigt;9;\"\"\"Stoerungen_XML\"\"\";Stoer_0001;Emergency stop;Wyłącznik awaryjny;;\r");
-        EXPECT_EQ(rows[6], "0075;Ölstand;13;\"\"\"Stoerungen_XML\"\"\";Sammel[2];Oil level;Poziom oleju;;\r");
-        EXPECT_EQ(rows[8], "0121;Ventil gestört;17;\"\"\"Stoerungen_XML\"\"\";V1.Fehler;;;;\r");
+        EXPECT_EQ(rows[1], "0001;Not-Halt betätigt;8;\"\"\"Stoerungen_XML\"\"\";Stoer_0001;Emergency stop;Wyłącznik awaryjny;;\r");
+        EXPECT_EQ(rows[6], "0075;Ölstand;14;\"\"\"Stoerungen_XML\"\"\";Sammel[2];Oil level;Poziom oleju;;\r");
+        // The type at byte 10: its Int, then its Bool on 12.0, trigger bit 104.
+        EXPECT_EQ(rows[8], "0105;Ventil gestört;17;\"\"\"Stoerungen_XML\"\"\";V1.Fehler;;;;\r");
 
         const Result book = Run({"export", "--format", "hmi-alarms", "--types", Path("Ventil.udt"), Path("std.xml"),
                                  "-o", Path("a.xlsx")});
