@@ -1,5 +1,7 @@
 #include "engine/portal_file.h"
 
+#include <algorithm>
+
 #include "base/blanks.h"
 #include "base/cp1252.h"
 #include "base/file_names.h"
@@ -133,15 +135,48 @@ PortalBlock ReadPortalFile(const std::string& path, const PortalLimits& limits)
     return ReadPortalSource(path, limits);
 }
 
+namespace {
+
+std::size_t HeldBytes(const std::vector<PortalMember>& members)
+{
+    std::size_t bytes = 0;
+    for (const PortalMember& m : members) {
+        bytes += sizeof(PortalMember) + 64 + m.name.size() + m.type.size() + HeldBytes(m.members);
+        for (const auto& [code, text] : m.comments)
+            bytes += 64 + code.size() + text.size();
+        for (const auto& [key, comments] : m.elementComments) {
+            bytes += 64 + key.size();
+            for (const auto& [code, text] : comments)
+                bytes += 64 + code.size() + text.size();
+        }
+    }
+    return bytes;
+}
+
+}  // namespace
+
 PortalMessages ReadPortalMessages(const std::string& path, const PortalReading& reading)
 {
+    // One budget for the block and all its types, each file taking its share.
+    std::size_t left = reading.heldBytes;
+    auto read = [&](const std::string& file) {
+        PortalLimits limits;
+        limits.textBytes = std::min(limits.textBytes, left);
+        PortalBlock block = ReadPortalFile(file, limits);
+        const std::size_t held = std::min(HeldBytes(block.members), left);
+        left -= held;
+        if (left == 0)
+            throw PortalSourceError(file + ": der Baustein und seine Typen halten zusammen mehr als " +
+                                    IntToStr(static_cast<std::int64_t>(reading.heldBytes)) + " Byte");
+        return block;
+    };
     std::vector<PortalBlock> types;
     for (const std::string& file : reading.types) {
         if (!FileExists(file))
             throw PortalSourceError("Typdatei " + file + " existiert nicht");
-        types.push_back(ReadPortalFile(file));
+        types.push_back(read(file));
     }
-    const PortalBlock block = ReadPortalFile(path);
+    const PortalBlock block = read(path);
     try {
         return WalkPortalBlock(block, types, reading.language);
     } catch (const PortalSourceError& e) {

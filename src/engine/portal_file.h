@@ -35,6 +35,9 @@ void SetPortalXmlReader(PortalXmlReader reader) noexcept;
 struct PortalReading {
     std::string language = "de-DE";
     std::vector<std::string> types;
+    // What the text sources of a block and all its types hold together,
+    // so that many type files cannot add up past the memory bound.
+    std::size_t heldBytes = 24 * 1024 * 1024;
 };
 
 // The block of `path` walked with the given types. Errors name the file

@@ -401,9 +401,10 @@ private:
             check(code, text);
         if (!seen_.insert(CaselessKey(path)).second)
             Finding(m.line, "duplicate-name", path + " ist schon deklariert; zwei Meldungen desselben Namens");
-        bytes_ += message.name.size() + message.text.size();
+        // What the message holds in memory, its map's nodes too.
+        bytes_ += sizeof(PortalMessage) + message.name.size() + message.text.size();
         for (const auto& [code, text] : message.translations)
-            bytes_ += code.size() + text.size();
+            bytes_ += 64 + code.size() + text.size();
         if (bytes_ > limits_.textBytes)
             throw PortalSourceError("Zeile " + IntToStr(m.line) + ": Namen und Texte der Meldungen über " +
                                     IntToStr(static_cast<std::int64_t>(limits_.textBytes)) + " Byte");

@@ -45,7 +45,7 @@ struct PortalMessages {
 
 struct PortalWalkLimits {
     std::size_t messages = 65536;               // Bools, array elements included
-    std::size_t textBytes = 32 * 1024 * 1024;   // paths and texts together
+    std::size_t textBytes = 16 * 1024 * 1024;   // the messages with their paths and texts
     std::size_t elements = 4 * 1024 * 1024;     // members and array elements visited, types expanded
 };
 

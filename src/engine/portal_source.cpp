@@ -14,6 +14,8 @@ namespace velmar {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// A map node's own bytes beside its key and value, roughly.
+constexpr std::size_t kNodeBytes = 64;
 
 char Upper(char c) noexcept
 {
@@ -139,7 +141,7 @@ private:
         text_ += bytes;
         if (text_ > limits_.textBytes)
             Fail(0, "der Baustein hält mehr als " + IntToStr(static_cast<std::int64_t>(limits_.textBytes)) +
-                        " Byte Namen und Kommentare");
+                        " Byte Variablen, Namen und Kommentare");
     }
 
     void Line(std::string_view line)
@@ -390,7 +392,9 @@ private:
             Fail(Column(rest), "nach der Deklaration steht noch etwas");
         if (++members_ > limits_.members)
             Fail(0, "der Baustein hat mehr als " + IntToStr(static_cast<std::int64_t>(limits_.members)) + " Variablen");
-        Count(member.name.size() + member.type.size() + (member.comments.empty() ? 0 : member.comments.begin()->second.size()));
+        // What a member holds in memory, not only its characters.
+        Count(sizeof(PortalMember) + kNodeBytes + member.name.size() + member.type.size() +
+              (member.comments.empty() ? 0 : member.comments.begin()->second.size()));
         std::vector<PortalMember>& into = *stack_.back();
         into.push_back(std::move(member));
         if (structure) {

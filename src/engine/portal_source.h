@@ -22,7 +22,7 @@ struct PortalLimits {
     std::size_t lineBytes = 1024 * 1024;           // one line of a text source
     std::int32_t depth = 24;                       // nested Structs
     std::size_t members = 65536;                   // members of the block, nested ones too
-    std::size_t textBytes = 16 * 1024 * 1024;      // names, types and comments together
+    std::size_t textBytes = 16 * 1024 * 1024;      // members with their names, types and comments
 };
 
 // The text source of a global DB (.db) or of a PLC data type (.udt) as the

@@ -237,6 +237,25 @@ TEST(PortalMessages, BoundsATestTurnsSmall)
     user.name = "U";
     user.members.push_back(inner);
     EXPECT_THROW(WalkPortalBlock(user, {self}, "de-DE"), PortalSourceError);
+
+    // The block and its types share one budget, however many files.
+    TempDir dir;
+    PortalReading reading;
+    for (int i = 0; i < 3; ++i) {
+        reading.types.push_back(dir.Write("t" + std::to_string(i) + ".udt",
+                                          PortalText({"TYPE \"T" + std::to_string(i) + "\"", "STRUCT",
+                                                      "  a : Bool; // " + std::string(600, 'a'), "END_STRUCT;",
+                                                      "END_TYPE"})));
+    }
+    const std::string path = dir.Write("b.db", OptimizedPortalBlock());
+    EXPECT_EQ(ReadPortalMessages(path, reading).messages.size(), 5u);
+    reading.heldBytes = 2500;
+    try {
+        ReadPortalMessages(path, reading);
+        ADD_FAILURE() << "read";
+    } catch (const PortalSourceError& e) {
+        EXPECT_TRUE(std::string(e.what()).starts_with(reading.types[2] + ": ")) << e.what();
+    }
 }
 
 }  // namespace

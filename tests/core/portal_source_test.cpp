@@ -134,8 +134,8 @@ TEST(PortalSource, BoundsATestTurnsSmall)
     members.members = 6;
     refused(members, "Zeile 13: der Baustein hat mehr als 6 Variablen");
     PortalLimits text;
-    text.textBytes = 100;
-    refused(text, "mehr als 100 Byte Namen und Kommentare");
+    text.textBytes = 1000;
+    refused(text, "mehr als 1000 Byte Variablen, Namen und Kommentare");
     // The defaults take it.
     EXPECT_EQ(ReadPortalSource(path).members.size(), 7u);
 }
