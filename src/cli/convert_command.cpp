@@ -39,46 +39,6 @@ struct ConvertOptions {
     bool HasOutput() const { return output->count() > 0; }
 };
 
-int Convert(const ConvertOptions& options, std::ostream& out, std::ostream& err)
-{
-    // Without -o every source goes to its own ".txt" file.
-    const std::vector<std::string> imports =
-        options.HasOutput() ? std::vector<std::string>{options.importName}
-                            : DerivedImportNames(options.sources);
-    if (const auto clashes = ImportClashes(options.sources, imports); !clashes.empty()) {
-        for (const std::string& clash : clashes)
-            err << "velmar-cli: " << clash << '\n';
-        err << "Nichts konvertiert: jede Quelle braucht eine eigene Importdatei, die keine "
-               "andere Quelle ist (einzeln mit -o konvertieren).\n";
-        return kExitUsage;
-    }
-    // When an import goes to standard output, the report must not mix with
-    // its bytes.
-    const bool importOnStdout = std::any_of(imports.begin(), imports.end(), GoesToStandardOutput);
-    std::ostream& report = importOnStdout ? err : out;
-
-    // A failure does not stop the others.
-    const bool several = options.sources.size() > 1;
-    int result = kExitOk;
-    for (std::size_t i = 0; i < options.sources.size(); ++i) {
-        const std::string& source = options.sources[i];
-        if (several)
-            report << source << " --> " << imports[i] << '\n';
-        if (options.check && !PassesCheck(source, report, err)) {
-            result = kExitFailed;
-            continue;
-        }
-        const int converted = ConvertFile(source, imports[i], report, err);
-        if (converted != kExitOk && result != kExitFailed)
-            result = converted;
-    }
-    return result;
-}
-
-}  // namespace
-
-namespace {
-
 // Whether the file, read as the conversion reads it, has LF line ends only.
 bool LfOnlyLineEnds(const std::string& path)
 {
@@ -129,6 +89,46 @@ std::optional<int> Refused(const std::string& sourceName, std::ostream& err)
         return std::nullopt;  // the conversion reports it
     }
     return std::nullopt;
+}
+
+int Convert(const ConvertOptions& options, std::ostream& out, std::ostream& err)
+{
+    // Without -o every source goes to its own ".txt" file.
+    const std::vector<std::string> imports =
+        options.HasOutput() ? std::vector<std::string>{options.importName}
+                            : DerivedImportNames(options.sources);
+    if (const auto clashes = ImportClashes(options.sources, imports); !clashes.empty()) {
+        for (const std::string& clash : clashes)
+            err << "velmar-cli: " << clash << '\n';
+        err << "Nichts konvertiert: jede Quelle braucht eine eigene Importdatei, die keine "
+               "andere Quelle ist (einzeln mit -o konvertieren).\n";
+        return kExitUsage;
+    }
+    // When an import goes to standard output, the report must not mix with
+    // its bytes.
+    const bool importOnStdout = std::any_of(imports.begin(), imports.end(), GoesToStandardOutput);
+    std::ostream& report = importOnStdout ? err : out;
+
+    // A failure does not stop the others.
+    const bool several = options.sources.size() > 1;
+    int result = kExitOk;
+    for (std::size_t i = 0; i < options.sources.size(); ++i) {
+        const std::string& source = options.sources[i];
+        if (several)
+            report << source << " --> " << imports[i] << '\n';
+        if (const auto refused = Refused(source, err)) {
+            result = result == kExitFailed ? result : *refused;
+            continue;
+        }
+        if (options.check && !PassesCheck(source, report, err)) {
+            result = kExitFailed;
+            continue;
+        }
+        const int converted = ConvertFile(source, imports[i], report, err);
+        if (converted != kExitOk && result != kExitFailed)
+            result = converted;
+    }
+    return result;
 }
 
 }  // namespace

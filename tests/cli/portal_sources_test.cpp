@@ -357,6 +357,11 @@ TEST_F(PortalSourcesTest, ConvertRefusesPortalBlocksAndWritesNothing)
     const Result beside = Run({"convert", Path("std.db")});
     EXPECT_EQ(beside.code, 2);
     EXPECT_FALSE(Exists(Path("std.txt")));
+    // Refused before it is checked: no findings of a check that does not apply.
+    const Result checked = Run({"convert", "--check", Path("std.db")});
+    EXPECT_EQ(checked.code, 2);
+    EXPECT_EQ(checked.out, "");
+    EXPECT_TRUE(checked.err.starts_with(Path("std.db") + ": Quelle des Portals: ")) << checked.err;
 }
 
 }  // namespace
