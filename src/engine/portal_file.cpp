@@ -60,9 +60,20 @@ PortalFileKind KindOfPortalFile(const std::string& path)
                 if (first.empty())
                     break;
                 const std::string word = LeadingWord(first);
-                if (first.starts_with("<?xml"))
+                if (first.starts_with("<?xml")) {
+                    // A file with LF line ends is one line here: its head is
+                    // looked at within the same bounds.
                     seen = Seen::Xml;
-                else
+                    const std::string_view head = line.substr(0, kXmlHead);
+                    if (head.find("SW.Blocks.GlobalDB") != std::string_view::npos ||
+                        head.find("SW.Types.PlcStruct") != std::string_view::npos) {
+                        kind = PortalFileKind::Xml;
+                        seen = Seen::Decided;
+                    }
+                    xmlBytes = line.size();
+                    if (xmlBytes > kXmlHead)
+                        seen = Seen::Decided;
+                } else
                     seen = word == "DATA_BLOCK" || word == "TYPE" ? Seen::DataBlock : Seen::Decided;
                 break;
             }

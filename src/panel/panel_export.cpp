@@ -1,9 +1,11 @@
 #include "panel/panel_export.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "base/numbers.h"
 #include "base/text_writer.h"
+#include "engine/import_file.h"
 #include "export/message_table.h"
 #include "export/output_file.h"
 #include "export/workbook.h"
@@ -45,6 +47,12 @@ std::vector<AlarmSource> ReadAlarmSources(const std::vector<std::string>& source
             refusals += "... und " + IntToStr(static_cast<std::int64_t>(refused - kShown)) + " weitere\n";
         throw ExportError(refusals + "Keine Alarme geschrieben: jede Meldung braucht ihren BOOL und ihre eigene "
                                      "Stoer_-Nummer.");
+    }
+    if (std::all_of(lists.begin(), lists.end(), [](const AlarmSource& s) { return s.alarms.empty(); })) {
+        std::string why;
+        for (const std::string& source : sources)
+            why += source + ": keine Meldung: " + NoMessageReason(source) + "\n";
+        throw NoMessagesError(why + "Nichts geschrieben.");
     }
     TakeTranslations(lists, languages, options.languages, note ? note : [](const std::string&) {});
     return lists;

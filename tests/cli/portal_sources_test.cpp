@@ -265,10 +265,14 @@ TEST_F(PortalSourcesTest, NoMessageIsNoSuccess)
         EXPECT_EQ(LastLine(r.err), "Nichts geschrieben.") << c.name;
         EXPECT_EQ(Lines(r.err).rbegin()[1], Path("q.db") + ": keine Meldung: " + c.why) << c.name;
         EXPECT_EQ(ReadBytes(Path("q.csv")), "alt") << c.name;
-        // Beside the source, no table appears.
+        // Beside the source, no table appears; nor a panel's file.
         const Result beside = Run({"export", "--format", "json", Path("q.db")});
         EXPECT_EQ(beside.code, 2) << c.name;
         EXPECT_FALSE(Exists(Path("q.json"))) << c.name;
+        const Result alarms = Run({"export", "--format", "hmi-alarms", Path("q.db"), "-o", Path("q.csv")});
+        EXPECT_EQ(alarms.code, 2) << c.name;
+        EXPECT_EQ(LastLine(alarms.err), "Nichts geschrieben.") << c.name;
+        EXPECT_EQ(ReadBytes(Path("q.csv")), "alt") << c.name;
     }
 }
 

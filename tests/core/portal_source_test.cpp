@@ -158,6 +158,8 @@ TEST(PortalSource, KindOfFileTellsPortalSourcesFromClassicOnes)
          PortalFileKind::None},
         {"XML of a block", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Document>\r\n  <SW.Blocks.GlobalDB ID=\"0\">\r\n",
          PortalFileKind::Xml},
+        {"XML of a type, LF line ends", "<?xml version=\"1.0\"?>\n<Document>\n<SW.Types.PlcStruct ID=\"0\">\n",
+         PortalFileKind::Xml},
         {"other XML", "<?xml version=\"1.0\"?>\n<Document><SW.Blocks.FB/></Document>\n", PortalFileKind::None},
         {"table", "Nummer;Text\r\n1;a\r\n", PortalFileKind::None},
         {"empty", "", PortalFileKind::None},
