@@ -248,7 +248,7 @@ TEST_F(PortalSourcesTest, NoMessageIsNoSuccess)
         std::string why;
     } cases[] = {
         {"portal block without Bool",
-         PortalText({"DATA_BLOCK \"A\"", "VAR", "  w : Word; // Wort", "END_VAR", "BEGIN", "END_DATA_BLOCK"}),
+         PortalText({"DATA_BLOCK \"A\"", "STRUCT", "  w : Word; // Wort", "END_STRUCT;", "BEGIN", "END_DATA_BLOCK"}),
          "der Baustein hat keine Variable vom Typ Bool, keine Meldung"},
         {"source without STRUCT", "DATA_BLOCK DB 3\r\nBEGIN\r\nEND_DATA_BLOCK\r\n",
          "keine Zeile enthält STRUCT, die Datei ist keine AWL-Quelle eines Meldungs-DBs"},
