@@ -41,6 +41,7 @@ AlarmSource ReadPortalAlarms(const std::string& path, const PortalReading& porta
     if (const PortalFinding* missing = FirstMissingType(messages))
         throw PortalSourceError(path + ": Zeile " + IntToStr(missing->line) + ": " + missing->text);
     result.optimized = messages.optimized;
+    result.number = messages.number;
     result.block = Utf8ToCp1252("\"" + messages.block + "\"");
     if (!messages.optimized && !messages.layoutFault.empty()) {
         result.refusals = {messages.layoutFault + "; die Adressen der BOOLs sind nicht zu bestimmen"};

@@ -39,6 +39,7 @@ struct AlarmSource {
     std::int64_t length = 0;            // the DB's length in bytes, whole words
     bool portal = false;                // a block source or XML export of the portal
     bool optimized = false;             // a portal block without addresses
+    std::int32_t number = 0;            // the DB number a portal block's XML gives; 0: none
     // One German line (UTF-8) per message that cannot be an alarm, by line:
     // no BOOL declared on its line, no "Stoer_" number (the fallback by
     // position), a number that is none, a number that repeats; or the one

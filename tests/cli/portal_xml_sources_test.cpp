@@ -107,6 +107,17 @@ TEST_F(PortalXmlSourcesTest, ThreeLanguagesThroughCheckExportAndDiff)
         EXPECT_EQ(second.at(column.at("Alarm text [pl-PL], Alarm text")), "Pompa 1");
         EXPECT_EQ(second.at(column.at("Trigger bit")), "24");
 
+        // The XML gives the DB number: no --db needed for the trigger tag.
+        const Result tags = Run({"export", "--format", "hmi-tags", "--types", Path("Ventil.udt"), Path("std.xml"),
+                                 "-o", Path("t.xlsx")});
+        ASSERT_EQ(tags.code, 0) << tags.err;
+        const std::vector<XlsxRow> tagSheet = XlsxWorkbook(Path("t.xlsx")).ReadSheet(0);
+        ASSERT_EQ(tagSheet.size(), 2u);
+        std::map<std::string, std::size_t> tagColumn;
+        for (std::size_t c = 0; c < tagSheet[0].cells.size(); ++c)
+            tagColumn[tagSheet[0].cells[c]] = c;
+        EXPECT_EQ(tagSheet[1].cells.at(tagColumn.at("Address")), "%DB20.DBX0.0");
+
         const Result optimized = Run({"export", "--format", "hmi-alarms", "--types", Path("Ventil.udt"),
                                       Path("opt.xml"), "-o", Path("o.xlsx")});
         EXPECT_EQ(optimized.code, 1);
