@@ -8,6 +8,25 @@
 #   fuzz/make_seeds.sh [VELMAR_CLI]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The portal's text sources: the tests' own blocks (tests/common/portal_blocks.h).
+mkdir -p fuzz/corpus/portal_source
+seeds=$(mktemp -d)
+cat >"$seeds/seeds.cpp" <<'CPP'
+#include <fstream>
+#include "portal_blocks.h"
+using namespace velmar::testing;
+static void Put(const char* name, const std::string& text) { std::ofstream(name, std::ios::binary) << text; }
+int main()
+{
+    Put("fuzz/corpus/portal_source/standard.db", StandardPortalBlock());
+    Put("fuzz/corpus/portal_source/optimized.db", OptimizedPortalBlock());
+    Put("fuzz/corpus/portal_source/type.udt", PortalText({"TYPE \"Ventil\"", "VERSION : 0.1", "   STRUCT",
+        "      Fehler : Bool;   // Ventil gestört", "      Achse : Array[1..2, 0..1] of Bool;", "   END_STRUCT;",
+        "", "END_TYPE"}));
+}
+CPP
+c++ -std=c++20 -Itests/common "$seeds/seeds.cpp" -o "$seeds/seeds" && "$seeds/seeds"
+rm -rf "$seeds"
 cli=${1:-build/bin/velmar-cli}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -18,7 +18,7 @@
 # alarm_file (the panels' UTF-16 alarm file, read back and as template),
 # portal_xml (the portal's XML block exports, with its bounds and small ones),
 # diff (diff's list readers through a small window beside one window over
-# everything).
+# everything), portal_source (the portal's text sources, walked to messages).
 # The long run, some ten million runs of the engine target:
 #   scripts/fuzz.sh 3600 engine
 #   scripts/fuzz.sh 600 engine_long length command_line
@@ -29,7 +29,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(engine engine_long length command_line check table xlsx alarm_template alarm_file portal_xml diff)
+[ ${#targets[@]} -gt 0 ] || targets=(engine engine_long length command_line check table xlsx alarm_template alarm_file portal_xml diff portal_source)
 build=${VELMAR_FUZZ_BUILD:-build-fuzz}
 jobs=$(nproc 2>/dev/null || echo 2)
 

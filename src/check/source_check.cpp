@@ -1,5 +1,7 @@
 #include "check/source_check.h"
 
+#include <map>
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -456,8 +458,47 @@ void SourceChecker::Report()
     sink_(finding_);
 }
 
-SourceCheckCounts CheckSource(const std::string& path, const FindingSink& sink)
+namespace {
+
+// A portal block: what its walk found, and numbers that two Bools share
+// (the panels' alarms would share their ID). Findings in line order.
+SourceCheckCounts CheckPortalBlock(const std::string& path, const FindingSink& sink, const PortalReading& portal)
 {
+    SourceCheckCounts counts;
+    counts.exists = true;
+    const PortalMessages messages = ReadPortalMessages(path, portal);
+    std::vector<PortalFinding> findings = messages.findings;
+    std::map<std::int32_t, const PortalMessage*> numbers;
+    for (const PortalMessage& m : messages.messages) {
+        const auto [it, fresh] = numbers.try_emplace(m.number, &m);
+        if (!fresh)
+            findings.push_back({m.line, "duplicate-number",
+                                m.name + ": Nummer " + FormatNumber4(m.number) + " hat schon " + it->second->name +
+                                    " (Zeile " + IntToStr(it->second->line) + "); beide Alarme hätten dieselbe ID"});
+    }
+    if (messages.messages.empty() && !FirstMissingType(messages))
+        findings.push_back({messages.findings.empty() ? 1 : messages.findings.front().line, "no-message",
+                            "der Baustein hat keine Variable vom Typ Bool, keine Meldung"});
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const PortalFinding& a, const PortalFinding& b) { return a.line < b.line; });
+    CheckFinding finding;
+    for (const PortalFinding& f : findings) {
+        finding.line = f.line;
+        finding.code = f.code;
+        finding.text = f.text;
+        ++counts.findings;
+        sink(finding);
+    }
+    counts.messages = static_cast<std::int64_t>(messages.messages.size());
+    return counts;
+}
+
+}  // namespace
+
+SourceCheckCounts CheckSource(const std::string& path, const FindingSink& sink, const PortalReading& portal)
+{
+    if (KindOfPortalFile(path) != PortalFileKind::None)
+        return CheckPortalBlock(path, sink, portal);
     SourceCheckCounts counts;
     SourceChecker checker([&](const CheckFinding& finding) {
         ++counts.findings;
@@ -474,11 +515,11 @@ SourceCheckCounts CheckSource(const std::string& path, const FindingSink& sink)
     return counts;
 }
 
-SourceCheck CheckSource(const std::string& path)
+SourceCheck CheckSource(const std::string& path, const PortalReading& portal)
 {
     SourceCheck result;
     const SourceCheckCounts counts = CheckSource(
-        path, [&](const CheckFinding& finding) { result.findings.push_back(finding); });
+        path, [&](const CheckFinding& finding) { result.findings.push_back(finding); }, portal);
     result.exists = counts.exists;
     result.messages = counts.messages;
     return result;

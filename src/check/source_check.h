@@ -8,6 +8,7 @@
 
 #include "engine/db_layout.h"
 #include "engine/declaration_walk.h"
+#include "engine/portal_file.h"
 
 namespace velmar {
 
@@ -128,9 +129,12 @@ struct SourceCheck {
 // to the sink as soon as it is known. A name that is no existing file (a
 // folder included) reads nothing and gives exists == false. Open and read
 // errors throw IoError.
-SourceCheckCounts CheckSource(const std::string& path, const FindingSink& sink);
+// A portal block (engine/portal_file.h) is read as `portal` says and gets
+// the findings of its walk (codes as PortalFinding names them) and
+// "duplicate-number"; its read errors throw PortalSourceError.
+SourceCheckCounts CheckSource(const std::string& path, const FindingSink& sink, const PortalReading& portal = {});
 
 // The same, collecting the findings.
-SourceCheck CheckSource(const std::string& path);
+SourceCheck CheckSource(const std::string& path, const PortalReading& portal = {});
 
 }  // namespace velmar

@@ -23,6 +23,7 @@ namespace {
 struct CheckOptions {
     std::vector<std::string> sources;
     std::string format = "text";
+    PortalReading portal;
 };
 
 std::string MissingText(const std::string& source)
@@ -224,7 +225,7 @@ void AppendTextFinding(std::string& buf, std::string_view source, const CheckFin
 // The findings as they are found. Nothing when the source is missing or
 // unreadable; that is reported on `err`.
 std::optional<SourceCheckCounts> WriteFindings(const std::string& source, BlockOut& out,
-                                               std::ostream& err)
+                                               std::ostream& err, const PortalReading& portal = {})
 {
     std::string& buf = out.Buffer();
     try {
@@ -232,7 +233,7 @@ std::optional<SourceCheckCounts> WriteFindings(const std::string& source, BlockO
             CheckSource(source, [&](const CheckFinding& finding) {
                 AppendTextFinding(buf, source, finding);
                 out.Written();
-            });
+            }, portal);
         if (!counts.exists) {
             out.Flush();
             err << MissingText(source) << '\n';
@@ -242,6 +243,10 @@ std::optional<SourceCheckCounts> WriteFindings(const std::string& source, BlockO
     } catch (const IoError& e) {
         out.Flush();
         err << ReadErrorText(source, e) << '\n';
+        return std::nullopt;
+    } catch (const PortalSourceError& e) {
+        out.Flush();
+        err << e.what() << '\n';
         return std::nullopt;
     }
 }
@@ -259,7 +264,7 @@ void WriteSummary(const std::string& source, const SourceCheckCounts& counts, Bl
 // missing or unreadable source gets "error" as well (and "messages": 0).
 // The number of findings, or nothing on failure.
 std::optional<std::int64_t> CheckAsJson(const std::string& source, BlockOut& out,
-                                        std::ostream& err)
+                                        std::ostream& err, const PortalReading& portal)
 {
     std::string& buf = out.Buffer();
     buf += "  {\"source\": ";
@@ -273,7 +278,7 @@ std::optional<std::int64_t> CheckAsJson(const std::string& source, BlockOut& out
             CheckSource(source, [&](const CheckFinding& finding) {
                 AppendJsonFinding(buf, findings++ == 0, finding);
                 out.Written();
-            });
+            }, portal);
         if (counts.exists) {
             messages = counts.messages;
         } else {
@@ -281,6 +286,8 @@ std::optional<std::int64_t> CheckAsJson(const std::string& source, BlockOut& out
         }
     } catch (const IoError& e) {
         failure = ReadErrorText(source, e);
+    } catch (const PortalSourceError& e) {
+        failure = e.what();
     }
     buf += findings == 0 ? "]" : "\n  ]";
     buf += ", \"messages\": ";
@@ -299,9 +306,9 @@ std::optional<std::int64_t> CheckAsJson(const std::string& source, BlockOut& out
 }
 
 std::optional<std::int64_t> CheckAsText(const std::string& source, BlockOut& out,
-                                        std::ostream& err)
+                                        std::ostream& err, const PortalReading& portal)
 {
-    const auto counts = WriteFindings(source, out, err);
+    const auto counts = WriteFindings(source, out, err, portal);
     if (!counts) {
         return std::nullopt;
     }
@@ -312,7 +319,7 @@ std::optional<std::int64_t> CheckAsText(const std::string& source, BlockOut& out
 }  // namespace
 
 int RunCheck(const std::vector<std::string>& sources, bool json, std::ostream& out,
-             std::ostream& err)
+             std::ostream& err, const PortalReading& portal)
 {
     BlockOut block(out);
     bool clean = true;
@@ -324,9 +331,9 @@ int RunCheck(const std::vector<std::string>& sources, bool json, std::ostream& o
         std::optional<std::int64_t> findings;
         if (json) {
             block.Buffer() += first ? "\n" : ",\n";
-            findings = CheckAsJson(source, block, err);
+            findings = CheckAsJson(source, block, err, portal);
         } else {
-            findings = CheckAsText(source, block, err);
+            findings = CheckAsText(source, block, err, portal);
         }
         first = false;
         clean = clean && findings.has_value() && *findings == 0;
@@ -364,8 +371,18 @@ void RegisterCheckCommand(CLI::App& app, CommandList& commands)
     sub->add_option("--format", options->format, "Ausgabe: text (Vorgabe) oder json")
         ->check(CLI::IsMember({"text", "json"}))
         ->type_name("FORMAT");
+    sub->add_option("--language", options->portal.language,
+                    "Bausteine des Portals: Sprache ihrer Kommentare (Vorgabe: de-DE)")
+        ->type_name("CODE");
+    sub->add_option("--types", options->portal.types,
+                    "Bausteine des Portals: Exporte der PLC-Datentypen (.udt oder XML), deren Variablen sie "
+                    "nutzen; je Datei einmal --types")
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->type_name("DATEI");
     commands.Add(sub, [options](std::ostream& out, std::ostream& err) {
-        return RunCheck(options->sources, options->format == "json", out, err);
+        return RunCheck(options->sources, options->format == "json", out, err, options->portal);
     });
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/command_list.h"
+#include "engine/portal_file.h"
 
 namespace velmar {
 
@@ -15,8 +16,9 @@ void RegisterCheckCommand(CLI::App& app, CommandList& commands);
 // summary line per source; JSON: one document on `out`. Missing and
 // unreadable sources are reported on `err`. 0 when every source was read and
 // none has a finding, 1 otherwise.
+// Portal blocks are read as `portal` says.
 int RunCheck(const std::vector<std::string>& sources, bool json, std::ostream& out,
-             std::ostream& err);
+             std::ostream& err, const PortalReading& portal = {});
 
 // For convert --check: true when the source exists and has no finding.
 // Otherwise the findings (as by check) or the failure are written and the

@@ -4,14 +4,19 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/file_names.h"
 #include "base/io_error.h"
 #include "base/numbers.h"
+#include "base/platform.h"
+#include "base/text_reader.h"
 #include "cli/check_command.h"
 #include "cli/import_names.h"
 #include "engine/conversion.h"
+#include "engine/import_file.h"
+#include "engine/portal_file.h"
 
 namespace velmar {
 
@@ -33,6 +38,58 @@ struct ConvertOptions {
 
     bool HasOutput() const { return output->count() > 0; }
 };
+
+// Whether the file, read as the conversion reads it, has LF line ends only.
+bool LfOnlyLineEnds(const std::string& path)
+{
+    TextReader reader;
+    reader.SetLineLimit(kListLineLimit);
+    if (reader.Open(path) != 0)
+        return false;
+    try {
+        while (!reader.AtEnd())
+            reader.ReadLine();
+    } catch (const LineTooLongError&) {
+        reader.Abandon();
+        return true;  // more than a megabyte without CR
+    }
+    reader.Close();
+    return reader.LfOnlyLineEnds();
+}
+
+// Before anything is written: a source the old panel's import cannot take,
+// or one that gives no message, is refused with 2 and its reason.
+std::optional<int> Refused(const std::string& sourceName, std::ostream& err)
+{
+    // A missing file: the conversion's own refusal names it; a FIFO or a
+    // device can be read only once, by the conversion.
+    platform::FileInfo info;
+    if (!FileExists(sourceName) || platform::InfoOfPath(sourceName, info) != platform::Error{} || !info.regular)
+        return std::nullopt;
+    try {
+        const PortalFileKind kind = KindOfPortalFile(sourceName);
+        if (kind != PortalFileKind::None) {
+            err << sourceName << ": Quelle des Portals: "
+                << (kind == PortalFileKind::Xml ? "der XML-Export eines Bausteins" : "die Quelle eines Bausteins (.db)")
+                << "; die alte Importdatei nimmt Quellen von STEP 7 V5; für die Panels des Portals: export --format "
+                   "hmi-alarms (Standardzugriff) oder --format unified-alarms. Nichts geschrieben.\n";
+            return kExitUsage;
+        }
+        std::int32_t messages = 0;
+        ReadMessageList(sourceName, [&](const ListedMessage&) { ++messages; });
+        if (messages == 0) {
+            err << sourceName << ": keine Meldung: " << NoMessageReason(sourceName) << ". Nichts geschrieben.\n";
+            if (LfOnlyLineEnds(sourceName))
+                err << "Hinweis: " << sourceName
+                    << " hat nur LF als Zeilenende und wird daher als eine einzige Zeile gelesen. "
+                       "Die Quelle mit CR LF speichern (z. B. mit unix2dos) und erneut konvertieren.\n";
+            return kExitUsage;
+        }
+    } catch (const IoError&) {
+        return std::nullopt;  // the conversion reports it
+    }
+    return std::nullopt;
+}
 
 int Convert(const ConvertOptions& options, std::ostream& out, std::ostream& err)
 {
@@ -59,12 +116,17 @@ int Convert(const ConvertOptions& options, std::ostream& out, std::ostream& err)
         const std::string& source = options.sources[i];
         if (several)
             report << source << " --> " << imports[i] << '\n';
+        if (const auto refused = Refused(source, err)) {
+            result = result == kExitFailed ? result : *refused;
+            continue;
+        }
         if (options.check && !PassesCheck(source, report, err)) {
             result = kExitFailed;
             continue;
         }
-        if (ConvertFile(source, imports[i], report, err) != kExitOk)
-            result = kExitFailed;
+        const int converted = ConvertFile(source, imports[i], report, err);
+        if (converted != kExitOk && result != kExitFailed)
+            result = converted;
     }
     return result;
 }
@@ -74,6 +136,8 @@ int Convert(const ConvertOptions& options, std::ostream& out, std::ostream& err)
 int ConvertFile(const std::string& sourceName, const std::string& importName,
                 std::ostream& out, std::ostream& err)
 {
+    if (const auto refused = Refused(sourceName, err))
+        return *refused;
     // A conversion of its own per file: one aborted by an I/O error closes
     // its files when it goes out of scope.
     Conversion conversion;

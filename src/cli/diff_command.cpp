@@ -30,12 +30,37 @@ struct DiffOptions {
     std::string newPath;
     std::string format = "text";
     TableChoice table;  // --sheet, --language, --tag, for both lists
+    std::vector<std::string> types;  // --types: a portal block's data types
+    bool byName = false;  // both lists name their messages: compared by name
 };
+
+// Each message keyed by its name, where the lists compare by name.
+MessageSink Keyed(const MessageSink& sink, bool byName)
+{
+    if (!byName)
+        return sink;
+    return [&sink](const ListedMessage& m) {
+        ListedMessage keyed = m;
+        keyed.number = m.name;
+        sink(keyed);
+    };
+}
+
+// A portal block's texts in the language chosen, with its types.
+PortalReading PortalOf(const DiffOptions& options)
+{
+    PortalReading portal;
+    portal.language = options.table.language;
+    portal.types = options.types;
+    return portal;
+}
 
 #ifdef VELMAR_HAS_EXPORT
 TableReading ReadingOf(const DiffOptions& options)
 {
-    return {options.table.sheet, TextChoice{options.table.language, options.table.tag, false, options.table.LanguageChosen()}};
+    return {options.table.sheet,
+            TextChoice{options.table.language, options.table.tag, false, options.table.LanguageChosen()},
+            PortalOf(options)};
 }
 #endif
 
@@ -43,14 +68,33 @@ TableReading ReadingOf(const DiffOptions& options)
 DiffList ListOf(const DiffOptions& options, const std::string& path)
 {
 #ifdef VELMAR_HAS_EXPORT
-    return {path, [path, reading = ReadingOf(options)](const MessageSink& sink) {
-                return ReadMessageFile(path, sink, reading);
+    return {path, [path, &options](const MessageSink& sink) {
+                return ReadMessageFile(path, Keyed(sink, options.byName), ReadingOf(options));
             }};
 #else
-    (void)options;
     // Sources and import files only, in code page 1252.
-    return {path, [path](const MessageSink& sink) { return ReadMessages(path, InUtf8(sink)); }};
+    return {path, [path, &options](const MessageSink& sink) {
+                return ReadMessages(path, InUtf8(Keyed(sink, options.byName)), PortalOf(options));
+            }};
 #endif
+}
+
+// Whether the list's first message has a name (a portal block's, a list's
+// "Name" column).
+bool Named(const DiffList& list)
+{
+    struct First {};
+    bool named = false;
+    try {
+        list.read([&](const ListedMessage& m) {
+            named = !m.name.empty();
+            throw First{};
+        });
+    } catch (const First&) {
+    } catch (const std::exception&) {
+        return false;  // the comparison reports it, naming the list
+    }
+    return named;
 }
 
 // The languages both tables carry, in OLD's order.
@@ -68,7 +112,6 @@ std::vector<std::string> CommonLanguages(const DiffOptions& options)
     }
     return common;
 #else
-    (void)options;
     return {};
 #endif
 }
@@ -81,9 +124,9 @@ std::int64_t TranslationChanges(const DiffOptions& options, const std::vector<st
     std::int64_t changed = 0;
 #ifdef VELMAR_HAS_EXPORT
     for (const std::string& code : languages) {
-        auto listOf = [&code, reading = ReadingOf(options)](const std::string& path) {
-            return DiffList{path, [path, code, reading](const MessageSink& s) {
-                                return ReadTranslationFile(path, code, s, reading);
+        auto listOf = [&code, &options](const std::string& path) {
+            return DiffList{path, [path, code, &options](const MessageSink& s) {
+                                return ReadTranslationFile(path, code, Keyed(s, options.byName), ReadingOf(options));
                             }};
         };
         changed += DiffMessages(listOf(options.oldPath), listOf(options.newPath),
@@ -92,7 +135,6 @@ std::int64_t TranslationChanges(const DiffOptions& options, const std::vector<st
                        .changed;
     }
 #else
-    (void)options;
     (void)languages;
     (void)sink;
 #endif
@@ -221,10 +263,13 @@ void WriteJson(const DiffOptions& options, const DiffList (&lists)[2], const Dif
     out << ",\n  \"unchanged\": " << IntToStr(summary.unchanged) << "\n}\n";
 }
 
-int Diff(const DiffOptions& options, std::ostream& out, std::ostream& err)
+int Diff(DiffOptions& options, std::ostream& out, std::ostream& err)
 {
     try {
         const DiffList lists[2] = {ListOf(options, options.oldPath), ListOf(options, options.newPath)};
+        // Portal blocks and the lists of them compare by name, so that a
+        // member put in between changes no other message.
+        options.byName = Named(lists[0]) && Named(lists[1]);
         DiffSummary summary;
         // The languages after the texts: a list that cannot be read is
         // refused there, with its name.
@@ -259,7 +304,7 @@ int Diff(const DiffOptions& options, std::ostream& out, std::ostream& err)
     } catch (const IoError& e) {
         err << WithFullStop(e.what()) << '\n';
         return kExitTrouble;
-    } catch (const std::runtime_error& e) {  // a missing file, a broken import file or table
+    } catch (const std::runtime_error& e) {  // a missing file, a broken import file, table or portal block
         err << e.what() << '\n';
         return kExitTrouble;
     }
@@ -283,6 +328,13 @@ void RegisterDiffCommand(CLI::App& app, CommandList& commands)
         ->check(CLI::IsMember({"text", "json"}))
         ->type_name("FORMAT");
     options->table.AddTo(*sub);
+    sub->add_option("--types", options->types,
+                    "Bausteine des Portals: Exporte der PLC-Datentypen (.udt oder XML), deren Variablen sie "
+                    "nutzen; je Datei einmal --types")
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->type_name("DATEI");
     sub->callback([options] { options->table.Check(true, ""); });
     commands.Add(sub, [options](std::ostream& out, std::ostream& err) { return Diff(*options, out, err); });
 }

@@ -73,12 +73,17 @@ NoteSink Noting(std::ostream& err)
 }
 
 // Runs one export; the reason of a failure goes to `err`.
+// A run that read no message at all is refused with 2, as a usage error is.
 template <typename Action>
-bool Reporting(const std::string& output, std::ostream& err, Action action)
+bool Reporting(const std::string& output, std::ostream& err, Action action, bool* nothing = nullptr)
 {
     try {
         action();
         return true;
+    } catch (const NoMessagesError& e) {
+        err << e.what() << '\n';
+        if (nothing)
+            *nothing = true;
     } catch (const ExportError& e) {
         err << e.what() << '\n';
     } catch (const IoError& e) {
@@ -108,14 +113,15 @@ bool RefusedClashes(const std::vector<std::string>& sources, const std::vector<s
 int ExportToStandardOutput(const ExportOptions& options, std::ostream& out, std::ostream& err)
 {
     std::vector<MessageListInfo> lists;
+    bool nothing = false;
     const bool done = Reporting("-", err, [&] {
         lists = ExportMessages(
             options.sources, options.Format(),
             [&out](std::string_view bytes) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); },
             options.languages, Noting(err));
-    });
+    }, &nothing);
     if (!done)
-        return kExitFailed;
+        return nothing ? kExitUsage : kExitFailed;
     // The table alone goes to standard output.
     err << Written(Total(lists)) << '\n';
     return kExitOk;
@@ -124,10 +130,11 @@ int ExportToStandardOutput(const ExportOptions& options, std::ostream& out, std:
 int ExportToOneFile(const ExportOptions& options, std::ostream& out, std::ostream& err)
 {
     std::vector<MessageListInfo> lists;
+    bool nothing = false;
     if (!Reporting(options.output, err, [&] {
             lists = ExportMessages(options.sources, options.Format(), options.output, options.languages, Noting(err));
-        }))
-        return kExitFailed;
+        }, &nothing))
+        return nothing ? kExitUsage : kExitFailed;
     if (lists.size() > 1) {
         for (std::size_t i = 0; i < lists.size(); ++i)
             out << options.sources[i] << ": " << IntToStr(lists[i].messages) << " Meldungen\n";
@@ -150,12 +157,13 @@ int ExportBeside(const ExportOptions& options, std::ostream& out, std::ostream& 
         if (several)
             out << source << " --> " << table << '\n';
         std::vector<MessageListInfo> lists;
+        bool nothing = false;
         if (Reporting(table, err, [&] {
                 lists = ExportMessages({source}, options.Format(), table, options.languages, Noting(err));
-            }))
+            }, &nothing))
             out << Written(Total(lists)) << '\n';
         else
-            result = kExitFailed;
+            result = nothing && result != kExitFailed ? kExitUsage : kExitFailed;
     }
     return result;
 }
@@ -166,10 +174,11 @@ int ExportPanelFile(const ExportOptions& options, std::ostream& out, std::ostrea
     int result = kExitOk;
     auto one = [&](const std::vector<std::string>& sources, const std::string& output) {
         AlarmExport written;
+        bool nothing = false;
         if (!Reporting(output, err, [&] {
                 written = format.write(sources, options.alarms, output, options.languages, Noting(err));
-            })) {
-            result = kExitFailed;
+            }, &nothing)) {
+            result = nothing && result != kExitFailed ? kExitUsage : kExitFailed;
             return;
         }
         for (const std::string& note : written.notes)
@@ -264,9 +273,17 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
                         "Weitere Sprachen, je eine Spalte Text [CODE], dazu Klasse und Zu prüfen "
                         "(z. B. en-US,pl-PL); für Panel-Exporte die Auswahl aus der Liste von --texts")
             ->type_name("CODES");
+    sub->add_option("--types", options->languages.types,
+                    "Exporte der PLC-Datentypen (.udt oder XML), deren Variablen ein Baustein des Portals "
+                    "nutzt; je Datei einmal --types")
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->type_name("DATEI");
     sub->add_option("--texts", options->languages.textsList,
                     "Übersetzungen und Klassen aus einer früheren Meldungsliste (CSV, xlsx, JSON, "
-                    "Alarm-Arbeitsmappe), nach Nummer; geänderte Texte stehen in Zu prüfen")
+                    "Alarm-Arbeitsmappe), nach Nummer, nach Name wo die Liste Namen hat; geänderte Texte "
+                    "stehen in Zu prüfen")
         ->type_name("LISTE");
     options->outputOption =
         sub->add_option("-o,--output", options->output,

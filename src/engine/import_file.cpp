@@ -4,6 +4,7 @@
 #include "base/io_error.h"
 #include "base/numbers.h"
 #include "base/text_reader.h"
+#include "engine/declaration_walk.h"
 
 namespace velmar {
 
@@ -92,9 +93,33 @@ MessageListInfo ReadImportFile(const std::string& path, const MessageSink& sink,
     return info;
 }
 
-MessageListInfo ReadMessages(const std::string& path, const MessageSink& sink)
+MessageListInfo ReadMessages(const std::string& path, const MessageSink& sink, const PortalReading& portal)
 {
-    return IsImportFile(path) ? ReadImportFile(path, sink) : ReadMessageList(path, sink);
+    if (IsImportFile(path))
+        return ReadImportFile(path, sink);
+    if (KindOfPortalFile(path) != PortalFileKind::None)
+        return ReadPortalList(path, portal, sink);
+    return ReadMessageList(path, sink);
+}
+
+std::string NoMessageReason(const std::string& path)
+{
+    if (IsImportFile(path))
+        return "die Importdatei hat keine Meldung";
+    if (KindOfPortalFile(path) != PortalFileKind::None)
+        return "der Baustein hat keine Variable vom Typ Bool, keine Meldung";
+    bool anything = false;
+    bool entered = false;
+    WalkSource(path, [&](const WalkLine& line) {
+        anything = anything || !line.line.empty();
+        entered = line.kind != LineKind::BeforeDeclaration;
+        return !entered;
+    }, kListLineLimit);
+    if (!anything)
+        return "die Datei ist leer";
+    if (!entered)
+        return "keine Zeile enthält STRUCT, die Datei ist keine AWL-Quelle eines Meldungs-DBs";
+    return "keine Zeile der Deklaration hat einen Kommentar mit //, jede Meldung ist einer";
 }
 
 }  // namespace velmar

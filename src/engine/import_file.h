@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/message_list.h"
+#include "engine/portal_file.h"
 
 namespace velmar {
 
@@ -25,7 +26,13 @@ MessageListInfo ReadImportFile(const std::string& path, const MessageSink& sink)
 // The same, a line over `lineLimit` bytes refused (ImportFormatError).
 MessageListInfo ReadImportFile(const std::string& path, const MessageSink& sink, std::size_t lineLimit);
 
-// An import file or an AWL source, told apart by content.
-MessageListInfo ReadMessages(const std::string& path, const MessageSink& sink);
+// An import file, a portal block (portal_file.h, read as `portal` says) or
+// an AWL source, told apart by content.
+MessageListInfo ReadMessages(const std::string& path, const MessageSink& sink, const PortalReading& portal = {});
+
+// Why `path` gives no message, for a file that gave none (German, UTF-8):
+// an empty file, an import file without records, a portal block without
+// Bool, a source without STRUCT line or without comment in its declaration.
+std::string NoMessageReason(const std::string& path);
 
 }  // namespace velmar

@@ -28,6 +28,8 @@ bool BlockNameOf(std::string_view line, std::string& name)
 MessageSink InUtf8(MessageSink sink)
 {
     return [sink = std::move(sink), number = std::string(), text = std::string()](const ListedMessage& m) mutable {
+        if (m.utf8)
+            return sink(m);
         number = Cp1252ToUtf8(m.number);
         text = Cp1252ToUtf8(m.text);
         ListedMessage message = m;

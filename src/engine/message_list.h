@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmar {
 
@@ -17,6 +19,11 @@ struct ListedMessage {
     std::string_view text;      // the text as written between the quotes after ":T: "
     std::string_view block;     // the DB's name from its DATA_BLOCK line; empty without one
     bool numbered = true;       // false: no "Stoer_" in the line, `number` is the fallback by position
+    // A portal block's message: its member path, its text in UTF-8 (not
+    // code page 1252) and the further languages of its comments.
+    std::string_view name;
+    bool utf8 = false;
+    const std::map<std::string, std::string>* translations = nullptr;
 };
 
 using MessageSink = std::function<void(const ListedMessage&)>;
@@ -31,6 +38,9 @@ struct MessageListInfo {
     bool exists = false;        // false: no existing file; nothing was read
     std::int32_t messages = 0;
     std::string block;
+    bool named = false;         // a portal block's: its messages carry member paths
+    std::vector<std::string> notes;      // a portal block's "Hinweis" lines, German, UTF-8
+    std::vector<std::string> languages;  // a portal block's further languages
 };
 
 // The message list of an AWL source, read by the conversion's rules and
@@ -43,7 +53,8 @@ MessageListInfo ReadMessageList(const std::string& path, const MessageSink& sink
 MessageListInfo ReadMessageList(const std::string& path, const MessageSink& sink, std::size_t lineLimit);
 
 // The same messages with number and text turned from code page 1252 into
-// UTF-8, as the lists read from sources and import files are.
+// UTF-8, as the lists read from sources and import files are; a message
+// already in UTF-8 passes as it is.
 MessageSink InUtf8(MessageSink sink);
 
 // The name on a "DATA_BLOCK" line; nothing when the line is none.

@@ -85,6 +85,7 @@ public:
     explicit CsvTable(ByteSink sink) : out_(std::move(sink)) {}
 
     void SetLanguages(const std::vector<std::string>& languages) override { languages_ = languages; }
+    void SetNamed() override { named_ = true; }
 
     void BeginSource(const std::string&) override { Header(); }
 
@@ -93,7 +94,7 @@ public:
         std::string& out = out_.Buffer();
         AppendField(out, m.number);
         out.push_back(';');
-        AppendField(out, m.text, true);
+        AppendField(out, m.text, true, m.utf8);
         out.push_back(';');
         char digits[24];
         const auto end = std::to_chars(digits, digits + sizeof digits, m.line).ptr;
@@ -105,6 +106,10 @@ public:
             AppendField(blockField_, m.block, true);
         }
         out.append(blockField_);
+        if (named_) {
+            out.push_back(';');
+            AppendField(out, m.name, true, true);
+        }
         if (languages_) {
             static const MessageTranslation kNone;
             const MessageTranslation& t = translation ? *translation : kNone;
@@ -139,6 +144,8 @@ private:
         headed_ = true;
         std::string& out = out_.Buffer();
         out.append(kByteOrderMark).append(kHeader);
+        if (named_)
+            out.append(";").append(kNameHeader);
         if (languages_) {
             for (const std::string& code : *languages_)
                 AppendField(out.append(";"), TranslationHeader(code), false, true);
@@ -149,6 +156,7 @@ private:
 
     std::optional<std::vector<std::string>> languages_;
     bool headed_ = false;
+    bool named_ = false;
     BufferedSink out_;
     std::string block_;
     std::string blockField_;

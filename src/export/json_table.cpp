@@ -1,6 +1,6 @@
 // The message list as one JSON document, written as it is read:
-// {"sources": [{"source", "messages": [{"number", "text", "line"}...],
-// "block", "count"}...]}; with languages each message also has
+// {"sources": [{"source", "messages": [{"number", "text", "line", "name"}...],
+// "block", "count"}...]} ("name" for a portal block's messages); with languages each message also has
 // "translations" ({"en-US": "..."}, every language, empty where none),
 // "class" and "review" (["en-US"]).
 
@@ -32,6 +32,7 @@ public:
     explicit JsonTable(ByteSink sink) : out_(std::move(sink)) { out_.Buffer().append("{\n  \"sources\": ["); }
 
     void SetLanguages(const std::vector<std::string>& languages) override { languages_ = languages; }
+    void SetNamed() override {}  // "name" stands where a message has one
 
     void BeginSource(const std::string& sourceName) override
     {
@@ -51,9 +52,11 @@ public:
             .append("        {\"number\": ")
             .append(QuotedCp1252(m.number))
             .append(", \"text\": ")
-            .append(QuotedCp1252(m.text))
+            .append(m.utf8 ? Quoted(std::string(m.text)) : QuotedCp1252(m.text))
             .append(", \"line\": ")
             .append(std::to_string(m.line));
+        if (!m.name.empty())
+            out.append(", \"name\": ").append(Quoted(std::string(m.name)));
         if (languages_) {
             static const MessageTranslation kNone;
             const MessageTranslation& t = translation ? *translation : kNone;

@@ -1,5 +1,6 @@
 #include "export/message_export.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "base/file_names.h"
@@ -14,12 +15,53 @@ namespace velmar {
 
 namespace {
 
+// The further languages of the portal blocks among the sources, first seen
+// first; whether there is a portal block at all.
+bool PortalLanguages(const std::vector<std::string>& sources, const PortalReading& reading,
+                     std::vector<std::string>& languages)
+{
+    bool any = false;
+    for (const std::string& source : sources) {
+        if (KindOfPortalFile(source) == PortalFileKind::None)
+            continue;
+        any = true;
+        for (const std::string& code : ReadPortalMessages(source, reading).languages) {
+            if (std::find(languages.begin(), languages.end(), code) == languages.end())
+                languages.push_back(code);
+        }
+    }
+    return any;
+}
+
+// A block's translations beside the list's: the list's win, and each
+// message where they differ is noted.
+void TakeBlockTexts(const ListedMessage& m, MessageTranslation& t, const NoteSink& note)
+{
+    if (!m.translations)
+        return;
+    for (const auto& [code, text] : *m.translations) {
+        const auto [it, fresh] = t.texts.try_emplace(code, text);
+        if (!fresh && it->second != text)
+            note("Meldung " + std::string(m.name) + ": Text [" + code + "] der Liste gilt, der Baustein hat „" + text +
+                 "“");
+    }
+}
+
 std::vector<MessageListInfo> Fill(MessageTable& table, const std::vector<std::string>& sources,
                                   const LanguageOptions& languages, const NoteSink& note)
 {
-    if (languages.Any()) {
-        const std::vector<std::string> listed =
+    const PortalReading reading = PortalReadingOf(languages);
+    std::vector<std::string> blockLanguages;
+    if (PortalLanguages(sources, reading, blockLanguages))
+        table.SetNamed();
+    const bool withLanguages = languages.Any() || !blockLanguages.empty();
+    if (withLanguages) {
+        std::vector<std::string> listed =
             languages.textsList.empty() ? std::vector<std::string>() : CheckTranslationList(languages);
+        for (const std::string& code : blockLanguages) {
+            if (std::find(listed.begin(), listed.end(), code) == listed.end())
+                listed.push_back(code);
+        }
         table.SetLanguages(LanguagesToWrite(languages, listed));
     }
     const NoteSink quiet = [](const std::string&) {};
@@ -33,22 +75,36 @@ std::vector<MessageListInfo> Fill(MessageTable& table, const std::vector<std::st
         MessageListInfo info;
         try {
             info = ReadMessages(source, [&](const ListedMessage& m) {
-                if (!languages.Any())
+                if (!withLanguages)
                     return table.Add(m);
-                if (!list)
-                    list.emplace(languages, std::string(m.block));
-                const MessageTranslation t = list->Take(m.number, m.text, note ? note : quiet);
+                MessageTranslation t;
+                if (languages.Any()) {
+                    if (!list)
+                        list.emplace(languages, std::string(m.block));
+                    t = list->Take(m, note ? note : quiet);
+                }
+                TakeBlockTexts(m, t, note ? note : quiet);
                 table.Add(m, &t);
-            });
+            }, reading);
         } catch (const ImportFormatError& e) {
             throw ExportError(source + ": " + e.what());
+        } catch (const PortalSourceError& e) {
+            throw ExportError(std::string(e.what()) + "; nichts geschrieben");
         }
+        for (const std::string& line : info.notes)
+            (note ? note : quiet)(source + ": " + line);
         if (!list && !languages.textsList.empty())
             list.emplace(languages, info.block);
         if (list)
             list->NoteVanished(note ? note : quiet);
         table.EndSource(info);
         lists.push_back(std::move(info));
+    }
+    if (std::all_of(lists.begin(), lists.end(), [](const MessageListInfo& l) { return l.messages == 0; })) {
+        std::string why;
+        for (const std::string& source : sources)
+            why += source + ": keine Meldung: " + NoMessageReason(source) + "\n";
+        throw NoMessagesError(why + "Nichts geschrieben.");
     }
     table.Finish();
     return lists;

@@ -9,7 +9,11 @@
 #include "base/text_reader.h"
 #include "engine/declaration_walk.h"
 #include "engine/import_file.h"
+#include "engine/portal_file.h"
 #include "export/message_table.h"
+#if __has_include("export/portal_xml.h")
+#include "export/portal_xml.h"
+#endif
 #include "export/text_table.h"
 
 namespace velmar {
@@ -23,12 +27,29 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     throw ExportError(path + ": " + e.what());
 }
 
+#if __has_include("export/portal_xml.h")
+// The portal's XML exports, read in the workbook module, for every reader
+// of portal blocks.
+[[maybe_unused]] const bool kPortalXmlInstalled = [] {
+    SetPortalXmlReader([](const std::string& path) {
+        try {
+            return ReadPortalXml(path);
+        } catch (const ExportError& e) {
+            throw PortalSourceError(e.what());
+        }
+    });
+    return true;
+}();
+#endif
+
 }  // namespace
 
 MessageFileKind KindOfMessageFile(const std::string& path)
 {
     if (!FileExists(path) || IsSpreadsheetFile(path) || IsImportFile(path))
         return MessageFileKind::Table;
+    if (KindOfPortalFile(path) != PortalFileKind::None)
+        return MessageFileKind::Source;
     std::optional<bool> tableStart;
     bool dataBlock = false;
     bool entered = false;
@@ -89,6 +110,7 @@ MessageListInfo FromTable(const std::string& path, const std::string& language, 
         message.k = info.messages++;
         message.number = number;
         message.text = row.text;
+        message.name = row.name;
         if (!language.empty()) {
             const auto it = std::find_if(row.translations.begin(), row.translations.end(),
                                          [&](const auto& t) { return t.first == language; });
@@ -107,6 +129,8 @@ MessageListInfo ReadMessageFile(const std::string& path, const MessageSink& sink
         return {};
     switch (KindOfMessageFile(path)) {
     case MessageFileKind::Source:
+        if (KindOfPortalFile(path) != PortalFileKind::None)
+            return ReadPortalList(path, reading.portal, sink);
         try {
             return ReadMessageList(path, InUtf8(sink), kListLineLimit);
         } catch (const LineTooLongError& e) {
@@ -123,6 +147,8 @@ MessageListInfo ReadMessageFile(const std::string& path, const MessageSink& sink
 std::vector<std::string> LanguagesOfMessageFile(const std::string& path, const TableReading& reading)
 {
     std::vector<std::string> languages;
+    if (KindOfPortalFile(path) != PortalFileKind::None)
+        return ReadPortalMessages(path, reading.portal).languages;
     if (!FileExists(path) || KindOfMessageFile(path) != MessageFileKind::Table)
         return languages;
     ReadTextTable(path, reading.sheet, [&](TextRow&& row) {
@@ -137,6 +163,17 @@ std::vector<std::string> LanguagesOfMessageFile(const std::string& path, const T
 MessageListInfo ReadTranslationFile(const std::string& path, const std::string& language, const MessageSink& sink,
                                     const TableReading& reading)
 {
+    if (KindOfPortalFile(path) != PortalFileKind::None) {
+        return ReadPortalList(path, reading.portal, [&](const ListedMessage& m) {
+            ListedMessage translated = m;
+            translated.text = {};
+            if (m.translations) {
+                if (const auto it = m.translations->find(language); it != m.translations->end())
+                    translated.text = it->second;
+            }
+            sink(translated);
+        });
+    }
     return FromTable(path, language, sink, reading);
 }
 

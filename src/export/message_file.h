@@ -5,13 +5,14 @@
 
 #include "engine/message_list.h"
 #include "export/text_table.h"
+#include "engine/portal_file.h"
 
 namespace velmar {
 
 // Which reader reads a file of messages; generate --texts and diff both ask
 // here, so that they read a file alike.
 enum class MessageFileKind {
-    Source,  // an AWL source, read by the conversion's rules
+    Source,  // an AWL source, read by the conversion's rules, or a portal block (portal_file.h)
     Table,   // for ReadTextTable: a workbook, an import file or CSV
     Empty,   // nothing but blanks and line ends: a table without rows
 };
@@ -35,6 +36,7 @@ MessageFileKind KindOfMessageFile(const std::string& path);
 struct TableReading {
     std::string sheet;
     TextChoice choice;
+    PortalReading portal;  // a portal block's language and types
 };
 
 // The messages of a source or a table, one by one, number and text in
@@ -46,15 +48,18 @@ struct TableReading {
 // kListLineLimit is refused, in a source (ExportError) as in an import file
 // (ImportFormatError). An empty
 // file is refused (ExportError): it is no list, not an empty one.
+// A portal block is read as `reading.portal` says (its texts already UTF-8).
 MessageListInfo ReadMessageFile(const std::string& path, const MessageSink& sink, const TableReading& reading = {});
 
 // The further languages of a table ("Text [xx-XX]", an alarm workbook's
 // other "Alarm text [xx-XX]"), in column order; none for a source, an
 // import file or a missing file. Reads the table once.
+// A portal block's are those of its comments (read as `reading.portal` says).
 std::vector<std::string> LanguagesOfMessageFile(const std::string& path, const TableReading& reading = {});
 
 // A table's messages as ReadMessageFile gives them, with the translation
 // into `language` as their text (empty where a row has none).
+// A portal block's messages with their comment in `language`.
 MessageListInfo ReadTranslationFile(const std::string& path, const std::string& language, const MessageSink& sink,
                                     const TableReading& reading = {});
 

@@ -217,6 +217,7 @@ TranslationList::TranslationList(const LanguageOptions& options, const std::stri
         matched = matched || !name.empty();
         Entry entry;
         entry.row = row.row;
+        entry.number = *number;
         entry.text = std::move(row.text);
         for (auto& [code, text] : row.translations) {
             if (!text.empty())
@@ -224,7 +225,10 @@ TranslationList::TranslationList(const LanguageOptions& options, const std::stri
         }
         entry.translation.alarmClass = std::move(row.alarmClass);
         entry.translation.review = std::move(row.review);
-        byNumber_.try_emplace(*number, std::move(entry));
+        if (!row.name.empty())
+            byName_.try_emplace(row.name, std::move(entry));
+        else
+            byNumber_.try_emplace(*number, std::move(entry));
     }, EveryBlock(options));
     if (matched)
         otherBlocks_.clear();
@@ -239,13 +243,29 @@ MessageTranslation TranslationList::Take(std::string_view number, std::string_vi
     const auto it = byNumber_.find(*n);
     if (it == byNumber_.end() || it->second.taken)
         return {};
-    Entry& entry = it->second;
+    return Take(it->second, IntToStr(*n), Cp1252ToUtf8(text), note);
+}
+
+MessageTranslation TranslationList::Take(const ListedMessage& message, const NoteSink& note)
+{
+    if (message.name.empty() || byName_.empty())
+        return message.utf8 ? Take(message.number, Utf8ToCp1252(message.text), note)
+                            : Take(message.number, message.text, note);
+    const auto it = byName_.find(std::string(message.name));
+    if (it == byName_.end() || it->second.taken)
+        return {};
+    return Take(it->second, std::string(message.name), std::string(message.text), note);
+}
+
+MessageTranslation TranslationList::Take(Entry& entry, const std::string& label, const std::string& text,
+                                         const NoteSink& note)
+{
     entry.taken = true;
     MessageTranslation result = entry.translation;
     // A review from the list stays until the translator clears it; one for
     // a language without a translation has nothing to review.
     std::erase_if(result.review, [&](const std::string& code) { return result.texts.count(code) == 0; });
-    if (entry.text != Cp1252ToUtf8(text) && !result.texts.empty()) {
+    if (entry.text != text && !result.texts.empty()) {
         // A changed text puts every translation up for review, in the
         // list's column order.
         result.review.clear();
@@ -253,7 +273,7 @@ MessageTranslation TranslationList::Take(std::string_view number, std::string_vi
             if (result.texts.count(code) > 0)
                 result.review.push_back(code);
         }
-        note("Meldung " + IntToStr(*n) + ": " + (result.review.size() == 1 ? "Übersetzung " : "Übersetzungen ") +
+        note("Meldung " + label + ": " + (result.review.size() == 1 ? "Übersetzung " : "Übersetzungen ") +
              JoinCodes(result.review) + " zu prüfen, der Text hat sich geändert");
     }
     return result;
@@ -271,6 +291,11 @@ void TranslationList::NoteVanished(const NoteSink& note) const
     for (const auto& [number, entry] : byNumber_) {
         if (!entry.taken)
             note(path_ + ": Zeile " + IntToStr(entry.row) + ": Meldung " + IntToStr(number) +
+                 " steht nicht mehr in der Quelle, ihre Übersetzungen entfallen");
+    }
+    for (const auto& [name, entry] : byName_) {
+        if (!entry.taken)
+            note(path_ + ": Zeile " + IntToStr(entry.row) + ": Meldung " + name +
                  " steht nicht mehr in der Quelle, ihre Übersetzungen entfallen");
     }
 }

@@ -10,12 +10,18 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/message_list.h"
+#include "engine/portal_file.h"
+
 namespace velmar {
 
 // The message list's columns behind "Baustein" when it carries languages:
 // "Text [xx-XX]" per further language, then "Klasse" and "Zu prüfen".
 inline constexpr std::string_view kClassHeader = "Klasse";
 inline constexpr std::string_view kReviewHeader = "Zu prüfen";
+// The member path of a portal block's message, behind "Baustein"; only in a
+// list of such sources.
+inline constexpr std::string_view kNameHeader = "Name";
 inline std::string TranslationHeader(std::string_view code)
 {
     return "Text [" + std::string(code) + "]";
@@ -52,6 +58,9 @@ struct LanguageOptions {
     std::string sourceLanguage = "de-DE";  // the code of "Text"
     std::vector<std::string> languages;    // chosen; empty: those of the list
     std::string textsList;                 // the earlier list; empty: none
+    // The exports of the PLC data types that portal blocks use; the source
+    // language above is their texts' too.
+    std::vector<std::string> types;
     bool Any() const { return !languages.empty() || !textsList.empty(); }
 };
 
@@ -80,6 +89,10 @@ public:
     // 1252) takes; a text that differs from the list's marks the message's
     // translations for review, each such message noted once.
     MessageTranslation Take(std::string_view number, std::string_view text, const NoteSink& note);
+    // The same for a message of a source: one with a name (a portal
+    // block's) takes the list's row of that name where the list has names,
+    // whatever its number, so that an inserted member moves nothing.
+    MessageTranslation Take(const ListedMessage& message, const NoteSink& note);
 
     // Notes the list's numbers that no message took, and a list that names
     // other blocks only.
@@ -88,17 +101,30 @@ public:
 private:
     struct Entry {
         std::int64_t row = 0;
+        std::int32_t number = 0;
         std::string text;  // UTF-8
         MessageTranslation translation;
         bool taken = false;
     };
     static constexpr std::size_t kNamedBlocks = 10;
+    MessageTranslation Take(Entry& entry, const std::string& label, const std::string& text, const NoteSink& note);
+
     std::string path_;
     std::string block_;  // UTF-8, without quotes
     std::vector<std::string> languages_;
     std::map<std::int32_t, Entry> byNumber_;
     std::vector<std::string> otherBlocks_;  // the first kNamedBlocks the list names besides block_
+    std::map<std::string, Entry> byName_;  // the rows with a name
 };
+
+// How the export reads portal blocks: its source language and types.
+inline PortalReading PortalReadingOf(const LanguageOptions& options)
+{
+    PortalReading reading;
+    reading.language = options.sourceLanguage;
+    reading.types = options.types;
+    return reading;
+}
 
 // Reads the whole list once: its further languages in column order, every
 // translation and class checked (ExportError naming the row and column),

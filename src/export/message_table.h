@@ -31,6 +31,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// An export that would hold no message at all: nothing is written.
+class NoMessagesError : public ExportError {
+public:
+    using ExportError::ExportError;
+};
+
 // Where the bytes of a text table go.
 using ByteSink = std::function<void(std::string_view)>;
 
@@ -43,6 +49,10 @@ public:
     // then class and review. Before the first source; never: the list as
     // it was before languages.
     virtual void SetLanguages(const std::vector<std::string>& languages) = 0;
+    // A list of portal sources: a "Name" column behind "Baustein" (JSON:
+    // "name" where a message has one). Before the first source; never: the
+    // list as it was before names.
+    virtual void SetNamed() = 0;
     // `sourceName` as given by the user; it names the sheet or entry.
     virtual void BeginSource(const std::string& sourceName) = 0;
     // `translation`: what a list with languages carries beside the text.

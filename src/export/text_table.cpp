@@ -385,7 +385,7 @@ std::string Folded(std::string s)
     return s;
 }
 
-enum class Column { None, Number, Text, Block, Bit, Kind, Translation, Class, Review };
+enum class Column { None, Number, Text, Block, Bit, Kind, Translation, Class, Review, Name };
 
 // A folded header of an alarm text in one language: "alarm text [de-de],
 // alarm text" (workbook), "text[de-de]" (alarm file).
@@ -418,6 +418,8 @@ Column ColumnNamed(const std::string& header)
         return Column::Class;
     if (name == "zu prüfen")
         return Column::Review;
+    if (name == "name")
+        return Column::Name;
     if (name == "alarm type" || name == "//alarm type" || name == "alarm kind")
         return Column::Kind;
     return Column::None;
@@ -630,11 +632,14 @@ bool IsMarkedHeader(const Record& record)
     if (f.size() < std::size(kMarkedHeader) || !std::equal(std::begin(kMarkedHeader), std::end(kMarkedHeader), f.begin()))
         return false;
     auto at = f.begin() + std::size(kMarkedHeader);
+    if (at != f.end() && *at == kNameHeader)
+        ++at;
+    const auto afterName = at;
     while (at != f.end() && at->starts_with("Text [") && at->ends_with("]") && at->size() > 7)
         ++at;
     if (at != f.end() && *at == kClassHeader && at + 1 != f.end() && at[1] == kReviewHeader)
         at += 2;
-    else if (at != f.begin() + std::size(kMarkedHeader))
+    else if (at != afterName)
         return false;
     return std::all_of(at, f.end(), [](const std::string& x) { return x.empty(); });
 }
@@ -760,6 +765,10 @@ public:
                 }
             }
         }
+        // A member path (a portal block's list); a Unified alarm's name is
+        // none, its number comes from its ID.
+        if (nameColumn_ && !unified_ && *nameColumn_ < record.fields.size())
+            row.name = Field(record, *nameColumn_);
     }
 
     std::string Block() const { return blocks_.Block(alarms_); }
@@ -885,8 +894,6 @@ private:
         for (std::size_t c = 0; c < record.fields.size(); ++c) {
             const std::string folded = Folded(record.fields[c]);
             unified_ = unified_ || IsUnifiedHeader(folded);
-            if (folded == "name" && !nameColumn_)
-                nameColumn_ = c;
             const Column kind = ColumnNamed(record.fields[c]);
             if (kind == Column::Text && IsAlarmText(Folded(record.fields[c])))
                 alarmTexts.push_back(c);
@@ -906,6 +913,8 @@ private:
                 bit = c, bitHeader_ = record.fields[c];
             else if (kind == Column::Kind && !kindColumn_)
                 kindColumn_ = c, kindHeader_ = record.fields[c];
+            else if (kind == Column::Name && !nameColumn_)
+                nameColumn_ = c;
         }
         if (!alarmTexts.empty()) {
             text = AlarmTextColumn(record, alarmTexts);
@@ -930,6 +939,7 @@ private:
         } else if (bit) {
             alarms_ = true;
             number = bit;
+            nameColumn_.reset();  // an alarm's name, not a member path
         }
         if (!alarmTexts.empty())
             translations = alarmTexts;
@@ -1008,7 +1018,6 @@ private:
     BlockChoice blocks_;
     bool alarms_ = false;  // an alarm workbook
     bool unified_ = false;  // of the Unified panels
-    std::optional<std::size_t> nameColumn_;
     bool first_ = true;
     bool header_ = false;
     bool marked_ = false;
@@ -1018,6 +1027,7 @@ private:
     std::vector<std::pair<std::string, std::size_t>> translationColumns_;  // code, column
     std::optional<std::size_t> classColumn_;
     std::optional<std::size_t> reviewColumn_;
+    std::optional<std::size_t> nameColumn_;
     bool languageText_ = false;  // the text from a "Text [xx-XX]" column
     std::string textHeader_;     // its header
     std::optional<std::size_t> plainText_;  // "Text" beside it, of the same language
@@ -1410,6 +1420,8 @@ private:
                 TakeText(value, isNull, row_.text, "text");
             else if (key == "class")
                 TakeText(value, isNull, row_.alarmClass, "class");
+            else if (key == "name")
+                TakeText(value, isNull, row_.name, "name");
             break;
         case Place::Translations:
             if (!value && !isNull)
@@ -1475,8 +1487,8 @@ private:
                     place = Place::Translations;
                 else if (key == "review" && !object)
                     place = Place::Review;
-                else if ((key == "number" || key == "text" || key == "class") && !badKey_)
-                    badKey_ = key == "number" ? "number" : key == "text" ? "text" : "class";
+                else if ((key == "number" || key == "text" || key == "class" || key == "name") && !badKey_)
+                    badKey_ = key == "number" ? "number" : key == "text" ? "text" : key == "class" ? "class" : "name";
                 break;
             case Place::Translations:
                 Refuse("\"translations\": „" + key + "“ ist kein Text");

@@ -174,12 +174,15 @@ public:
 
     void SetLanguages(const std::vector<std::string>& languages) override
     {
-        header_.assign(kHeader.begin(), kHeader.end());
-        for (const std::string& code : languages)
-            header_.push_back(TranslationHeader(code));
-        header_.emplace_back(kClassHeader);
-        header_.emplace_back(kReviewHeader);
         languages_ = languages;
+        withLanguages_ = true;
+        Headers();
+    }
+
+    void SetNamed() override
+    {
+        named_ = true;
+        Headers();
     }
 
     void BeginSource(const std::string& sourceName) override
@@ -204,15 +207,17 @@ public:
         }
         ++row_;
         WriteText(0, m.number, text_, m.line);
-        WriteText(1, m.text, text_, m.line, true);
+        WriteText(1, m.text, text_, m.line, true, m.utf8);
         Check(worksheet_write_number(sheet_, row_, 2, static_cast<double>(m.line), nullptr), m.line);
         Fit(2, std::to_string(m.line).size());
         WriteText(3, m.block, nullptr, m.line, true);
-        if (header_.size() == kHeader.size())
+        lxw_col_t col = 4;
+        if (named_)
+            WriteText(col++, m.name, text_, m.line, true, true);
+        if (!withLanguages_)
             return;
         static const MessageTranslation kNone;
         const MessageTranslation& t = translation ? *translation : kNone;
-        lxw_col_t col = 4;
         for (const std::string& code : languages_) {
             const auto text = t.texts.find(code);
             if (text != t.texts.end())
@@ -250,6 +255,19 @@ public:
     }
 
 private:
+    void Headers()
+    {
+        header_.assign(kHeader.begin(), kHeader.end());
+        if (named_)
+            header_.emplace_back(kNameHeader);
+        if (!withLanguages_)
+            return;
+        for (const std::string& code : languages_)
+            header_.push_back(TranslationHeader(code));
+        header_.emplace_back(kClassHeader);
+        header_.emplace_back(kReviewHeader);
+    }
+
     // Text cells need no mark but on a text that begins with an apostrophe
     // (`marked`): the header row tells that marks are taken off, in this
     // workbook as in the CSV export and whatever a spreadsheet saves of them.
@@ -293,6 +311,8 @@ private:
     lxw_row_t row_ = 0;
     std::vector<std::string> header_{kHeader.begin(), kHeader.end()};
     std::vector<std::string> languages_;
+    bool withLanguages_ = false;
+    bool named_ = false;
     std::vector<std::size_t> widths_;
     std::set<std::string> sheetNames_;
     std::string cell_;

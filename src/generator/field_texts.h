@@ -30,6 +30,8 @@ struct TextRow {
     std::string alarmClass;
     std::vector<std::string> review;
     std::string block;
+    // A portal block's member path ("Name"); empty in a list without it.
+    std::string name;
 };
 
 // The texts of a block from a table, checked. `refusals` holds one German

@@ -32,12 +32,56 @@ std::optional<std::int32_t> NumberOf(std::string_view field)
     return n;
 }
 
+AlarmSource ReadPortalAlarms(const std::string& path, const PortalReading& portal)
+{
+    AlarmSource result;
+    result.source = path;
+    result.portal = true;
+    const PortalMessages messages = ReadPortalMessages(path, portal);
+    if (const PortalFinding* missing = FirstMissingType(messages))
+        throw PortalSourceError(path + ": Zeile " + IntToStr(missing->line) + ": " + missing->text);
+    result.optimized = messages.optimized;
+    result.number = messages.number;
+    result.block = Utf8ToCp1252("\"" + messages.block + "\"");
+    if (!messages.optimized && !messages.layoutFault.empty()) {
+        result.refusals = {messages.layoutFault + "; die Adressen der BOOLs sind nicht zu bestimmen"};
+        return result;
+    }
+    result.length = messages.length;
+    std::map<std::int32_t, Alarm> byNumber;
+    for (const PortalMessage& m : messages.messages) {
+        const std::string at = "Zeile " + IntToStr(m.line) + ": " + m.name + ": ";
+        if (m.number < 1 || m.number > kHighestNumber) {
+            result.refusals.push_back(at + "Nummer " + IntToStr(m.number) +
+                                      " ist keine Zahl von 1 bis 9999, der Alarm hätte keine ID");
+            continue;
+        }
+        Alarm alarm;
+        alarm.number = m.number;
+        alarm.trigger = m.address ? TriggerBitAt(m.address->byte, m.address->bit) : 0;
+        alarm.line = m.line;
+        alarm.text = m.text;
+        alarm.textUtf8 = true;
+        alarm.name = m.name;
+        alarm.translations = m.translations;
+        const auto [it, fresh] = byNumber.try_emplace(m.number, std::move(alarm));
+        if (!fresh)
+            result.refusals.push_back(at + "Nummer " + FormatNumber4(m.number) + " hat schon " + it->second.name +
+                                      " (Zeile " + IntToStr(it->second.line) + "), beide Alarme hätten dieselbe ID");
+    }
+    for (auto& [number, alarm] : byNumber)
+        result.alarms.push_back(std::move(alarm));
+    return result;
+}
+
 }  // namespace
 
-AlarmSource ReadAlarms(const std::string& path)
+AlarmSource ReadAlarms(const std::string& path, const PortalReading& portal)
 {
     if (!FileExists(path))
         throw ExportError("Quelldatei " + path + " existiert nicht!");
+    if (KindOfPortalFile(path) != PortalFileKind::None)
+        return ReadPortalAlarms(path, portal);
     AlarmSource result;
     result.source = path;
     std::map<std::int32_t, Alarm> byNumber;
@@ -100,16 +144,42 @@ AlarmSource ReadAlarms(const std::string& path)
 void TakeTranslations(std::vector<AlarmSource>& sources, const LanguageOptions& options,
                       std::vector<std::string>& languages, const NoteSink& note)
 {
-    if (!options.Any())
+    const bool blockLanguages = std::any_of(sources.begin(), sources.end(), [](const AlarmSource& s) {
+        return std::any_of(s.alarms.begin(), s.alarms.end(), [](const Alarm& a) { return !a.translations.empty(); });
+    });
+    if (!options.Any() && !blockLanguages)
         return;
-    languages = LanguagesToWrite(
-        options, options.textsList.empty() ? std::vector<std::string>() : CheckTranslationList(options), true);
+    std::vector<std::string> listed =
+        options.textsList.empty() ? std::vector<std::string>() : CheckTranslationList(options);
+    // A portal block's own languages come with it, list or not.
+    for (const AlarmSource& source : sources) {
+        for (const Alarm& alarm : source.alarms) {
+            for (const auto& [code, text] : alarm.translations) {
+                if (std::find(listed.begin(), listed.end(), code) == listed.end())
+                    listed.push_back(code);
+            }
+        }
+    }
+    languages = LanguagesToWrite(options, listed, true);
     if (options.textsList.empty())
         return;
     for (AlarmSource& source : sources) {
         TranslationList list(options, source.block);
         for (Alarm& alarm : source.alarms) {
-            MessageTranslation t = list.Take(FormatNumber4(alarm.number), alarm.text, note);
+            ListedMessage m;
+            const std::string number = FormatNumber4(alarm.number);
+            m.number = number;
+            m.text = alarm.text;
+            m.name = alarm.name;
+            m.utf8 = alarm.textUtf8;
+            MessageTranslation t = list.Take(m, note);
+            // The list's translation wins over the block's, and says so.
+            for (auto& [code, text] : alarm.translations) {
+                const auto [it, fresh] = t.texts.try_emplace(code, text);
+                if (!fresh && it->second != text)
+                    note("Meldung " + (alarm.name.empty() ? number : alarm.name) + ": Text [" + code +
+                         "] der Liste gilt, der Baustein hat „" + text + "“");
+            }
             alarm.translations = std::move(t.texts);
             alarm.alarmClass = std::move(t.alarmClass);
         }

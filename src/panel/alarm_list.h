@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/db_layout.h"
+#include "engine/portal_file.h"
 #include "export/message_languages.h"
 
 namespace velmar {
@@ -19,7 +20,8 @@ struct Alarm {
     std::int32_t number = 0;   // the "Stoer_" number
     std::int32_t trigger = 0;  // the bit of the DB's words its BOOL sits on
     std::int64_t line = 0;     // of the source
-    std::string text;          // code page 1252, as the conversion copies it
+    std::string text;          // code page 1252, as the conversion copies it; UTF-8 where textUtf8
+    bool textUtf8 = false;     // a portal block's text, UTF-8 as its source has it
     // The member path in a portal block ("Pumps.ContactorNotON_1",
     // "Faults[3]"); empty for a classic source.
     std::string name;
@@ -37,6 +39,7 @@ struct AlarmSource {
     std::int64_t length = 0;            // the DB's length in bytes, whole words
     bool portal = false;                // a block source or XML export of the portal
     bool optimized = false;             // a portal block without addresses
+    std::int32_t number = 0;            // the DB number a portal block's XML gives; 0: none
     // One German line (UTF-8) per message that cannot be an alarm, by line:
     // no BOOL declared on its line, no "Stoer_" number (the fallback by
     // position), a number that is none, a number that repeats; or the one
@@ -44,9 +47,13 @@ struct AlarmSource {
     std::vector<std::string> refusals;
 };
 
-// Reads the messages of `path` by the conversion's rules. Throws IoError;
+// Reads the messages of `path` by the conversion's rules; a portal block
+// (engine/portal_file.h) as `portal` says: a standard block's Bools on the
+// bits of their addresses, an optimized block's without (trigger 0), each
+// with its member path as name and its block's further languages as
+// translations. Throws IoError, PortalSourceError (a type not given);
 // ExportError when the file does not exist.
-AlarmSource ReadAlarms(const std::string& path);
+AlarmSource ReadAlarms(const std::string& path, const PortalReading& portal = {});
 
 // The step every panel export takes with a message list with languages
 // (export --texts, --languages): the languages to write into

@@ -1,11 +1,13 @@
 #include "panel/panel_export.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
 #include "base/names.h"
 #include "base/numbers.h"
 #include "base/text_writer.h"
+#include "engine/import_file.h"
 #include "export/message_table.h"
 #include "export/output_file.h"
 #include "export/workbook.h"
@@ -40,7 +42,17 @@ std::vector<AlarmSource> ReadAlarmSources(const std::vector<std::string>& source
     constexpr std::size_t kShown = 20;
     std::size_t refused = 0;
     for (const std::string& source : sources) {
-        lists.push_back(ReadAlarms(source));
+        try {
+            lists.push_back(ReadAlarms(source, PortalReadingOf(languages)));
+        } catch (const PortalSourceError& e) {
+            throw ExportError(std::string(e.what()) + "; nichts geschrieben");
+        }
+        if (lists.back().optimized) {
+            throw ExportError(source + ": der Baustein hat optimierten Zugriff und damit keine Adressen; die "
+                                       "Triggervariablen dieser Panels sind Worte an absoluter Adresse. Für die "
+                                       "Unified-Panels: export --format unified-alarms und unified-tags; oder den "
+                                       "Baustein auf Standardzugriff stellen. Nichts geschrieben.");
+        }
         for (const std::string& refusal : lists.back().refusals) {
             if (refused++ < kShown)
                 refusals += source + ": " + refusal + "\n";
@@ -51,6 +63,12 @@ std::vector<AlarmSource> ReadAlarmSources(const std::vector<std::string>& source
             refusals += "... und " + IntToStr(static_cast<std::int64_t>(refused - kShown)) + " weitere\n";
         throw ExportError(refusals + "Keine Alarme geschrieben: jede Meldung braucht ihren BOOL und ihre eigene "
                                      "Stoer_-Nummer.");
+    }
+    if (std::all_of(lists.begin(), lists.end(), [](const AlarmSource& s) { return s.alarms.empty(); })) {
+        std::string why;
+        for (const std::string& source : sources)
+            why += source + ": keine Meldung: " + NoMessageReason(source) + "\n";
+        throw NoMessagesError(why + "Nichts geschrieben.");
     }
     TakeTranslations(lists, languages, options.languages, note ? note : [](const std::string&) {});
     return lists;

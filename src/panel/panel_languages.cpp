@@ -29,7 +29,7 @@ std::vector<std::string> PanelLanguages(const std::string& source, const std::ve
 std::string AlarmTextIn(const Alarm& alarm, const std::string& language, const std::string& source)
 {
     if (SameLanguage(language, source))
-        return Cp1252ToUtf8(alarm.text);
+        return alarm.textUtf8 ? alarm.text : Cp1252ToUtf8(alarm.text);
     for (const auto& [code, text] : alarm.translations) {
         if (SameLanguage(code, language))
             return text;

@@ -30,7 +30,11 @@ std::string TriggerTagName(const AlarmSource& source, const std::string& tag)
 
 std::optional<std::int32_t> TriggerDb(const AlarmSource& source, std::optional<std::int32_t> db)
 {
-    return db ? db : DbNumberOf(BlockNameOf(source));
+    if (db)
+        return db;
+    if (source.number > 0)
+        return source.number;
+    return DbNumberOf(BlockNameOf(source));
 }
 
 std::int32_t TriggerWords(const AlarmSource& source)

@@ -19,8 +19,9 @@ std::string BlockNameOf(const AlarmSource& source);
 // `tag` when given, else the block's name, else the file's name.
 std::string TriggerTagName(const AlarmSource& source, const std::string& tag);
 
-// The DB the tag addresses: `db` when given, else the number in the
-// block's name ("DB 13"); nothing for a symbolic name.
+// The DB the tag addresses: `db` when given, else the number a portal
+// block's XML gives, else the number in the block's name ("DB 13");
+// nothing for a symbolic name.
 std::optional<std::int32_t> TriggerDb(const AlarmSource& source, std::optional<std::int32_t> db);
 
 // The number of words the tag's array has: the DB's length.

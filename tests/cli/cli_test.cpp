@@ -167,7 +167,7 @@ TEST_F(CliUsageTest, OutputThatCannotBeWrittenFails)
         {{"generate", "--name", "DB1", "--length", "16", Path("neu.awl")}, Failing::kOut, 1,
          outFailed},
         {{"convert", Path("fehlt.awl")}, Failing::kErr, 1, ""},
-        {{"convert", lfOnly}, Failing::kErr, 1, ""},  // done, but its hint is lost
+        {{"convert", lfOnly}, Failing::kErr, 2, ""},  // refused, its reason and hint lost
         {{"umwandeln"}, Failing::kErr, 2, ""},
         {{"--version"}, Failing::kNone, 0, ""},
     };

@@ -301,19 +301,23 @@ TEST_F(ConvertCommandTest, LfOnlyLineEndsGetAHint)
         "Hinweis: " + Path("db.awl") +
         " hat nur LF als Zeilenende und wird daher als eine einzige Zeile gelesen. Die Quelle "
         "mit CR LF speichern (z. B. mit unix2dos) und erneut konvertieren.\n";
+    // No message read: refused with its reason, nothing written.
+    const std::string noComment = "keine Zeile der Deklaration hat einen Kommentar mit //, jede Meldung ist einer";
+    const std::string noStruct = "keine Zeile enthält STRUCT, die Datei ist keine AWL-Quelle eines Meldungs-DBs";
     struct Case {
         const char* what;
         std::string source;
-        std::string err;
+        std::string reason;
+        std::string hint;
     };
     const Case cases[] = {
-        {"LF only", "DATA_BLOCK DB 1\n  STRUCT\n   Stoer_0009 : BOOL ; //Text\n  END_STRUCT ;\n", hint},
-        {"LF only, no declaration", "DATA_BLOCK DB 1\nBEGIN\n", hint},
-        {"LF only behind Ctrl-Z", "a\nb\x1A\r\n", hint},
-        {"CR LF, empty declaration", "  STRUCT\r\n  END_STRUCT ;\r\n", ""},
-        {"one line, no line end", "  STRUCT", ""},
-        {"LF inside a CR line", "  STRUCT\n  END_STRUCT ;\r\n", ""},
-        {"empty", "", ""},
+        {"LF only", "DATA_BLOCK DB 1\n  STRUCT\n   Stoer_0009 : BOOL ; //Text\n  END_STRUCT ;\n", noComment, hint},
+        {"LF only, no declaration", "DATA_BLOCK DB 1\nBEGIN\n", noStruct, hint},
+        {"LF only behind Ctrl-Z", "a\nb\x1A\r\n", noStruct, hint},
+        {"CR LF, empty declaration", "  STRUCT\r\n  END_STRUCT ;\r\n", noComment, ""},
+        {"one line, no line end", "  STRUCT", noComment, ""},
+        {"LF inside a CR line", "  STRUCT\n  END_STRUCT ;\r\n", noComment, ""},
+        {"empty", "", "die Datei ist leer", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -321,9 +325,10 @@ TEST_F(ConvertCommandTest, LfOnlyLineEndsGetAHint)
 
         const Result r = Run({"convert", Path("db.awl")});
 
-        EXPECT_EQ(r.code, 0);
-        EXPECT_EQ(r.out, "Konvertierung beendet, 0 Meldungen geschrieben.\n");
-        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, Path("db.awl") + ": keine Meldung: " + c.reason + ". Nichts geschrieben.\n" + c.hint);
+        EXPECT_FALSE(Exists(Path("db.txt")));
     }
 }
 

@@ -50,7 +50,12 @@ expected_import() {
 
 case $mode in
 generate_convert)
-    for n in 0 1 16 20 9991; do
+    # A block without fields gives no message: refused, nothing written.
+    expect 0 "$tmp/db0.awl  Datei wurde erzeugt" "" -- generate --name "Störungen 0" --length 0 "$tmp/db0.awl"
+    expect 2 "" "$tmp/db0.awl: keine Meldung: keine Zeile der Deklaration hat einen Kommentar mit //, jede Meldung ist einer. Nichts geschrieben." \
+        -- convert "$tmp/db0.awl"
+    [ -e "$tmp/db0.txt" ] && fail "a block without fields gave an import file"
+    for n in 1 16 20 9991; do
         db=$tmp/db$n.awl
         expect 0 "$db  Datei wurde erzeugt" "" -- generate --name "Störungen $n" --length "$n" "$db"
         expect 0 "Konvertierung beendet, $n Meldungen geschrieben." "" -- convert "$db"
@@ -136,7 +141,7 @@ streams)
     done
     tr -d '\r' <"$tmp/clean.awl" >"$tmp/lf.awl"
     "$cli" convert "$tmp/lf.awl" >/dev/null 2>/dev/full
-    [ $? -eq 1 ] || fail "hint to 2>/dev/full: exit code"
+    [ $? -eq 2 ] || fail "refusal to 2>/dev/full: exit code"
     # A reader that ends early (| head -1) stops the export by SIGPIPE while
     # it writes its notes (more than a pipe holds): no temporary file left,
     # the old table kept.

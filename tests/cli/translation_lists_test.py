@@ -206,8 +206,9 @@ CASES = [
      "Zeile 3: Nummer 0001 steht schon in Zeile 2 mit anderem Inhalt"),
     ("number 2.0", "Nummer;Text;Text [en-US]\r\n2.0;Tür offen;a\r\n", "Zeile 2: Nummer „2.0“ ist keine Zahl von 1 bis 9999"),
     ("empty file", "", "keine Meldung in der Liste; erwartet wird eine Meldungsliste, wie export sie schreibt"),
-    ("no Nummer or Text", "Name;Wert\r\nMotor;5\r\n", "Zeile 1: Nummer „Name“ ist keine Zahl von 1 bis 9999"),
-    ("hmi-tags workbook", None, "Zeile 1: Nummer „Name“ ist keine Zahl von 1 bis 9999"),
+    # "Name" heads a portal list's member paths: a header without Text.
+    ("no Nummer or Text", "Name;Wert\r\nMotor;5\r\n", "Zeile 1: Kopfzeile ohne Spalte Text; erwartet wird die Kopfzeile Nummer;Text (auch Nr, Meldung, Meldetext; Baustein wahlweise) oder ohne Kopfzeile Nummer und Text in den ersten beiden Spalten, getrennt durch ; , oder Tabulator"),
+    ("hmi-tags workbook", None, "Zeile 1: Kopfzeile ohne Spalte Text; erwartet wird die Kopfzeile Nummer;Text (auch Nr, Meldung, Meldetext; Baustein wahlweise) oder ohne Kopfzeile Nummer und Text in den ersten beiden Spalten, getrennt durch ; , oder Tabulator"),
     ("column no language", "Nummer;Text;Text [Kommentar]\r\n1;Not-Aus;a\r\n",
      "Zeile 1: Spalte „Text [Kommentar]“: „Kommentar“ ist kein Sprachcode wie en-US"),
     ("review of no column", "Nummer;Text;Text [en-US];Zu prüfen\r\n1;Not-Aus;a;en-GB\r\n",

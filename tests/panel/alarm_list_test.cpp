@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -222,6 +223,52 @@ TEST(AlarmListTest, TranslationsAndClassesFromAMessageListPerBlock)
                              "Meldung 2: Übersetzung en-US zu prüfen, der Text hat sich geändert",
                              list + ": Zeile 4: Meldung 7 steht nicht mehr in der Quelle, ihre Übersetzungen entfallen"}));
     }
+}
+
+// A portal block's own languages come with its alarms; a list given beside
+// them wins where both have a language, and says so per message.
+TEST(AlarmListTest, BlockLanguagesBesideAListMatchedByName)
+{
+    TempDir folder;
+    AlarmSource block;
+    block.source = "b.db";
+    block.block = "\"B\"";
+    block.portal = true;
+    auto alarm = [](std::int32_t number, std::string name, std::string text,
+                    std::map<std::string, std::string> translations) {
+        Alarm a;
+        a.number = number;
+        a.name = std::move(name);
+        a.text = std::move(text);
+        a.textUtf8 = true;
+        a.translations = std::move(translations);
+        return a;
+    };
+    block.alarms = {alarm(1, "Tuer", "Tür offen", {{"en-US", "Door open"}, {"fr-FR", "Porte ouverte"}}),
+                    alarm(2, "Druck", "Druck zu hoch", {{"en-US", "Pressure high"}})};
+    std::vector<AlarmSource> sources = {block};
+    std::vector<std::string> languages;
+    TakeTranslations(sources, {}, languages, [](const std::string&) { ADD_FAILURE() << "a note"; });
+    EXPECT_EQ(languages, (std::vector<std::string>{"en-US", "fr-FR"}));
+    EXPECT_EQ(sources[0].alarms[1].translations.at("en-US"), "Pressure high");
+
+    // The list's rows by name, whatever their numbers.
+    const std::string list = folder.Write(
+        "list.csv", "Nummer;Text;Zeile;Baustein;Name;Text [en-US];Text [pl-PL];Klasse;Zu prüfen\r\n"
+                    "0007;Druck zu hoch;5;\"B\";Druck;Pressure too high;Za wysokie ciśnienie;Warnings;\r\n"
+                    "0001;Tür offen;6;\"B\";Tuer;Door open;;;\r\n");
+    sources = {block};
+    LanguageOptions options;
+    options.textsList = list;
+    std::vector<std::string> notes;
+    TakeTranslations(sources, options, languages, [&](const std::string& n) { notes.push_back(n); });
+    EXPECT_EQ(languages, (std::vector<std::string>{"en-US", "pl-PL", "fr-FR"}));
+    EXPECT_EQ(sources[0].alarms[0].translations,
+              (std::map<std::string, std::string>{{"en-US", "Door open"}, {"fr-FR", "Porte ouverte"}}));
+    EXPECT_EQ(sources[0].alarms[1].translations,
+              (std::map<std::string, std::string>{{"en-US", "Pressure too high"}, {"pl-PL", "Za wysokie ciśnienie"}}));
+    EXPECT_EQ(sources[0].alarms[1].alarmClass, "Warnings");
+    EXPECT_EQ(notes, (std::vector<std::string>{"Meldung Druck: Text [en-US] der Liste gilt, der Baustein hat „Pressure high“"}));
 }
 
 }  // namespace
