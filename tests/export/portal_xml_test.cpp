@@ -490,8 +490,11 @@ template <typename F>
 std::optional<std::size_t> PeakWhile(F&& read)
 {
     const std::optional<std::size_t> before = testing::HeapAndMappedInUse();
-    if (!before)
+    if (!before) {
+        // No heap figures here: read all the same, for what the test checks besides.
+        read();
         return std::nullopt;
+    }
     std::atomic<bool> done = false;
     std::atomic<std::size_t> most = 0;
     std::thread watch([&] {
