@@ -71,6 +71,8 @@ Error Truncate(Handle file);
 
 // Reads up to `size` bytes; `got` 0 at the end of the file.
 Error Read(Handle file, char* data, std::size_t size, std::size_t& got);
+// Sets the position of the next Read or Write, in bytes from the start.
+Error Seek(Handle file, std::uint64_t offset);
 // Writes all bytes or fails.
 Error Write(Handle file, const char* data, std::size_t size);
 // Flushes the file's data to the disk.

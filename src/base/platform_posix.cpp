@@ -222,6 +222,11 @@ Error Write(Handle file, const char* data, std::size_t size)
     return 0;
 }
 
+Error Seek(Handle file, std::uint64_t offset)
+{
+    return ::lseek(Fd(file), static_cast<off_t>(offset), SEEK_SET) < 0 ? errno : 0;
+}
+
 Error Sync(Handle file)
 {
     return ::fsync(Fd(file)) == 0 ? 0 : errno;

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -9,6 +11,7 @@
 
 #include "base/file_names.h"
 #include "base/platform.h"
+#include "base/scratch_file.h"
 
 namespace velmar {
 
@@ -19,17 +22,31 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+
+
+// Where the bytes asked for with SetProbes stand in the line (or piece)
+// that ReadLine gave last, found in the same pass as its end: ascending
+// offsets, at most kMax of them; `more` when there were further ones.
+struct ProbeHits {
+    static constexpr std::size_t kMax = 24;
+    std::size_t count = 0;
+    bool more = false;
+    std::size_t at[kMax];
+};
+
 // Reads an 8-bit text file line by line, byte for byte:
 //  - CR ends a line; a LF right behind it belongs to the line end;
 //  - a LF without CR before it is an ordinary character;
 //  - 0x1A ends the input, and nothing behind it is ever read;
 //  - the last line needs no line end; lines have no length limit unless
 //    one is set.
-// Block reads into a buffer that grows with the longest line only.
+// Block reads into a buffer that grows with the longest line only, or,
+// with a piece size, stays at that size and hands out longer lines piece
+// by piece.
 class TextReader {
 public:
     // Bytes asked for by one read; the buffer starts with this size.
-    static constexpr std::size_t kBlockSize = 256 * 1024;
+    static constexpr std::size_t kBlockSize = 1024 * 1024;
 
     TextReader() = default;
     ~TextReader();
@@ -40,6 +57,21 @@ public:
     // default, for none. With a limit the buffer stays below about the
     // limit and a block. Kept over Open.
     void SetLineLimit(std::size_t bytes) noexcept { lineLimit_ = bytes; }
+
+    // With `bytes` > 0 the buffer holds that many bytes and never grows: a
+    // line that does not fit comes in pieces (ReadLine gives the first,
+    // ReadPiece the others while LineGoesOn()), and ReadBack gives its bytes
+    // again. 0, the default: whole lines. Takes effect at Open.
+    void SetPieceSize(std::size_t bytes) noexcept { pieceSize_ = bytes; }
+
+    // Up to three bytes (never CR) whose positions ReadLine records in
+    // Hits(); empty for none. Kept over Open.
+    void SetProbes(std::string_view bytes) noexcept;
+    const ProbeHits& Hits() const noexcept { return hits_; }
+
+    // Runs before the buffer's bytes move or go, so that a caller can keep
+    // what a view of an earlier line shows.
+    void SetBeforeRefill(std::function<void()> hook) { beforeRefill_ = std::move(hook); }
 
     // Opens for reading; 0 or the native error code. A folder fails
     // (platform::Condition::IsFolder).
@@ -53,6 +85,20 @@ public:
     // LineTooLongError as soon as the line grows past the limit; the reader
     // cannot go on behind it.
     std::string_view ReadLine();
+
+    // True when the last ReadLine or ReadPiece gave a piece that its line
+    // goes on behind.
+    bool LineGoesOn() const noexcept { return goesOn_; }
+    // The next piece of the line; the last one may be empty.
+    std::string_view ReadPiece();
+    // Up to `size` bytes of the line that ReadLine gave last, from `offset`
+    // in it on, read again from the file (a file that cannot be read twice
+    // keeps its long lines in a scratch file); fewer at the line's end is
+    // not checked: the caller knows the line's length.
+    std::size_t ReadBack(std::uint64_t offset, char* into, std::size_t size);
+    // Whether the lines read from now on may be read back; without, a long
+    // line of a file that is read once is not kept anywhere. On by default.
+    void SetReadBack(bool wanted) noexcept { readBack_ = wanted; }
 
     // Throws IoError when closing fails; the reader is closed either way.
     void Close();
@@ -74,6 +120,8 @@ public:
 private:
     bool IsOpen() const noexcept { return file_ != platform::kNoHandle; }
     bool Fill();  // false at end of file
+    std::string_view Scan(std::size_t scan);
+    std::string_view Piece(std::size_t from, std::size_t length, bool ends);
     void CheckLength(std::size_t length) const;
 
     platform::Handle file_ = platform::kNoHandle;
@@ -84,6 +132,17 @@ private:
     std::size_t begin_ = 0;  // first unread byte
     std::size_t end_ = 0;    // one past the last byte read
     std::size_t lineLimit_ = 0;  // 0: none
+    std::size_t pieceSize_ = 0;  // 0: whole lines
+    std::uint64_t bufferAt_ = 0; // file offset of buf_[0]
+    std::uint64_t lineAt_ = 0;   // file offset of the current line's first byte
+    bool goesOn_ = false;        // the last piece given is not the line's end
+    bool longLine_ = false;      // the current line came in pieces
+    char probes_[3] = {'\r', '\r', '\r'};
+    bool probing_ = false;
+    bool readBack_ = true;
+    ProbeHits hits_;
+    std::function<void()> beforeRefill_;
+    std::unique_ptr<ScratchFile> spill_;  // long lines of a file that is read once
     std::int64_t lines_ = 0;     // lines given since Open
     bool eof_ = false;       // no bytes left behind end_ (end of file or 0x1A)
     bool pendingLf_ = false; // the last line ended in CR at the buffer's end

@@ -29,7 +29,7 @@ namespace velmar {
 class TextWriter {
 public:
     // Bytes held before they are written out.
-    static constexpr std::size_t kBufferSize = 256 * 1024;
+    static constexpr std::size_t kBufferSize = 1024 * 1024;
 
     // Why the last Create failed.
     enum class Refusal {

@@ -11,6 +11,7 @@
 
 #include "base/io_error.h"
 #include "base/numbers.h"
+#include "base/text_reader.h"
 #include "base/utf8.h"
 #include "check/source_check.h"
 
@@ -243,6 +244,10 @@ std::optional<SourceCheckCounts> WriteFindings(const std::string& source, BlockO
         out.Flush();
         err << ReadErrorText(source, e) << '\n';
         return std::nullopt;
+    } catch (const LineTooLongError& e) {
+        out.Flush();
+        err << source << ": " << WithFullStop(e.what()) << '\n';
+        return std::nullopt;
     }
 }
 
@@ -281,6 +286,8 @@ std::optional<std::int64_t> CheckAsJson(const std::string& source, BlockOut& out
         }
     } catch (const IoError& e) {
         failure = ReadErrorText(source, e);
+    } catch (const LineTooLongError& e) {
+        failure = source + ": " + WithFullStop(e.what());
     }
     buf += findings == 0 ? "]" : "\n  ]";
     buf += ", \"messages\": ";

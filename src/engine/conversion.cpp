@@ -1,9 +1,53 @@
 #include "engine/conversion.h"
 
+#include <cstring>
+
 #include "base/file_names.h"
 #include "base/io_error.h"
+#include "engine/message_line.h"
 
 namespace velmar {
+
+namespace {
+
+constexpr std::size_t kNumberFieldLength = 4;
+
+// Where the marks stand in a line held whole: from the probe hits of '/'
+// and '_' that the reader found with its end, else by searching.
+struct Marks {
+    std::size_t comment = std::string_view::npos;
+    std::size_t number = std::string_view::npos;
+    bool endStruct = false;
+};
+
+Marks MarksOf(std::string_view line, const ProbeHits& hits)
+{
+    Marks m;
+    if (hits.more) {
+        m.comment = line.find(kCommentMark);
+        m.number = line.find(kNumberMark);
+        m.endStruct = Holds(line, kEndStructMark);
+        return m;
+    }
+    const char* bytes = line.data();
+    const std::size_t n = line.size();
+    for (std::size_t i = 0; i < hits.count; ++i) {
+        const std::size_t h = hits.at[i];
+        if (bytes[h] == '/') {
+            if (m.comment == std::string_view::npos && h + 1 < n && bytes[h + 1] == '/')
+                m.comment = h;
+            continue;
+        }
+        // '_': the sixth byte of "Stoer_", the fourth of "END_STRUCT".
+        if (m.number == std::string_view::npos && h >= 5 && std::memcmp(bytes + h - 5, "Stoer", 5) == 0)
+            m.number = h - 5;
+        if (h >= 3 && n - h >= 7 && std::memcmp(bytes + h - 3, kEndStructMark.data(), kEndStructMark.size()) == 0)
+            m.endStruct = true;
+    }
+    return m;
+}
+
+}  // namespace
 
 std::int32_t Conversion::OpenConversion(const std::string& awlName, const std::string& opName)
 {
@@ -20,12 +64,16 @@ std::int32_t Conversion::Open(const std::string& awlName, const std::string* opN
 {
     // Whatever an aborted earlier conversion left open goes first, so that
     // its import file can be created again.
+    KeepStatus();
     sourceText_.Abandon();
     importText_.Abandon();
     converting_ = false;
+    entered_ = false;
     messageCount_ = 0;
-    walk_.Reset();
     refusal_ = {};
+    sourceText_.SetPieceSize(pieceSize_);
+    sourceText_.SetProbes("/_");
+    sourceText_.SetBeforeRefill([this] { KeepStatus(); });
 
     // Opening is the test; the name is looked at again only to say why it
     // failed, so that a caller that has checked the source does not pay twice.
@@ -93,39 +141,109 @@ std::int32_t Conversion::Step()
         Finish();
         return messageCount_;
     }
-    const WalkLine& line = walk_.Feed(sourceText_.ReadLine());
     const std::int32_t r = messageCount_;
-    switch (line.kind) {
-    case LineKind::BeforeDeclaration:
-    case LineKind::Entered:
-        break;
-    case LineKind::Ended:
-        Finish();
-        break;
-    case LineKind::Plain:
-        statusLine_.assign(line.line);
-        break;
-    case LineKind::Message:
-        statusLine_.assign(line.line);
-        WriteMessage(line);
-        break;
+    // Before the declaration a line is only looked at, never written.
+    sourceText_.SetReadBack(entered_);
+    const std::string_view line = sourceText_.ReadLine();
+    if (sourceText_.LineGoesOn()) {
+        LongLine(line);
+        return r;
     }
+    if (!entered_) {
+        entered_ = Holds(line, kStructMark);
+        return r;
+    }
+    const Marks marks = MarksOf(line, sourceText_.Hits());
+    if (marks.endStruct) {
+        Finish();
+        return r;
+    }
+    statusView_ = line;
+    statusPending_ = true;
+    if (marks.comment == std::string_view::npos)
+        return r;
+    if (marks.number != std::string_view::npos)
+        StartMessage(line.substr(marks.number + kNumberMark.size(), kNumberFieldLength));
+    else
+        StartMessage(FallbackNumber(messageCount_));
+    // Straight into the writer's buffer: no copy of a possibly long text.
+    importText_.Write(line.substr(marks.comment + kCommentMark.size()));
+    importText_.Write("\"\r\n");
     return r;
 }
 
-void Conversion::WriteMessage(const WalkLine& message)
+// A line longer than a piece: its marks from one pass over the pieces, then
+// its number and text read again, a piece at a time.
+void Conversion::LongLine(std::string_view first)
+{
+    std::string status;
+    if (entered_)
+        status.assign(first);
+    MarkSearch marks;
+    std::uint64_t length = 0;
+    for (std::string_view piece = first;; piece = sourceText_.ReadPiece()) {
+        marks.Feed(piece, length);
+        length += piece.size();
+        if (!sourceText_.LineGoesOn())
+            break;
+    }
+    if (!entered_) {
+        entered_ = marks.structMark;
+        return;
+    }
+    if (marks.endStructMark) {
+        Finish();
+        return;
+    }
+    statusLine_ = std::move(status);
+    statusPending_ = false;
+    if (marks.comment == MarkSearch::kNone)
+        return;
+    readBack_.resize(pieceSize_);
+    const auto readBack = [&](std::uint64_t from, std::size_t size) {
+        if (sourceText_.ReadBack(from, readBack_.data(), size) != size)
+            throw IoError::Own(kSourceChangedCode);
+        return std::string_view(readBack_.data(), size);
+    };
+    if (marks.number != MarkSearch::kNone) {
+        const std::uint64_t at = marks.number + kNumberMark.size();
+        StartMessage(readBack(at, at < length ? static_cast<std::size_t>(std::min<std::uint64_t>(
+                                                    kNumberFieldLength, length - at))
+                                              : 0));
+    } else {
+        StartMessage(FallbackNumber(messageCount_));
+    }
+    for (std::uint64_t at = marks.comment + kCommentMark.size(); at < length;) {
+        const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(readBack_.size(), length - at));
+        importText_.Write(readBack(at, size));
+        at += size;
+    }
+    importText_.Write("\"\r\n");
+}
+
+// The number line and the start of the text line.
+void Conversion::StartMessage(std::string_view number)
 {
     if (messageCount_ >= messageLimit_)
         throw IoError::Own(kTooManyMessagesCode);
     ++messageCount_;
-
-    // Both record lines go out in pieces straight into the writer's buffer:
-    // no copy of a possibly long text.
     importText_.Write(":N: ");
-    importText_.Write(message.number);
+    importText_.Write(number);
     importText_.Write("\r\n:T: \"");
-    importText_.Write(message.text);
-    importText_.Write("\"\r\n");
+}
+
+void Conversion::KeepStatus() const
+{
+    if (!statusPending_)
+        return;
+    statusLine_.assign(statusView_);
+    statusPending_ = false;
+}
+
+const std::string& Conversion::StatusLine() const
+{
+    KeepStatus();
+    return statusLine_;
 }
 
 void Conversion::Finish()

@@ -94,7 +94,7 @@ MessageListInfo ReadImportFile(const std::string& path, const MessageSink& sink,
 
 MessageListInfo ReadMessages(const std::string& path, const MessageSink& sink)
 {
-    return IsImportFile(path) ? ReadImportFile(path, sink) : ReadMessageList(path, sink);
+    return IsImportFile(path) ? ReadImportFile(path, sink) : ReadMessageList(path, sink, kListLineLimit);
 }
 
 }  // namespace velmar

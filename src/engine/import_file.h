@@ -25,7 +25,8 @@ MessageListInfo ReadImportFile(const std::string& path, const MessageSink& sink)
 // The same, a line over `lineLimit` bytes refused (ImportFormatError).
 MessageListInfo ReadImportFile(const std::string& path, const MessageSink& sink, std::size_t lineLimit);
 
-// An import file or an AWL source, told apart by content.
+// An import file or an AWL source, told apart by content; a source's line
+// over kListLineLimit is refused (LineTooLongError).
 MessageListInfo ReadMessages(const std::string& path, const MessageSink& sink);
 
 }  // namespace velmar

@@ -28,6 +28,27 @@ struct MessageLine {
     std::string_view text;
 };
 
+// The marks of a line that comes in pieces, as offsets in the whole line:
+// each piece is searched once, and a mark across two pieces is found
+// through the last bytes of the one before.
+class MarkSearch {
+public:
+    static constexpr std::uint64_t kNone = UINT64_MAX;
+
+    // The next piece, which starts at `offset` in the line.
+    void Feed(std::string_view piece, std::uint64_t offset);
+
+    bool structMark = false;       // "STRUCT"
+    bool endStructMark = false;    // "END_STRUCT"
+    std::uint64_t comment = kNone; // the first "//"
+    std::uint64_t number = kNone;  // the first "Stoer_"
+
+private:
+    void Look(std::string_view bytes, std::uint64_t offset, std::size_t startsBefore);
+
+    std::string carry_;  // the line's last bytes before the piece
+};
+
 // False when the line holds no "//" (no message line).
 bool ParseMessageLine(std::string_view line, MessageLine& out) noexcept;
 

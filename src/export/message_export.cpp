@@ -5,6 +5,7 @@
 #include "base/file_names.h"
 #include "base/io_error.h"
 #include "base/numbers.h"
+#include "base/text_reader.h"
 #include "base/text_writer.h"
 #include "engine/import_file.h"
 #include "export/output_file.h"
@@ -41,6 +42,8 @@ std::vector<MessageListInfo> Fill(MessageTable& table, const std::vector<std::st
                 table.Add(m, &t);
             });
         } catch (const ImportFormatError& e) {
+            throw ExportError(source + ": " + e.what());
+        } catch (const LineTooLongError& e) {
             throw ExportError(source + ": " + e.what());
         }
         if (!list && !languages.textsList.empty())
