@@ -38,8 +38,10 @@ inline void Record(ProbeHits& hits, std::size_t at) noexcept
         hits.more = true;
 }
 
-// The first CR in [p, end), or null; the probe bytes before it go into
-// `hits` as offsets from `line`. One pass over the bytes for all of them.
+// The first CR in [p, end), or null; the first `probes` bytes of `probe`
+// before it go into `hits` as offsets from `line`. One pass over the bytes
+// for all of them.
+template <int probes>
 const char* ScanProbes(const char* p, const char* end, const char* line, const char (&probe)[3], ProbeHits& hits)
 {
 #if defined(__SSE2__)
@@ -49,8 +51,11 @@ const char* ScanProbes(const char* p, const char* end, const char* line, const c
     const __m128i c = _mm_set1_epi8(probe[2]);
     while (end - p >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, a)),
-                                         _mm_or_si128(_mm_cmpeq_epi8(v, b), _mm_cmpeq_epi8(v, c)));
+        __m128i any = _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, a));
+        if constexpr (probes > 1)
+            any = _mm_or_si128(any, _mm_cmpeq_epi8(v, b));
+        if constexpr (probes > 2)
+            any = _mm_or_si128(any, _mm_cmpeq_epi8(v, c));
         auto mask = static_cast<unsigned>(_mm_movemask_epi8(any));
         while (mask != 0) {
             const char* q = p + std::countr_zero(mask);
@@ -169,7 +174,7 @@ bool TextReader::AtEnd()
 
 void TextReader::SetProbes(std::string_view bytes) noexcept
 {
-    probing_ = !bytes.empty();
+    probing_ = static_cast<int>(std::min<std::size_t>(bytes.size(), 3));
     for (std::size_t i = 0; i < 3; ++i)
         probes_[i] = i < bytes.size() ? bytes[i] : kCr;
 }
@@ -199,8 +204,21 @@ std::string_view TextReader::Scan(std::size_t scan)
 {
     for (;;) {
         const char* base = buf_.data();
-        const char* cr = probing_ ? ScanProbes(base + scan, base + end_, base + begin_, probes_, hits_)
-                                  : static_cast<const char*>(std::memchr(base + scan, kCr, end_ - scan));
+        const char* cr = nullptr;
+        switch (probing_) {
+        case 0:
+            cr = static_cast<const char*>(std::memchr(base + scan, kCr, end_ - scan));
+            break;
+        case 1:
+            cr = ScanProbes<1>(base + scan, base + end_, base + begin_, probes_, hits_);
+            break;
+        case 2:
+            cr = ScanProbes<2>(base + scan, base + end_, base + begin_, probes_, hits_);
+            break;
+        default:
+            cr = ScanProbes<3>(base + scan, base + end_, base + begin_, probes_, hits_);
+            break;
+        }
         if (cr) {
             const auto stop = static_cast<std::size_t>(cr - base);
             CheckLength(stop - begin_);

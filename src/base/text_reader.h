@@ -138,7 +138,7 @@ private:
     bool goesOn_ = false;        // the last piece given is not the line's end
     bool longLine_ = false;      // the current line came in pieces
     char probes_[3] = {'\r', '\r', '\r'};
-    bool probing_ = false;
+    int probing_ = 0;  // probe bytes in use
     bool readBack_ = true;
     ProbeHits hits_;
     std::function<void()> beforeRefill_;
