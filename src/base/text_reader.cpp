@@ -51,19 +51,19 @@ const char* ScanProbes(const char* p, const char* end, const char* line, const c
     const __m128i c = _mm_set1_epi8(probe[2]);
     while (end - p >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i any = _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, a));
+        __m128i any = _mm_cmpeq_epi8(v, a);
         if constexpr (probes > 1)
             any = _mm_or_si128(any, _mm_cmpeq_epi8(v, b));
         if constexpr (probes > 2)
             any = _mm_or_si128(any, _mm_cmpeq_epi8(v, c));
         auto mask = static_cast<unsigned>(_mm_movemask_epi8(any));
-        while (mask != 0) {
-            const char* q = p + std::countr_zero(mask);
-            if (*q == kCr)
-                return q;
-            Record(hits, static_cast<std::size_t>(q - line));
-            mask &= mask - 1;
-        }
+        const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
+        if (crs != 0)
+            mask &= (crs & -crs) - 1;  // the probes before the first CR
+        for (; mask != 0; mask &= mask - 1)
+            Record(hits, static_cast<std::size_t>(p + std::countr_zero(mask) - line));
+        if (crs != 0)
+            return p + std::countr_zero(crs);
         p += 16;
     }
 #endif
