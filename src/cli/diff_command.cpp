@@ -34,7 +34,8 @@ struct DiffOptions {
 DiffList ListOf(const std::string& path)
 {
 #ifdef VELMAR_HAS_EXPORT
-    return {path, [path](const MessageSink& sink) { return ReadMessageFile(path, sink); }};
+    return {path, [path](const MessageSink& sink) { return ReadMessageFile(path, sink); },
+            [path](const TranslatedMessageSink& sink) { return ReadMessageFile(path, sink); }};
 #else
     // Sources and import files only, in code page 1252.
     return {path, [path](const MessageSink& sink) { return ReadMessages(path, InUtf8(sink)); }};
@@ -59,30 +60,6 @@ std::vector<std::string> CommonLanguages(const DiffOptions& options)
     (void)options;
     return {};
 #endif
-}
-
-// Each changed translation of the common languages, language by language,
-// as a comparison of its own (memory as for the texts); gives their count.
-std::int64_t TranslationChanges(const DiffOptions& options, const std::vector<std::string>& languages,
-                                const std::function<void(const std::string&, const MessageChange&)>& sink)
-{
-    std::int64_t changed = 0;
-#ifdef VELMAR_HAS_EXPORT
-    for (const std::string& code : languages) {
-        auto listOf = [&code](const std::string& path) {
-            return DiffList{path, [path, code](const MessageSink& s) { return ReadTranslationFile(path, code, s); }};
-        };
-        changed += DiffMessages(listOf(options.oldPath), listOf(options.newPath),
-                                [&](const MessageChange& change) { sink(code, change); },
-                                KindBit(MessageChange::Kind::Changed))
-                       .changed;
-    }
-#else
-    (void)options;
-    (void)languages;
-    (void)sink;
-#endif
-    return changed;
 }
 
 std::string Quoted(const std::string& text)
@@ -152,9 +129,10 @@ Json ElementOf(const MessageChange& change)
 // The document one array at a time, each from a comparison of its own kind,
 // so that no list of changes is held; the bytes are those of one dump with
 // indent 2.
-void WriteJson(const DiffOptions& options, const DiffList (&lists)[2], const DiffSummary& summary,
-               const std::vector<std::string>& languages, std::int64_t translations, std::ostream& out)
+void WriteJson(const DiffOptions& options, MessageDiff& diff, const std::vector<std::string>& languages,
+               std::int64_t translations, std::ostream& out)
 {
+    const DiffSummary& summary = diff.Summary();
     out << "{\n  \"old\": " << Dump(options.oldPath) << ",\n  \"new\": " << Dump(options.newPath)
         << ",\n  \"equal\": " << (summary.Equal() && translations == 0 ? "true" : "false");
     const struct {
@@ -174,8 +152,8 @@ void WriteJson(const DiffOptions& options, const DiffList (&lists)[2], const Dif
             continue;
         }
         const char* separator = "\n";
-        DiffMessages(
-            lists[0], lists[1],
+        diff.Changes(
+            KindBit(array.kind),
             [&](const MessageChange& change) {
                 out << separator << "    ";
                 for (char c : Dump(ElementOf(change), 2)) {
@@ -184,15 +162,14 @@ void WriteJson(const DiffOptions& options, const DiffList (&lists)[2], const Dif
                         out << "    ";
                 }
                 separator = ",\n";
-            },
-            KindBit(array.kind));
+            });
         out << "\n  ]";
     }
     if (!languages.empty()) {
         // Only where both lists carry a language.
         out << ",\n  \"translations\": [";
         const char* separator = "\n";
-        const std::int64_t changed = TranslationChanges(options, languages, [&](const std::string& code, const MessageChange& c) {
+        const std::int64_t changed = diff.Translations([&](const std::string& code, const MessageChange& c) {
             const Json element = {{"number", c.number}, {"language", code}, {"old", c.oldText}, {"new", c.newText}};
             out << separator << "    ";
             for (char ch : Dump(element, 2)) {
@@ -211,22 +188,24 @@ int Diff(const DiffOptions& options, std::ostream& out, std::ostream& err)
 {
     try {
         const DiffList lists[2] = {ListOf(options.oldPath), ListOf(options.newPath)};
-        DiffSummary summary;
-        // The languages after the texts: a list that cannot be read is
-        // refused there, with its name.
+        // The languages first, so that each list is read once with them; a
+        // list that cannot be read is refused by that reading, with its name.
         std::vector<std::string> languages;
+        try {
+            languages = CommonLanguages(options);
+        } catch (const std::exception&) {
+            languages.clear();
+        }
+        MessageDiff diff(lists[0], lists[1], languages);
+        const DiffSummary& summary = diff.Summary();
         std::int64_t translations = 0;
         if (options.format == "json") {
-            summary = DiffMessages(lists[0], lists[1], [](const MessageChange&) {}, 0);
-            languages = CommonLanguages(options);
             if (!languages.empty())
-                translations = TranslationChanges(options, languages, [](const std::string&, const MessageChange&) {});
-            WriteJson(options, lists, summary, languages, translations, out);
+                translations = diff.Translations([](const std::string&, const MessageChange&) {});
+            WriteJson(options, diff, languages, translations, out);
         } else {
-            summary = DiffMessages(lists[0], lists[1],
-                                   [&](const MessageChange& change) { WriteLine(change, out); });
-            languages = CommonLanguages(options);
-            translations = TranslationChanges(options, languages, [&](const std::string& code, const MessageChange& c) {
+            diff.Changes(kAllChanges, [&](const MessageChange& change) { WriteLine(change, out); });
+            translations = diff.Translations([&](const std::string& code, const MessageChange& c) {
                 out << "~ " << c.number << " [" << code << "] " << Quoted(c.oldText) << " -> " << Quoted(c.newText)
                     << '\n';
             });

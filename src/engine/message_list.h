@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace velmar {
 
@@ -20,6 +22,10 @@ struct ListedMessage {
 };
 
 using MessageSink = std::function<void(const ListedMessage&)>;
+
+// A message's texts in further languages: (culture code, text).
+using MessageTranslations = std::vector<std::pair<std::string, std::string>>;
+using TranslatedMessageSink = std::function<void(const ListedMessage&, const MessageTranslations&)>;
 
 // The longest line that diff and generate --texts read from a source or an
 // import file, so that a line cannot take their memory; the conversion reads

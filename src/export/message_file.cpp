@@ -69,9 +69,9 @@ MessageFileKind KindOfMessageFile(const std::string& path)
 
 namespace {
 
-// A table's messages, row by row; with `language`, its translation as the
-// text (empty where the row has none).
-MessageListInfo FromTable(const std::string& path, const std::string& language, const MessageSink& sink)
+// A table's messages, row by row, with their translations; with
+// `language`, its translation as the text (empty where the row has none).
+MessageListInfo FromTable(const std::string& path, const std::string& language, const TranslatedMessageSink& sink)
 {
     std::string number;
     MessageListInfo info;
@@ -88,21 +88,25 @@ MessageListInfo FromTable(const std::string& path, const std::string& language, 
                                          [&](const auto& t) { return t.first == language; });
             message.text = it == row.translations.end() ? std::string_view() : std::string_view(it->second);
         }
-        sink(message);
+        sink(message, row.translations);
     });
     return info;
 }
 
-}  // namespace
+MessageListInfo FromTable(const std::string& path, const std::string& language, const MessageSink& sink)
+{
+    return FromTable(path, language, [&sink](const ListedMessage& m, const MessageTranslations&) { sink(m); });
+}
 
-MessageListInfo ReadMessageFile(const std::string& path, const MessageSink& sink)
+MessageListInfo ReadAny(const std::string& path, const TranslatedMessageSink& sink)
 {
     if (!FileExists(path))
         return {};
     switch (KindOfMessageFile(path)) {
     case MessageFileKind::Source:
         try {
-            return ReadMessageList(path, InUtf8(sink), kListLineLimit);
+            static const MessageTranslations kNone;
+            return ReadMessageList(path, InUtf8([&sink](const ListedMessage& m) { sink(m, kNone); }), kListLineLimit);
         } catch (const LineTooLongError& e) {
             RefuseLongLine(path, e);
         }
@@ -112,6 +116,18 @@ MessageListInfo ReadMessageFile(const std::string& path, const MessageSink& sink
         break;
     }
     return FromTable(path, {}, sink);
+}
+
+}  // namespace
+
+MessageListInfo ReadMessageFile(const std::string& path, const TranslatedMessageSink& sink)
+{
+    return ReadAny(path, sink);
+}
+
+MessageListInfo ReadMessageFile(const std::string& path, const MessageSink& sink)
+{
+    return ReadAny(path, [&sink](const ListedMessage& m, const MessageTranslations&) { sink(m); });
 }
 
 std::vector<std::string> LanguagesOfMessageFile(const std::string& path)

@@ -35,6 +35,8 @@ MessageFileKind KindOfMessageFile(const std::string& path);
 // (ImportFormatError). An empty
 // file is refused (ExportError): it is no list, not an empty one.
 MessageListInfo ReadMessageFile(const std::string& path, const MessageSink& sink);
+// The same with each message's further languages (none in a source).
+MessageListInfo ReadMessageFile(const std::string& path, const TranslatedMessageSink& sink);
 
 // The further languages of a table ("Text [xx-XX]", an alarm workbook's
 // other "Alarm text [xx-XX]"), in column order; none for a source, an
