@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "base/numbers.h"
 #include "engine/import_file.h"
+#include "heap_in_use.h"
 #include "temp_dir.h"
 
 namespace velmar {
@@ -205,6 +207,55 @@ TEST(MessageDiffTest, EachListIsReadOnceWhateverTheWindowAndLanguages)
                          "0 12  t12", "0 4  t4", "0 8  t8", "0 12  t12", "en-US 3 u3-0 u3-0*", "en-US 6 u6-0 u6-0*",
                          "en-US 9 u9-0 u9-0*", "pl-PL 2  u2-1*", "pl-PL 11 u11-1 u11-1*", "fr-FR 1 u1-2 u1-2*",
                          "fr-FR 7 u7-2 u7-2*"}));
+}
+
+// What the comparison holds is bounded by the window, not by the lists:
+// 20 MB of texts through a window of 8 messages take the heap no more than
+// a few hundred KiB while the lists are read and while the changes come.
+TEST(MessageDiffTest, HeapStaysWithinTheWindow)
+{
+    const std::optional<std::size_t> start = testing::HeapInUse();
+    if (!start)
+        GTEST_SKIP() << "no heap figures from this C library";
+    TempDir dir;
+    std::string older;
+    std::string newer;
+    for (int n = 1; n <= 20000; ++n) {
+        const std::string text = IntToStr(n) + std::string(1000, 'a' + static_cast<char>(n % 26));
+        older += ":N: " + IntToStr(n) + "\r\n:T: \"" + text + "\"\r\n";
+        newer += ":N: " + IntToStr(n) + "\r\n:T: \"" + text + (n % 100 == 0 ? "!" : "") + "\"\r\n";
+    }
+    const std::string oldPath = dir.Write("alt.txt", older);
+    const std::string newPath = dir.Write("neu.txt", newer);
+    older.clear();
+    older.shrink_to_fit();
+    newer.clear();
+    newer.shrink_to_fit();
+    const std::size_t base = *testing::HeapInUse();
+    std::size_t most = 0;
+    std::int64_t seen = 0;
+    const auto sample = [&] {
+        if (++seen % 100 == 0)
+            most = std::max(most, *testing::HeapInUse() - std::min(*testing::HeapInUse(), base));
+    };
+    const auto list = [&](const std::string& path) {
+        return DiffList{path, [path, &sample](const MessageSink& sink) {
+                            return ReadMessages(path, [&](const ListedMessage& m) {
+                                sample();
+                                sink(m);
+                            });
+                        }};
+    };
+    std::int64_t changes = 0;
+    MessageDiff diff(list(oldPath), list(newPath), {}, 8);
+    diff.Changes(kAllChanges, [&](const MessageChange&) {
+        ++changes;
+        seen = 99;
+        sample();
+    });
+    EXPECT_EQ(changes, 200);
+    EXPECT_EQ(diff.Summary().unchanged, 19800);
+    EXPECT_LE(most, std::size_t{3} * 1024 * 1024) << "bytes held beyond the start";
 }
 
 }  // namespace
