@@ -1,11 +1,7 @@
 #include "base/text_reader.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "base/io_error.h"
 #include "base/numbers.h"
@@ -28,52 +24,6 @@ std::string SizeText(std::size_t bytes)
     if (n % 1024 == 0)
         return IntToStr(n / 1024) + " KiB";
     return IntToStr(n) + " Bytes";
-}
-
-inline void Record(ProbeHits& hits, std::size_t at) noexcept
-{
-    if (hits.count < ProbeHits::kMax)
-        hits.at[hits.count++] = at;
-    else
-        hits.more = true;
-}
-
-// The first CR in [p, end), or null; the first `probes` bytes of `probe`
-// before it go into `hits` as offsets from `line`. One pass over the bytes
-// for all of them.
-template <int probes>
-const char* ScanProbes(const char* p, const char* end, const char* line, const char (&probe)[3], ProbeHits& hits)
-{
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8(kCr);
-    const __m128i a = _mm_set1_epi8(probe[0]);
-    const __m128i b = _mm_set1_epi8(probe[1]);
-    const __m128i c = _mm_set1_epi8(probe[2]);
-    while (end - p >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i any = _mm_cmpeq_epi8(v, a);
-        if constexpr (probes > 1)
-            any = _mm_or_si128(any, _mm_cmpeq_epi8(v, b));
-        if constexpr (probes > 2)
-            any = _mm_or_si128(any, _mm_cmpeq_epi8(v, c));
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(any));
-        const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
-        if (crs != 0)
-            mask &= (crs & -crs) - 1;  // the probes before the first CR
-        for (; mask != 0; mask &= mask - 1)
-            Record(hits, static_cast<std::size_t>(p + std::countr_zero(mask) - line));
-        if (crs != 0)
-            return p + std::countr_zero(crs);
-        p += 16;
-    }
-#endif
-    for (; p < end; ++p) {
-        if (*p == kCr)
-            return p;
-        if (*p == probe[0] || *p == probe[1] || *p == probe[2])
-            Record(hits, static_cast<std::size_t>(p - line));
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -174,7 +124,7 @@ bool TextReader::AtEnd()
 
 void TextReader::SetProbes(std::string_view bytes) noexcept
 {
-    probing_ = static_cast<int>(std::min<std::size_t>(bytes.size(), 3));
+    probing_ = !bytes.empty();
     for (std::size_t i = 0; i < 3; ++i)
         probes_[i] = i < bytes.size() ? bytes[i] : kCr;
 }
@@ -204,21 +154,8 @@ std::string_view TextReader::Scan(std::size_t scan)
 {
     for (;;) {
         const char* base = buf_.data();
-        const char* cr = nullptr;
-        switch (probing_) {
-        case 0:
-            cr = static_cast<const char*>(std::memchr(base + scan, kCr, end_ - scan));
-            break;
-        case 1:
-            cr = ScanProbes<1>(base + scan, base + end_, base + begin_, probes_, hits_);
-            break;
-        case 2:
-            cr = ScanProbes<2>(base + scan, base + end_, base + begin_, probes_, hits_);
-            break;
-        default:
-            cr = ScanProbes<3>(base + scan, base + end_, base + begin_, probes_, hits_);
-            break;
-        }
+        const char* cr = probing_ ? ScanProbes(base + scan, base + end_, base + begin_, probes_, hits_)
+                                  : static_cast<const char*>(std::memchr(base + scan, kCr, end_ - scan));
         if (cr) {
             const auto stop = static_cast<std::size_t>(cr - base);
             CheckLength(stop - begin_);

@@ -11,6 +11,7 @@
 
 #include "base/file_names.h"
 #include "base/platform.h"
+#include "base/probe_scan.h"
 #include "base/scratch_file.h"
 
 namespace velmar {
@@ -23,16 +24,6 @@ public:
 };
 
 
-
-// Where the bytes asked for with SetProbes stand in the line (or piece)
-// that ReadLine gave last, found in the same pass as its end: ascending
-// offsets, at most kMax of them; `more` when there were further ones.
-struct ProbeHits {
-    static constexpr std::size_t kMax = 24;
-    std::size_t count = 0;
-    bool more = false;
-    std::size_t at[kMax];
-};
 
 // Reads an 8-bit text file line by line, byte for byte:
 //  - CR ends a line; a LF right behind it belongs to the line end;
@@ -65,7 +56,8 @@ public:
     void SetPieceSize(std::size_t bytes) noexcept { pieceSize_ = bytes; }
 
     // Up to three bytes (never CR) whose positions ReadLine records in
-    // Hits(); empty for none. Kept over Open.
+    // Hits(), found in the same pass as the line's end; empty for none.
+    // Kept over Open.
     void SetProbes(std::string_view bytes) noexcept;
     const ProbeHits& Hits() const noexcept { return hits_; }
 
@@ -85,6 +77,14 @@ public:
     // LineTooLongError as soon as the line grows past the limit; the reader
     // cannot go on behind it.
     std::string_view ReadLine();
+
+    // With probes set: the lines that lie whole in the buffer, one after
+    // the other, each with its hits, to `visit(line, hits)`, until it
+    // returns false or the next line is not whole there; nothing is read.
+    // The reader then stands behind the last line given, as after
+    // ReadLine. The lines left go through ReadLine as ever.
+    template <typename Visit>
+    void ReadBuffered(Visit&& visit);
 
     // True when the last ReadLine or ReadPiece gave a piece that its line
     // goes on behind.
@@ -138,7 +138,7 @@ private:
     bool goesOn_ = false;        // the last piece given is not the line's end
     bool longLine_ = false;      // the current line came in pieces
     char probes_[3] = {'\r', '\r', '\r'};
-    int probing_ = 0;  // probe bytes in use
+    bool probing_ = false;
     bool readBack_ = true;
     ProbeHits hits_;
     std::function<void()> beforeRefill_;
@@ -149,5 +149,40 @@ private:
     bool sawCr_ = false;     // a line ended in CR
     bool sawLf_ = false;     // a line held a LF
 };
+
+template <typename Visit>
+void TextReader::ReadBuffered(Visit&& visit)
+{
+    if (!probing_ || pendingLf_)
+        return;
+    // A copy that `visit` cannot change, so that the scan's set-up stays
+    // out of the loop.
+    const char probes[3] = {probes_[0], probes_[1], probes_[2]};
+    while (begin_ < end_) {
+        hits_.count = 0;
+        hits_.more = false;
+        const char* base = buf_.data();
+        const char* cr = ScanProbes(base + begin_, base + end_, base + begin_, probes, hits_);
+        if (!cr)
+            return;  // for ReadLine
+        const auto stop = static_cast<std::size_t>(cr - base);
+        if (lineLimit_ != 0 && stop - begin_ > lineLimit_)
+            return;
+        const std::string_view line(base + begin_, stop - begin_);
+        lineAt_ = bufferAt_ + begin_;
+        longLine_ = goesOn_ = false;
+        sawCr_ = true;
+        ++lines_;
+        begin_ = stop + 1;
+        if (begin_ < end_) {
+            if (base[begin_] == '\n')
+                ++begin_;
+        } else {
+            pendingLf_ = true;
+        }
+        if (!visit(line, static_cast<const ProbeHits&>(hits_)) || pendingLf_)
+            return;
+    }
+}
 
 }  // namespace velmar

@@ -149,27 +149,63 @@ std::int32_t Conversion::Step()
         LongLine(line);
         return r;
     }
+    Line(line, sourceText_.Hits());
+    return r;
+}
+
+// A line held whole; false when it ends the conversion.
+inline bool Conversion::Line(std::string_view line, const ProbeHits& hits)
+{
     if (!entered_) {
         entered_ = Holds(line, kStructMark);
-        return r;
+        return true;
     }
-    const Marks marks = MarksOf(line, sourceText_.Hits());
+    const Marks marks = MarksOf(line, hits);
     if (marks.endStruct) {
         Finish();
-        return r;
+        return false;
     }
     statusView_ = line;
     statusPending_ = true;
     if (marks.comment == std::string_view::npos)
-        return r;
-    if (marks.number != std::string_view::npos)
-        StartMessage(line.substr(marks.number + kNumberMark.size(), kNumberFieldLength));
-    else
-        StartMessage(FallbackNumber(messageCount_));
-    // Straight into the writer's buffer: no copy of a possibly long text.
-    importText_.Write(line.substr(marks.comment + kCommentMark.size()));
-    importText_.Write("\"\r\n");
-    return r;
+        return true;
+    if (messageCount_ >= messageLimit_)
+        throw IoError::Own(kTooManyMessagesCode);
+    ++messageCount_;
+    // Both record lines straight into the writer's buffer: no copy of a
+    // possibly long text.
+    const std::string_view text = line.substr(marks.comment + kCommentMark.size());
+    if (marks.number != std::string_view::npos) {
+        importText_.WriteParts(std::string_view(":N: "),
+                               line.substr(marks.number + kNumberMark.size(), kNumberFieldLength),
+                               std::string_view("\r\n:T: \""), text, std::string_view("\"\r\n"));
+    } else {
+        importText_.WriteParts(std::string_view(":N: "), FallbackNumber(messageCount_ - 1),
+                               std::string_view("\r\n:T: \""), text, std::string_view("\"\r\n"));
+    }
+    return true;
+}
+
+std::int32_t Conversion::ConvertRest()
+{
+    if (!converting_)
+        return -2;
+    try {
+        while (converting_) {
+            // The lines the buffer holds whole in one go, the others (and
+            // the end) step by step.
+            if (entered_)
+                sourceText_.ReadBuffered([this](std::string_view line, const ProbeHits& hits) { return Line(line, hits); });
+            if (converting_)
+                Step();
+        }
+    } catch (...) {
+        importText_.Abandon();
+        sourceText_.Abandon();
+        converting_ = false;
+        throw;
+    }
+    return messageCount_;
 }
 
 // A line longer than a piece: its marks from one pass over the pieces, then

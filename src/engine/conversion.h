@@ -66,6 +66,9 @@ public:
     // -2 when no conversion is open; else the number of messages written
     // before this step. The step that ends the conversion closes both files.
     std::int32_t ConvertStep();
+    // All steps to the end at once, as fast as the lines come; the number
+    // of messages written, or -2 when no conversion is open.
+    std::int32_t ConvertRest();
 
     bool Converting() const noexcept { return converting_; }
     // The last line read inside the declaration (not the END_STRUCT line);
@@ -78,6 +81,7 @@ private:
     std::int32_t Open(const std::string& awlName, const std::string* opName);
     void Finish();
     std::int32_t Step();
+    bool Line(std::string_view line, const ProbeHits& hits);
     void LongLine(std::string_view first);
     void StartMessage(std::string_view number);
     void KeepStatus() const;

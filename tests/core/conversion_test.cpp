@@ -570,14 +570,28 @@ TEST_F(ConversionTest, EveryPieceSizeWritesWhatTheWalkReads)
         const std::string source = MixedSource(random);
         WriteBytes(awl_, source);
         const std::string expected = ByTheWalk(awl_);
+        // A text holds no CR: each record has one CR LF before its text line.
+        std::int32_t records = 0;
+        for (std::size_t at = expected.find("\r\n:T: "); at != std::string::npos; at = expected.find("\r\n:T: ", at + 1))
+            ++records;
         for (const std::size_t piece : {std::size_t{16}, std::size_t{17}, std::size_t{40}, TextReader::kBlockSize}) {
-            SCOPED_TRACE(::testing::Message() << "round " << round << ", pieces of " << piece);
-            Conversion conversion;
-            conversion.SetPieceSize(piece);
-            ASSERT_EQ(conversion.OpenConversion(awl_, op_), 0);
-            while (conversion.Converting())
-                conversion.ConvertStep();
-            ASSERT_EQ(ReadBytes(op_), expected) << source;
+            for (const bool atOnce : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << "round " << round << ", pieces of " << piece
+                                                  << (atOnce ? ", at once" : ", step by step"));
+                Conversion conversion;
+                conversion.SetPieceSize(piece);
+                ASSERT_EQ(conversion.OpenConversion(awl_, op_), 0);
+                std::int32_t written = 0;
+                if (atOnce) {
+                    written = conversion.ConvertRest();
+                } else {
+                    while (conversion.Converting())
+                        written = conversion.ConvertStep();
+                }
+                EXPECT_FALSE(conversion.Converting());
+                ASSERT_EQ(ReadBytes(op_), expected) << source;
+                EXPECT_EQ(written, records);
+            }
         }
     }
 }
