@@ -1,53 +1,10 @@
 #include "engine/conversion.h"
 
-#include <cstring>
-
 #include "base/file_names.h"
 #include "base/io_error.h"
 #include "engine/message_line.h"
 
 namespace velmar {
-
-namespace {
-
-constexpr std::size_t kNumberFieldLength = 4;
-
-// Where the marks stand in a line held whole: from the probe hits of '/'
-// and '_' that the reader found with its end, else by searching.
-struct Marks {
-    std::size_t comment = std::string_view::npos;
-    std::size_t number = std::string_view::npos;
-    bool endStruct = false;
-};
-
-Marks MarksOf(std::string_view line, const ProbeHits& hits)
-{
-    Marks m;
-    if (hits.more) {
-        m.comment = line.find(kCommentMark);
-        m.number = line.find(kNumberMark);
-        m.endStruct = Holds(line, kEndStructMark);
-        return m;
-    }
-    const char* bytes = line.data();
-    const std::size_t n = line.size();
-    for (std::size_t i = 0; i < hits.count; ++i) {
-        const std::size_t h = hits.at[i];
-        if (bytes[h] == '/') {
-            if (m.comment == std::string_view::npos && h + 1 < n && bytes[h + 1] == '/')
-                m.comment = h;
-            continue;
-        }
-        // '_': the sixth byte of "Stoer_", the fourth of "END_STRUCT".
-        if (m.number == std::string_view::npos && h >= 5 && std::memcmp(bytes + h - 5, "Stoer", 5) == 0)
-            m.number = h - 5;
-        if (h >= 3 && n - h >= 7 && std::memcmp(bytes + h - 3, kEndStructMark.data(), kEndStructMark.size()) == 0)
-            m.endStruct = true;
-    }
-    return m;
-}
-
-}  // namespace
 
 std::int32_t Conversion::OpenConversion(const std::string& awlName, const std::string& opName)
 {
@@ -72,7 +29,7 @@ std::int32_t Conversion::Open(const std::string& awlName, const std::string* opN
     messageCount_ = 0;
     refusal_ = {};
     sourceText_.SetPieceSize(pieceSize_);
-    sourceText_.SetProbes("/_");
+    sourceText_.SetProbes(kMarkProbes);
     sourceText_.SetBeforeRefill([this] { KeepStatus(); });
 
     // Opening is the test; the name is looked at again only to say why it
@@ -160,7 +117,7 @@ inline bool Conversion::Line(std::string_view line, const ProbeHits& hits)
         entered_ = Holds(line, kStructMark);
         return true;
     }
-    const Marks marks = MarksOf(line, hits);
+    const LineMarks marks = FindMarks(line, hits);
     if (marks.endStruct) {
         Finish();
         return false;

@@ -8,7 +8,6 @@ namespace velmar {
 
 namespace {
 
-constexpr std::size_t kNumberFieldLength = 4;
 // MessageNumber(k) stays inside 32 bits below this index.
 constexpr std::int64_t kNumberRangeEnd = std::int64_t{INT32_MAX} - 15;
 

@@ -522,16 +522,28 @@ TEST_F(ConversionTest, FifoSourceWaitsForItsWriter)
 }
 
 // The import file by the declaration walk's rules, which the checker and
-// the message list share: what the conversion must write.
+// the message list share: what the conversion must write. The walk as the
+// lists use it (with the reader's hits) and searching each line for the
+// marks give the same.
 std::string ByTheWalk(const std::string& awl)
 {
-    std::string out;
-    WalkSource(awl, [&](const WalkLine& w) {
+    const auto record = [](std::string& out, const WalkLine& w) {
         if (w.kind == LineKind::Message)
             out += ":N: " + std::string(w.number) + "\r\n:T: \"" + std::string(w.text) + "\"\r\n";
+    };
+    std::string out;
+    WalkSource(awl, [&](const WalkLine& w) {
+        record(out, w);
         return true;
     });
-    return out;
+    std::string searched;
+    TextReader reader;
+    EXPECT_EQ(reader.Open(awl), 0);
+    DeclarationWalk walk;
+    while (!walk.Ended() && !reader.AtEnd())
+        record(searched, walk.Feed(reader.ReadLine()));
+    EXPECT_EQ(out, searched);
+    return searched;
 }
 
 // Sources made of the marks, their parts and the line ends in every
@@ -618,8 +630,9 @@ TEST_F(ConversionTest, LongLineIsHeldOnlyAPieceAtATime)
         status.push_back(conversion_.StatusLine().substr(0, 20));
     }
     EXPECT_EQ(ReadBytes(op_), Records({{"0042", comment + " Stoer_0042"}, {"0043", "kurz"}}));
-    if (opened)
+    if (opened) {
         EXPECT_LE(most, 4 * kPiece) << "bytes held beyond the open conversion";
+    }
     ASSERT_GE(status.size(), 3u);
     EXPECT_EQ(status[2], " x : BOOL ; //KKKKKK");
     EXPECT_EQ(conversion_.StatusLine(), " Stoer_0043 : BOOL ; //kurz");
