@@ -256,6 +256,16 @@ Error CreateNew(const std::string& path, Handle& file)
     return 0;
 }
 
+Error CreateScratch(const std::string& path, Handle& file)
+{
+    file = kNoHandle;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    file = fd;
+    return 0;
+}
+
 Error CopyAccess(const FileInfo& original, Handle file)
 {
     struct stat st {};

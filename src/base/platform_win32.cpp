@@ -282,6 +282,11 @@ Error CreateNew(const std::string& path, Handle& file)
     return OpenShared(path, GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, file);
 }
 
+Error CreateScratch(const std::string& path, Handle& file)
+{
+    return OpenShared(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, file);
+}
+
 // A new file takes its rights from its folder, as the original did; only
 // the read-only attribute is a right of the file itself, and a read-only
 // original is never replaced.

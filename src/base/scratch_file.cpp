@@ -13,8 +13,7 @@ namespace velmar {
 
 ScratchFile::~ScratchFile()
 {
-    platform::CloseQuietly(writer_);
-    platform::CloseQuietly(reader_);
+    platform::CloseQuietly(file_);
     if (!path_.empty())
         platform::Remove(path_);
     ForgetTemporaryFile(slot_);
@@ -30,7 +29,7 @@ void ScratchFile::Create()
     for (int attempt = 0;; ++attempt) {
         const std::string name =
             NameOf(folder / ("velmar-scratch-" + std::to_string(random()) + std::to_string(random()) + ".tmp"));
-        const platform::Error err = platform::CreateNew(name, writer_);
+        const platform::Error err = platform::CreateScratch(name, file_);
         if (err == 0) {
             path_ = name;
             break;
@@ -39,34 +38,38 @@ void ScratchFile::Create()
             throw IoError::FromNative(err);
     }
     slot_ = RegisterTemporaryFile(path_);
-    if (const platform::Error err = platform::OpenForReading(path_, reader_))
-        throw IoError::FromNative(err);
     buf_.reserve(kBufferSize);
 }
 
 void ScratchFile::Append(std::string_view bytes)
 {
-    if (writer_ == platform::kNoHandle)
+    if (file_ == platform::kNoHandle)
         Create();
-    size_ += bytes.size();
     if (buf_.size() + bytes.size() > kBufferSize)
         Flush();
+    size_ += bytes.size();
     if (bytes.size() >= kBufferSize) {
-        if (const platform::Error err = platform::Write(writer_, bytes.data(), bytes.size()))
-            throw IoError::FromNative(err);
-        written_ += bytes.size();
+        WriteAtEnd(bytes.data(), bytes.size());
         return;
     }
     buf_.insert(buf_.end(), bytes.begin(), bytes.end());
+}
+
+// One handle reads and writes: each write goes behind what is written.
+void ScratchFile::WriteAtEnd(const char* data, std::size_t size)
+{
+    if (const platform::Error err = platform::Seek(file_, written_))
+        throw IoError::FromNative(err);
+    if (const platform::Error err = platform::Write(file_, data, size))
+        throw IoError::FromNative(err);
+    written_ += size;
 }
 
 void ScratchFile::Flush()
 {
     if (buf_.empty())
         return;
-    if (const platform::Error err = platform::Write(writer_, buf_.data(), buf_.size()))
-        throw IoError::FromNative(err);
-    written_ += buf_.size();
+    WriteAtEnd(buf_.data(), buf_.size());
     buf_.clear();
 }
 
@@ -76,12 +79,12 @@ std::size_t ScratchFile::ReadAt(std::uint64_t offset, char* into, std::size_t si
         return 0;
     size = static_cast<std::size_t>(std::min<std::uint64_t>(size, size_ - offset));
     Flush();
-    if (const platform::Error err = platform::Seek(reader_, offset))
+    if (const platform::Error err = platform::Seek(file_, offset))
         throw IoError::FromNative(err);
     std::size_t done = 0;
     while (done < size) {
         std::size_t got = 0;
-        if (const platform::Error err = platform::Read(reader_, into + done, size - done, got))
+        if (const platform::Error err = platform::Read(file_, into + done, size - done, got))
             throw IoError::FromNative(err);
         if (got == 0)
             break;
@@ -94,11 +97,9 @@ void ScratchFile::Clear()
 {
     buf_.clear();
     size_ = written_ = 0;
-    if (writer_ == platform::kNoHandle)
+    if (file_ == platform::kNoHandle)
         return;
-    if (const platform::Error err = platform::Truncate(writer_))
-        throw IoError::FromNative(err);
-    if (const platform::Error err = platform::Seek(writer_, 0))
+    if (const platform::Error err = platform::Truncate(file_))
         throw IoError::FromNative(err);
 }
 

@@ -35,9 +35,9 @@ public:
 private:
     void Create();
     void Flush();
+    void WriteAtEnd(const char* data, std::size_t size);
 
-    platform::Handle writer_ = platform::kNoHandle;
-    platform::Handle reader_ = platform::kNoHandle;
+    platform::Handle file_ = platform::kNoHandle;
     std::string path_;
     int slot_ = -1;
     std::uint64_t size_ = 0;     // appended, the buffer included

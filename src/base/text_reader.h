@@ -23,8 +23,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-
-
 // Reads an 8-bit text file line by line, byte for byte:
 //  - CR ends a line; a LF right behind it belongs to the line end;
 //  - a LF without CR before it is an ordinary character;
@@ -91,10 +89,10 @@ public:
     bool LineGoesOn() const noexcept { return goesOn_; }
     // The next piece of the line; the last one may be empty.
     std::string_view ReadPiece();
-    // Up to `size` bytes of the line that ReadLine gave last, from `offset`
-    // in it on, read again from the file (a file that cannot be read twice
-    // keeps its long lines in a scratch file); fewer at the line's end is
-    // not checked: the caller knows the line's length.
+    // `size` bytes of the line that ReadLine gave last, from `offset` in it
+    // on, read again from the file (a file that cannot be read twice keeps
+    // its long lines in a scratch file); the count read, less only when the
+    // file was cut meanwhile. Throws IoError.
     std::size_t ReadBack(std::uint64_t offset, char* into, std::size_t size);
     // Whether the lines read from now on may be read back; without, a long
     // line of a file that is read once is not kept anywhere. On by default.
