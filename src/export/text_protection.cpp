@@ -36,6 +36,13 @@ const auto kSortedValueWords = [] {
     return sorted;
 }();
 
+constexpr std::size_t kLongestValueWord = [] {
+    std::size_t longest = 0;
+    for (const std::string_view word : kValueWords)
+        longest = std::max(longest, word.size());
+    return longest;
+}();
+
 bool IsTruthWord(std::string_view word) noexcept
 {
     return word == "true" || word == "false" || word == "wahr" || word == "falsch";
@@ -81,8 +88,9 @@ bool LooksLikeValue(std::string_view text) noexcept
 {
     bool digit = false;
     bool otherThanWord = false;
-    // The word so far, lower case in UTF-8; no value word is longer.
-    char word[16];
+    // The word so far, lower case in UTF-8, and room for one letter more
+    // than the longest value word.
+    char word[kLongestValueWord + 2];
     std::size_t length = 0;
     std::size_t words = 0;
     auto endWord = [&]() {
@@ -100,7 +108,7 @@ bool LooksLikeValue(std::string_view text) noexcept
         const char32_t c = ch.valid ? ch.codePoint : FromCp1252(static_cast<unsigned char>(text[pos]));
         pos += ch.valid ? ch.length : 1;
         if (IsLetter(c)) {
-            if (length > 12)
+            if (length >= kLongestValueWord)
                 return false;  // longer than any of the words
             const char32_t l = Lower(c);
             if (l < 0x80) {
