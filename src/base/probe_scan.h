@@ -10,7 +10,7 @@ namespace velmar {
 
 // Where probe bytes stand in a line, found in the same pass as its end:
 // ascending offsets, at most kMax of them; `more` when there were further
-// ones.
+// ones, or none were looked for.
 struct ProbeHits {
     static constexpr std::size_t kMax = 24;
     std::size_t count = 0;

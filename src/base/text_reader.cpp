@@ -136,7 +136,7 @@ std::string_view TextReader::ReadLine()
     longLine_ = false;
     lineAt_ = bufferAt_ + begin_;
     hits_.count = 0;
-    hits_.more = false;
+    hits_.more = !probing_;  // without probes nothing is recorded: search
     return Scan(begin_);
 }
 
@@ -145,7 +145,7 @@ std::string_view TextReader::ReadPiece()
     if (!goesOn_)
         return {};
     hits_.count = 0;
-    hits_.more = false;
+    hits_.more = !probing_;
     return Scan(begin_);
 }
 

@@ -69,13 +69,13 @@ bool WalkSource(const std::string& path, const WalkVisitor& visit, std::size_t l
         return false;
     TextReader reader;
     reader.SetLineLimit(lineLimit);
-    reader.SetProbes(kMarkProbes);
     if (const int err = reader.Open(path); err != 0)
         throw IoError::FromNative(err);
     DeclarationWalk walk;
     while (!walk.Ended() && !reader.AtEnd()) {
-        const std::string_view line = reader.ReadLine();
-        if (!visit(walk.Feed(line, reader.Hits())))
+        // Line by line the marks are searched: the C library's search is
+        // faster there than the probes, which pay off only in bulk.
+        if (!visit(walk.Feed(reader.ReadLine())))
             break;
     }
     reader.Close();
