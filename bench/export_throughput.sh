@@ -33,12 +33,15 @@ source "$here/bench_source.sh"
 # measure LABEL OUTPUT COMMAND...: best wall time of $runs runs and the peak
 # RSS of that run, as "SECONDS KB"; each run into a fresh OUTPUT.
 measure() {
-    local output=$1 best="" rss="" i t m
+    local output=$1 best="" rss="" i t m start
     shift
     for ((i = 0; i < runs; i++)); do
         rm -f "$output"
-        /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null
-        read -r t m <"$work/time"
+        # The wall time to the millisecond: GNU time gives hundredths only.
+        start=$(date +%s%N)
+        /usr/bin/time -f '%M' -o "$work/time" "$@" >/dev/null
+        t=$(awk -v a="$start" -v b="$(date +%s%N)" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
+        read -r m <"$work/time"
         if [ -z "$best" ] || awk -v t="$t" -v b="$best" 'BEGIN { exit !(t < b) }'; then
             best=$t
             rss=$m
@@ -49,7 +52,7 @@ measure() {
 
 row() {  # LABEL SECONDS KB
     awk -v l="$1" -v s="$2" -v k="$3" -v b="$bytes" \
-        'BEGIN { printf "  %-26s %8.2f s %7.0f MB/s %8.1f MB peak RSS\n", l, s, b / 1e6 / s, k / 1024 }'
+        'BEGIN { printf "  %-26s %8.3f s %7.0f MB/s %8.1f MB peak RSS\n", l, s, b / 1e6 / s, k / 1024 }'
 }
 
 missed=0

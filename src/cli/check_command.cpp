@@ -246,7 +246,7 @@ std::optional<SourceCheckCounts> WriteFindings(const std::string& source, BlockO
         return std::nullopt;
     } catch (const LineTooLongError& e) {
         out.Flush();
-        err << source << ": " << WithFullStop(e.what()) << '\n';
+        err << source << ": " << e.what() << '\n';  // as diff and export say it
         return std::nullopt;
     }
 }
@@ -287,7 +287,7 @@ std::optional<std::int64_t> CheckAsJson(const std::string& source, BlockOut& out
     } catch (const IoError& e) {
         failure = ReadErrorText(source, e);
     } catch (const LineTooLongError& e) {
-        failure = source + ": " + WithFullStop(e.what());
+        failure = source + ": " + e.what();
     }
     buf += findings == 0 ? "]" : "\n  ]";
     buf += ", \"messages\": ";

@@ -150,7 +150,7 @@ limits)
         (ulimit -v 400000 && exec "$cli" check /dev/zero) >/dev/null 2>"$tmp/err"
         got=$?
         [ $got -eq 1 ] || fail "check /dev/zero under ulimit -v: exit $got"
-        [ "$(cat "$tmp/err")" = "/dev/zero: Zeile 1: Zeile länger als 1 MiB." ] ||
+        [ "$(cat "$tmp/err")" = "/dev/zero: Zeile 1: Zeile länger als 1 MiB" ] ||
             fail "check /dev/zero under ulimit -v: '$(cat "$tmp/err")'"
     else
         echo "ulimit -v not usable here (sanitizer build?): memory limit not tried"
