@@ -11,6 +11,18 @@
 
 namespace velmar {
 
+namespace {
+
+// The error with the scratch file's name, so that it is not taken for one
+// of the files being read.
+[[noreturn]] void Fail(const std::string& path, platform::Error err)
+{
+    const IoError e = IoError::FromNative(err);
+    throw IoError(e.Code(), "Temporäre Datei " + path + ": " + e.what());
+}
+
+}  // namespace
+
 ScratchFile::~ScratchFile()
 {
     platform::CloseQuietly(file_);
@@ -24,7 +36,8 @@ void ScratchFile::Create()
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
     if (error)
-        throw IoError::FromNative(platform::ErrorOf(platform::Condition::NotFound));
+        throw IoError(IoError::FromNative(platform::ErrorOf(platform::Condition::NotFound)).Code(),
+                      "Der temporäre Ordner fehlt oder ist kein Ordner");
     std::random_device random;
     for (int attempt = 0;; ++attempt) {
         const std::string name =
@@ -35,7 +48,7 @@ void ScratchFile::Create()
             break;
         }
         if (!platform::Is(err, platform::Condition::AlreadyExists) || attempt == 100)
-            throw IoError::FromNative(err);
+            Fail(name, err);
     }
     slot_ = RegisterTemporaryFile(path_);
     buf_.reserve(kBufferSize);
@@ -59,9 +72,9 @@ void ScratchFile::Append(std::string_view bytes)
 void ScratchFile::WriteAtEnd(const char* data, std::size_t size)
 {
     if (const platform::Error err = platform::Seek(file_, written_))
-        throw IoError::FromNative(err);
+        Fail(path_, err);
     if (const platform::Error err = platform::Write(file_, data, size))
-        throw IoError::FromNative(err);
+        Fail(path_, err);
     written_ += size;
 }
 
@@ -80,12 +93,12 @@ std::size_t ScratchFile::ReadAt(std::uint64_t offset, char* into, std::size_t si
     size = static_cast<std::size_t>(std::min<std::uint64_t>(size, size_ - offset));
     Flush();
     if (const platform::Error err = platform::Seek(file_, offset))
-        throw IoError::FromNative(err);
+        Fail(path_, err);
     std::size_t done = 0;
     while (done < size) {
         std::size_t got = 0;
         if (const platform::Error err = platform::Read(file_, into + done, size - done, got))
-            throw IoError::FromNative(err);
+            Fail(path_, err);
         if (got == 0)
             break;
         done += got;
@@ -100,7 +113,7 @@ void ScratchFile::Clear()
     if (file_ == platform::kNoHandle)
         return;
     if (const platform::Error err = platform::Truncate(file_))
-        throw IoError::FromNative(err);
+        Fail(path_, err);
 }
 
 }  // namespace velmar

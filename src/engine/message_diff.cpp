@@ -135,11 +135,13 @@ void Decode(const char* p, Record& r)
     r.text = GetText(p);
 }
 
-// A sorted run: where it stands in its scratch file.
+// A sorted run: where it stands in its scratch file, or, when everything
+// fitted in memory, the records themselves.
 struct Run {
     ScratchFile* file = nullptr;
     std::uint64_t begin = 0;
     std::uint64_t end = 0;
+    const std::vector<Record>* held = nullptr;
 };
 
 // Reads a run record by record through a buffer of its own.
@@ -150,6 +152,12 @@ public:
     // False at the run's end.
     bool Next(Record& r)
     {
+        if (run_.held) {
+            if (next_ == run_.held->size())
+                return false;
+            r = (*run_.held)[next_++];
+            return true;
+        }
         if (!Ensure(sizeof(std::uint32_t)))
             return false;
         std::uint32_t size = 0;
@@ -186,6 +194,7 @@ private:
     std::uint64_t at_;
     std::string buf_;
     std::size_t pos_ = 0;
+    std::size_t next_ = 0;  // in held records
 };
 
 // Hands out the records of several runs in order.
@@ -226,6 +235,12 @@ private:
     std::vector<RunReader> readers_;
     std::vector<Record> heads_;
     std::priority_queue<std::size_t, std::vector<std::size_t>, Later> queue_{Later{&heads_}};
+};
+
+// A failure of the scratch files while a list is read.
+class ScratchError : public IoError {
+public:
+    explicit ScratchError(const IoError& e) : IoError(e) {}
 };
 
 struct Occurrence {
@@ -377,7 +392,7 @@ MessageDiff::MessageDiff(const DiffList& older, const DiffList& newer, const std
     const DiffList* lists[2] = {&older, &newer};
     for (int list : {kOld, kNew}) {
         const DiffList& source = *lists[list];
-        const auto add = [&](const ListedMessage& m, const MessageTranslations* translations) {
+        const auto addRecords = [&](const ListedMessage& m, const MessageTranslations* translations) {
             Record r;
             r.key = KeyOf(m.number);
             r.list = static_cast<std::uint8_t>(list);
@@ -404,6 +419,13 @@ MessageDiff::MessageDiff(const DiffList& older, const DiffList& newer, const std
             r.text = m.text;
             runs_->Add(std::move(r));
         };
+        const auto add = [&](const ListedMessage& m, const MessageTranslations* translations) {
+            try {
+                addRecords(m, translations);
+            } catch (const IoError& e) {
+                throw ScratchError(e);
+            }
+        };
         MessageListInfo info;
         try {
             if (!languages_.empty() && source.readTranslated)
@@ -411,6 +433,8 @@ MessageDiff::MessageDiff(const DiffList& older, const DiffList& newer, const std
                     [&](const ListedMessage& m, const MessageTranslations& t) { add(m, &t); });
             else
                 info = source.read([&](const ListedMessage& m) { add(m, nullptr); });
+        } catch (const ScratchError& e) {
+            throw IoError(e);  // names the scratch file, not the list
         } catch (const ImportFormatError& e) {
             throw ImportFormatError(source.path + ": " + e.what());
         } catch (const IoError& e) {
@@ -419,9 +443,15 @@ MessageDiff::MessageDiff(const DiffList& older, const DiffList& newer, const std
         if (!info.exists)
             throw std::runtime_error("Datei " + source.path + " existiert nicht!");
     }
-    runs_->Spill();
-    runs_->held.shrink_to_fit();
-    runs_->Reduce();
+    if (runs_->runs.empty()) {
+        // All in memory: no scratch file at all.
+        std::sort(runs_->held.begin(), runs_->held.end());
+        runs_->runs.push_back(Run{nullptr, 0, 0, &runs_->held});
+    } else {
+        runs_->Spill();
+        runs_->held.shrink_to_fit();
+        runs_->Reduce();
+    }
 
     // The counts and notes: one merge over the texts.
     Merge merge(runs_->runs);
