@@ -7,9 +7,9 @@
 #  - CPU time (user + system) beside an awk one-liner that does the same
 #    conversion (and whose output is compared with velmar-cli's);
 #  - peak resident memory of velmar-cli.
-# Run by hand:
+# Run by hand, best pinned to one processor:
 #
-#   bench/convert_throughput.sh [VELMAR_CLI [WORK_FOLDER [SIZE_MB]]]
+#   taskset -c 2 bench/convert_throughput.sh [VELMAR_CLI [WORK_FOLDER [SIZE_MB]]]
 #
 # The source stays in the page cache; the writes go to WORK_FOLDER's disk.
 # Exit status 1 when a target is missed.
@@ -19,7 +19,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 cli=${1:-$here/../build/bin/velmar-cli}
 work=${2:-}
 size_mb=${3:-100}
-runs=5
+runs=7
 
 [ -x "$cli" ] || { echo "velmar-cli not found: $cli (build it, or pass its path)" >&2; exit 2; }
 if [ -z "$work" ]; then
@@ -46,20 +46,24 @@ awk_convert() {
 }
 
 # measure TARGET COMMAND...: runs COMMAND $runs times, each into a fresh
-# TARGET, and prints the best wall time and the best CPU time (user +
-# system, children included) in seconds.
+# TARGET, and prints the median wall time and the median CPU time (user +
+# system, children included) in seconds. The median, since the machine may
+# be shared: one slow run does not move it.
 measure() {
-    local target=$1 best_wall="" best_cpu="" i r u s cpu
+    local target=$1 walls="" cpus="" i r u s
     shift
     for ((i = 0; i < runs; i++)); do
         rm -f "$target"
         sync
         read -r r u s < <({ TIMEFORMAT='%3R %3U %3S'; time "$@" >/dev/null 2>&1; } 2>&1)
-        cpu=$(awk -v u="$u" -v s="$s" 'BEGIN { printf "%.3f", u + s }')
-        if [ -z "$best_wall" ] || awk -v a="$r" -v b="$best_wall" 'BEGIN { exit !(a < b) }'; then best_wall=$r; fi
-        if [ -z "$best_cpu" ] || awk -v a="$cpu" -v b="$best_cpu" 'BEGIN { exit !(a < b) }'; then best_cpu=$cpu; fi
+        walls+="$r"$'\n'
+        cpus+=$(awk -v u="$u" -v s="$s" 'BEGIN { printf "%.3f", u + s }')$'\n'
     done
-    echo "$best_wall $best_cpu"
+    echo "$(median "$walls") $(median "$cpus")"
+}
+
+median() {  # LINES of numbers
+    sort -n <<<"${1%$'\n'}" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
 cp_sync() {  # SOURCE COPY
@@ -104,7 +108,7 @@ row() {  # LABEL WALL CPU
         'BEGIN { printf "  %-22s %8.3f s %8.0f MB/s %8.3f s\n", l, w, b / 1e6 / w, c }'
 }
 echo
-echo "source: $mb MB, $messages messages; best of $runs runs each"
+echo "source: $mb MB, $messages messages; median of $runs runs each"
 printf '  %-22s %10s %13s %10s\n' "" "wall" "" "user+sys"
 row "velmar-cli convert" "$w_cli" "$c_cli"
 row "cp + sync of the copy" "$w_cp" "$c_cp"
@@ -123,8 +127,8 @@ check() {  # DESCRIPTION VALUE OPERATOR LIMIT
     [ "$verdict" = ok ] || missed=1
 }
 echo "targets:"
-check "wall time velmar-cli / (cp + sync)" "$(awk -v p="$w_cp" -v c="$w_cli" 'BEGIN { printf "%.2f", c / p }')" "<=" 3
-check "CPU time velmar-cli / awk" "$(awk -v a="$c_awk" -v c="$c_cli" 'BEGIN { printf "%.3f", c / a }')" "<=" 0.2
+check "wall time velmar-cli / (cp + sync)" "$(awk -v p="$w_cp" -v c="$w_cli" 'BEGIN { printf "%.2f", c / p }')" "<=" 1.5
+check "CPU time velmar-cli / awk" "$(awk -v a="$c_awk" -v c="$c_cli" 'BEGIN { printf "%.3f", c / a }')" "<=" 0.15
 check "peak RSS of velmar-cli in MB" "$(awk -v r="${rss#\~}" 'BEGIN { printf "%.1f", r / 1024 }')" "<" 16
 [ "$same" = identical ] || missed=1
 [ "$leftover" -eq 0 ] || missed=1

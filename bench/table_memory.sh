@@ -8,8 +8,9 @@
 #
 # Target: generate --texts stays under 32 MB whatever the table's size (it
 # keeps one text per number and a 256 KiB piece of the file); diff stays
-# under 64 MB for the source and the table alike (each pass holds at most
-# 65536 numbers, whatever the size; the table is read row by row).
+# under 64 MB for the source and the table alike (it holds at most 65536
+# messages at once and sorts the rest into scratch files; the table is read
+# row by row).
 # Exit status 1 when a target is missed.
 set -euo pipefail
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/io_error.h"
+#include "base/text_reader.h"
 #include "engine/conversion.h"
 #include "fuzz_files.h"
 
@@ -19,8 +20,8 @@ using namespace velmar_fuzz;
 
 // The source's bytes. Built as fuzz_engine_long, the first byte is a header
 // that places the rest behind one long line, so that it meets the block ends
-// of the reader and the writer (256 KiB) and the reader's growth, which short
-// inputs never reach: bit 7 makes the long line a message line inside the
+// of the reader and the writer (1 MiB) and a line longer than a piece, which
+// short inputs never reach: bit 7 makes the long line a message line inside the
 // declaration, bits 5-6 choose its size class, bits 0-4 the distance to its
 // end. Those runs are slow, so the plain target leaves them out.
 #ifdef VELMAR_FUZZ_LONG_LINES
@@ -37,7 +38,7 @@ const std::string& SourceBytes(std::string_view input)
         return source;
     }
     const auto mode = static_cast<unsigned char>(input[0]);
-    static constexpr std::size_t kSizes[] = {192 * 1024, 256 * 1024, 264 * 1024, 320 * 1024};
+    static constexpr std::size_t kSizes[] = {768 * 1024, 1024 * 1024, 1032 * 1024, 1280 * 1024};
     const std::size_t size = kSizes[(mode >> 5) & 3] - (mode & 31);
     source.assign((mode & 0x80) ? "STRUCT\r\nStoer_0001 : BOOL; //" : "");
     source.append(size - source.size(), 'x');
@@ -83,6 +84,9 @@ std::vector<std::string_view> Lines(std::string_view source)
     return lines;
 }
 
+// A line longer than the conversion's piece shows its first piece.
+constexpr std::size_t kPiece = velmar::TextReader::kBlockSize;
+
 // Kept between runs, like the buffers above.
 const Expected& Model(std::string_view source, std::string_view status)
 {
@@ -99,7 +103,7 @@ const Expected& Model(std::string_view source, std::string_view status)
             e.steps.push_back({r, status});
             return e;
         } else {
-            status = line;
+            status = line.substr(0, kPiece);
             if (const std::size_t c = line.find("//"); c != std::string_view::npos) {
                 const std::size_t s = line.find("Stoer_");
                 e.import += ":N: ";
@@ -182,6 +186,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& import = ReadFile(imp);
     CheckImportFile(source, import, result);
     Expect(import == expected.import, "the import file differs from the model");
+
+    // The same at once, as the command line converts, with pieces so small
+    // that most lines come in several and messages are read twice.
+    velmar::Conversion atOnce;
+    atOnce.SetPieceSize(16 + size % 64);
+    const std::string second = WorkDir() + kSecondImportName;
+    Expect(atOnce.OpenConversion(awl, second) == 0, "OpenConversion failed");
+    try {
+        Expect(atOnce.ConvertRest() == result, "the count at once differs from the steps'");
+    } catch (const velmar::IoError& e) {
+        std::fprintf(stderr, "IoError %d: %s\n", e.Code(), e.what());
+        Fail("an I/O error on a healthy file");
+    }
+    Expect(ReadFile(second) == expected.import, "the import file in pieces differs from the model");
 
     return 0;
 }

@@ -25,6 +25,7 @@ inline void Expect(bool ok, const char* what)
 
 inline const char* const kSourceName = "/source.awl";
 inline const char* const kImportName = "/import.txt";
+inline const char* const kSecondImportName = "/second.txt";
 
 // One folder per process, so that parallel jobs do not meet; removed at a
 // normal exit. In memory where there is /dev/shm: every conversion syncs its
@@ -42,6 +43,7 @@ inline const std::string& WorkDir()
     static const bool cleanup = std::atexit([] {
         ::unlink((WorkDir() + kSourceName).c_str());
         ::unlink((WorkDir() + kImportName).c_str());
+        ::unlink((WorkDir() + kSecondImportName).c_str());
         ::rmdir(WorkDir().c_str());
     }) == 0;
     (void)cleanup;

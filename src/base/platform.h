@@ -71,6 +71,8 @@ Error Truncate(Handle file);
 
 // Reads up to `size` bytes; `got` 0 at the end of the file.
 Error Read(Handle file, char* data, std::size_t size, std::size_t& got);
+// Sets the position of the next Read or Write, in bytes from the start.
+Error Seek(Handle file, std::uint64_t offset);
 // Writes all bytes or fails.
 Error Write(Handle file, const char* data, std::size_t size);
 // Flushes the file's data to the disk.
@@ -81,6 +83,9 @@ void CloseQuietly(Handle file) noexcept;
 // Creates a new file exclusively (fails with AlreadyExists when the name is
 // taken), open for writing, with the default rights of a new file.
 Error CreateNew(const std::string& path, Handle& file);
+// The same for a scratch file of this process alone: open for reading and
+// writing, readable by its owner only.
+Error CreateScratch(const std::string& path, Handle& file);
 // Gives `file` the permission bits, owner and group of `original`; fails
 // where the process may not (another user's file, a group it is not in),
 // so that the caller can write the original in place instead. A no-op

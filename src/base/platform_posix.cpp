@@ -222,6 +222,11 @@ Error Write(Handle file, const char* data, std::size_t size)
     return 0;
 }
 
+Error Seek(Handle file, std::uint64_t offset)
+{
+    return ::lseek(Fd(file), static_cast<off_t>(offset), SEEK_SET) < 0 ? errno : 0;
+}
+
 Error Sync(Handle file)
 {
     return ::fsync(Fd(file)) == 0 ? 0 : errno;
@@ -245,6 +250,16 @@ Error CreateNew(const std::string& path, Handle& file)
 {
     file = kNoHandle;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno;
+    file = fd;
+    return 0;
+}
+
+Error CreateScratch(const std::string& path, Handle& file)
+{
+    file = kNoHandle;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return errno;
     file = fd;

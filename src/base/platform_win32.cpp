@@ -225,6 +225,13 @@ Error Truncate(Handle file)
     return 0;
 }
 
+Error Seek(Handle file, std::uint64_t offset)
+{
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    return ::SetFilePointerEx(Native(file), at, nullptr, FILE_BEGIN) ? 0 : LastError();
+}
+
 Error Read(Handle file, char* data, std::size_t size, std::size_t& got)
 {
     got = 0;
@@ -273,6 +280,11 @@ void CloseQuietly(Handle file) noexcept
 Error CreateNew(const std::string& path, Handle& file)
 {
     return OpenShared(path, GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, file);
+}
+
+Error CreateScratch(const std::string& path, Handle& file)
+{
+    return OpenShared(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, file);
 }
 
 // A new file takes its rights from its folder, as the original did; only

@@ -5,6 +5,7 @@
 
 #include "base/io_error.h"
 #include "base/numbers.h"
+#include "base/scratch_file.h"
 
 namespace velmar {
 
@@ -52,13 +53,16 @@ int TextReader::Open(const std::string& path)
     opened_ = info;
     // A block, or a small file's size: a fresh buffer is zero-filled, and
     // many small files are read one after the other.
-    const std::size_t want =
+    std::size_t want =
         info.regular && info.size < kBlock ? std::max<std::size_t>(static_cast<std::size_t>(info.size) + 1, 4096) : kBlock;
+    if (pieceSize_ != 0)
+        want = std::min(want, std::max<std::size_t>(pieceSize_, 16));
     if (buf_.size() != want)
         std::vector<char>(want).swap(buf_);  // also gives back what a long line took
     begin_ = end_ = 0;
+    bufferAt_ = lineAt_ = 0;
     lines_ = 0;
-    eof_ = pendingLf_ = sawCr_ = sawLf_ = false;
+    eof_ = pendingLf_ = sawCr_ = sawLf_ = goesOn_ = longLine_ = false;
     return 0;
 }
 
@@ -69,15 +73,18 @@ bool TextReader::Fill()
 {
     if (eof_)
         return false;
+    if (beforeRefill_)
+        beforeRefill_();
     // Keep the unread rest at the front; grow only when that rest leaves
     // less than a quarter block free, that is with the longest line; with a
     // limit the rest holds no more than it, so the limit and a block do.
     if (begin_ > 0) {
         std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
         end_ -= begin_;
+        bufferAt_ += begin_;
         begin_ = 0;
     }
-    if (buf_.size() - end_ < std::min(buf_.size(), kBlock) / 4) {
+    if (pieceSize_ == 0 && buf_.size() - end_ < std::min(buf_.size(), kBlock) / 4) {
         std::size_t grown = buf_.size() * 2;
         if (lineLimit_ != 0)
             grown = std::min(grown, lineLimit_ + kBlock);
@@ -115,17 +122,44 @@ bool TextReader::AtEnd()
     return false;
 }
 
+void TextReader::SetProbes(std::string_view bytes) noexcept
+{
+    probing_ = !bytes.empty();
+    for (std::size_t i = 0; i < 3; ++i)
+        probes_[i] = i < bytes.size() ? bytes[i] : kCr;
+}
+
 std::string_view TextReader::ReadLine()
 {
     if (AtEnd())
         return {};
-    std::size_t scan = begin_;  // the bytes before it hold no CR
+    longLine_ = false;
+    lineAt_ = bufferAt_ + begin_;
+    hits_.count = 0;
+    hits_.more = !probing_;  // without probes nothing is recorded: search
+    return Scan(begin_);
+}
+
+std::string_view TextReader::ReadPiece()
+{
+    if (!goesOn_)
+        return {};
+    hits_.count = 0;
+    hits_.more = !probing_;
+    return Scan(begin_);
+}
+
+// The rest of the line from begin_ on; the bytes before `scan` hold no CR.
+std::string_view TextReader::Scan(std::size_t scan)
+{
     for (;;) {
         const char* base = buf_.data();
-        if (const auto* cr = static_cast<const char*>(std::memchr(base + scan, kCr, end_ - scan))) {
+        const char* cr = probing_ ? ScanProbes(base + scan, base + end_, base + begin_, probes_, hits_)
+                                  : static_cast<const char*>(std::memchr(base + scan, kCr, end_ - scan));
+        if (cr) {
             const auto stop = static_cast<std::size_t>(cr - base);
             CheckLength(stop - begin_);
-            const std::string_view line(base + begin_, stop - begin_);
+            const std::size_t from = begin_;
             sawCr_ = true;
             begin_ = stop + 1;
             if (begin_ < end_) {
@@ -134,23 +168,73 @@ std::string_view TextReader::ReadLine()
             } else {
                 pendingLf_ = true;
             }
-            ++lines_;
-            return line;
+            return Piece(from, stop - from, true);
         }
         const std::size_t scanned = end_ - begin_;
         CheckLength(scanned);
+        if (pieceSize_ != 0 && begin_ == 0 && end_ == buf_.size()) {
+            begin_ = end_;
+            return Piece(0, scanned, false);  // the buffer is full: a piece
+        }
         if (!Fill()) {
             // The last line, without a line end.
-            const std::string_view line(buf_.data() + begin_, end_ - begin_);
+            const std::size_t from = begin_;
             begin_ = end_;
-            // Looked for only while no CR was seen: then this is all there was.
-            if (!sawCr_ && !sawLf_)
-                sawLf_ = std::memchr(line.data(), kLf, line.size()) != nullptr;
-            ++lines_;
-            return line;
+            return Piece(from, end_ - from, true);
         }
         scan = begin_ + scanned;
     }
+}
+
+std::string_view TextReader::Piece(std::size_t from, std::size_t length, bool ends)
+{
+    const std::string_view piece(buf_.data() + from, length);
+    // Looked for only while no CR was seen: then the last line is all there was.
+    if (!sawCr_ && !sawLf_)
+        sawLf_ = std::memchr(piece.data(), kLf, piece.size()) != nullptr;
+    if (!ends && !longLine_) {
+        longLine_ = true;
+        if (!opened_.regular && readBack_) {
+            if (!spill_)
+                spill_ = std::make_unique<ScratchFile>();
+            spill_->Clear();
+        }
+    }
+    if (longLine_ && !opened_.regular && readBack_)
+        spill_->Append(piece);
+    goesOn_ = !ends;
+    if (ends)
+        ++lines_;
+    return piece;
+}
+
+std::size_t TextReader::ReadBack(std::uint64_t offset, char* into, std::size_t size)
+{
+    if (!longLine_) {
+        // Still in the buffer.
+        std::memcpy(into, buf_.data() + (lineAt_ - bufferAt_) + offset, size);
+        return size;
+    }
+    if (!opened_.regular)
+        return readBack_ && spill_ ? spill_->ReadAt(offset, into, size) : 0;
+    if (const platform::Error err = platform::Seek(file_, lineAt_ + offset))
+        throw IoError::FromNative(err);
+    std::size_t done = 0;
+    while (done < size) {
+        std::size_t got = 0;
+        if (const platform::Error err = platform::Read(file_, into + done, size - done, got))
+            throw IoError::FromNative(err);
+        if (got == 0)
+            break;
+        done += got;
+    }
+    // Behind the last byte read into the buffer, where reading goes on;
+    // after the end of the input nothing is read any more.
+    if (!eof_) {
+        if (const platform::Error err = platform::Seek(file_, bufferAt_ + end_))
+            throw IoError::FromNative(err);
+    }
+    return done;
 }
 
 void TextReader::CheckLength(std::size_t length) const

@@ -29,7 +29,7 @@ namespace velmar {
 class TextWriter {
 public:
     // Bytes held before they are written out.
-    static constexpr std::size_t kBufferSize = 256 * 1024;
+    static constexpr std::size_t kBufferSize = 1024 * 1024;
 
     // Why the last Create failed.
     enum class Refusal {
@@ -61,6 +61,21 @@ public:
     {
         Write(text);
         Write("\r\n");
+    }
+    // The parts one after the other, as one write where they fit.
+    template <typename... Parts>
+    void WriteParts(const Parts&... parts)
+    {
+        const std::size_t size = (std::string_view(parts).size() + ...);
+        if (IsOpen() && size <= buf_.size() - used_) {
+            char* at = buf_.data() + used_;
+            ((std::memcpy(at, std::string_view(parts).data(), std::string_view(parts).size()),
+              at += std::string_view(parts).size()),
+             ...);
+            used_ += size;
+        } else {
+            (Write(parts), ...);
+        }
     }
     void Write(std::string_view text)       // text alone
     {

@@ -11,6 +11,7 @@
 #include "base/cp1252.h"
 #include "base/numbers.h"
 #include "base/utf8.h"
+#include "engine/message_list.h"
 
 namespace velmar {
 
@@ -504,10 +505,12 @@ SourceCheckCounts CheckSource(const std::string& path, const FindingSink& sink, 
         ++counts.findings;
         sink(finding);
     });
+    // A line of a declaration holds a text of at most 255 characters: a
+    // longer one is refused rather than held.
     counts.exists = WalkSource(path, [&](const WalkLine& line) {
         checker.Feed(line);
         return true;
-    });
+    }, kListLineLimit);
     if (counts.exists) {
         checker.Finish();
         counts.messages = checker.Messages();

@@ -11,6 +11,7 @@
 
 #include "base/io_error.h"
 #include "base/numbers.h"
+#include "base/text_reader.h"
 #include "base/utf8.h"
 #include "check/source_check.h"
 
@@ -247,6 +248,9 @@ std::optional<SourceCheckCounts> WriteFindings(const std::string& source, BlockO
     } catch (const PortalSourceError& e) {
         out.Flush();
         err << e.what() << '\n';
+    } catch (const LineTooLongError& e) {
+        out.Flush();
+        err << source << ": " << e.what() << '\n';  // as diff and export say it
         return std::nullopt;
     }
 }
@@ -288,6 +292,8 @@ std::optional<std::int64_t> CheckAsJson(const std::string& source, BlockOut& out
         failure = ReadErrorText(source, e);
     } catch (const PortalSourceError& e) {
         failure = e.what();
+    } catch (const LineTooLongError& e) {
+        failure = source + ": " + e.what();
     }
     buf += findings == 0 ? "]" : "\n  ]";
     buf += ", \"messages\": ";

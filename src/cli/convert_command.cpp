@@ -160,8 +160,7 @@ int ConvertFile(const std::string& sourceName, const std::string& importName,
         return kExitFailed;
     }
     try {
-        while (conversion.Converting())
-            n = conversion.ConvertStep();
+        n = conversion.ConvertRest();
     } catch (const IoError& e) {
         err << WithFullStop(e.what()) << '\n';
         return kExitFailed;

@@ -46,6 +46,18 @@ MessageSink Keyed(const MessageSink& sink, bool byName)
     };
 }
 
+// The same for a reader that hands out translations too.
+TranslatedMessageSink KeyedTranslated(const TranslatedMessageSink& sink, bool byName)
+{
+    if (!byName)
+        return sink;
+    return [&sink](const ListedMessage& m, const MessageTranslations& translations) {
+        ListedMessage keyed = m;
+        keyed.number = m.name;
+        sink(keyed, translations);
+    };
+}
+
 // A portal block's texts in the language chosen, with its types.
 PortalReading PortalOf(const DiffOptions& options)
 {
@@ -68,8 +80,12 @@ TableReading ReadingOf(const DiffOptions& options)
 DiffList ListOf(const DiffOptions& options, const std::string& path)
 {
 #ifdef VELMAR_HAS_EXPORT
-    return {path, [path, &options](const MessageSink& sink) {
+    return {path,
+            [path, &options](const MessageSink& sink) {
                 return ReadMessageFile(path, Keyed(sink, options.byName), ReadingOf(options));
+            },
+            [path, &options](const TranslatedMessageSink& sink) {
+                return ReadMessageFile(path, KeyedTranslated(sink, options.byName), ReadingOf(options));
             }};
 #else
     // Sources and import files only, in code page 1252.
@@ -114,31 +130,6 @@ std::vector<std::string> CommonLanguages(const DiffOptions& options)
 #else
     return {};
 #endif
-}
-
-// Each changed translation of the common languages, language by language,
-// as a comparison of its own (memory as for the texts); gives their count.
-std::int64_t TranslationChanges(const DiffOptions& options, const std::vector<std::string>& languages,
-                                const std::function<void(const std::string&, const MessageChange&)>& sink)
-{
-    std::int64_t changed = 0;
-#ifdef VELMAR_HAS_EXPORT
-    for (const std::string& code : languages) {
-        auto listOf = [&code, &options](const std::string& path) {
-            return DiffList{path, [path, code, &options](const MessageSink& s) {
-                                return ReadTranslationFile(path, code, Keyed(s, options.byName), ReadingOf(options));
-                            }};
-        };
-        changed += DiffMessages(listOf(options.oldPath), listOf(options.newPath),
-                                [&](const MessageChange& change) { sink(code, change); },
-                                KindBit(MessageChange::Kind::Changed))
-                       .changed;
-    }
-#else
-    (void)languages;
-    (void)sink;
-#endif
-    return changed;
 }
 
 std::string Quoted(const std::string& text)
@@ -208,9 +199,10 @@ Json ElementOf(const MessageChange& change)
 // The document one array at a time, each from a comparison of its own kind,
 // so that no list of changes is held; the bytes are those of one dump with
 // indent 2.
-void WriteJson(const DiffOptions& options, const DiffList (&lists)[2], const DiffSummary& summary,
-               const std::vector<std::string>& languages, std::int64_t translations, std::ostream& out)
+void WriteJson(const DiffOptions& options, MessageDiff& diff, const std::vector<std::string>& languages,
+               std::int64_t translations, std::ostream& out)
 {
+    const DiffSummary& summary = diff.Summary();
     out << "{\n  \"old\": " << Dump(options.oldPath) << ",\n  \"new\": " << Dump(options.newPath)
         << ",\n  \"equal\": " << (summary.Equal() && translations == 0 ? "true" : "false");
     const struct {
@@ -230,8 +222,8 @@ void WriteJson(const DiffOptions& options, const DiffList (&lists)[2], const Dif
             continue;
         }
         const char* separator = "\n";
-        DiffMessages(
-            lists[0], lists[1],
+        diff.Changes(
+            KindBit(array.kind),
             [&](const MessageChange& change) {
                 out << separator << "    ";
                 for (char c : Dump(ElementOf(change), 2)) {
@@ -240,15 +232,14 @@ void WriteJson(const DiffOptions& options, const DiffList (&lists)[2], const Dif
                         out << "    ";
                 }
                 separator = ",\n";
-            },
-            KindBit(array.kind));
+            });
         out << "\n  ]";
     }
     if (!languages.empty()) {
         // Only where both lists carry a language.
         out << ",\n  \"translations\": [";
         const char* separator = "\n";
-        const std::int64_t changed = TranslationChanges(options, languages, [&](const std::string& code, const MessageChange& c) {
+        const std::int64_t changed = diff.Translations([&](const std::string& code, const MessageChange& c) {
             const Json element = {{"number", c.number}, {"language", code}, {"old", c.oldText}, {"new", c.newText}};
             out << separator << "    ";
             for (char ch : Dump(element, 2)) {
@@ -270,22 +261,24 @@ int Diff(DiffOptions& options, std::ostream& out, std::ostream& err)
         // Portal blocks and the lists of them compare by name, so that a
         // member put in between changes no other message.
         options.byName = Named(lists[0]) && Named(lists[1]);
-        DiffSummary summary;
-        // The languages after the texts: a list that cannot be read is
-        // refused there, with its name.
+        // The languages first, so that each list is read once with them; a
+        // list that cannot be read is refused by that reading, with its name.
         std::vector<std::string> languages;
+        try {
+            languages = CommonLanguages(options);
+        } catch (const std::exception&) {
+            languages.clear();
+        }
+        MessageDiff diff(lists[0], lists[1], languages);
+        const DiffSummary& summary = diff.Summary();
         std::int64_t translations = 0;
         if (options.format == "json") {
-            summary = DiffMessages(lists[0], lists[1], [](const MessageChange&) {}, 0);
-            languages = CommonLanguages(options);
             if (!languages.empty())
-                translations = TranslationChanges(options, languages, [](const std::string&, const MessageChange&) {});
-            WriteJson(options, lists, summary, languages, translations, out);
+                translations = diff.Translations([](const std::string&, const MessageChange&) {});
+            WriteJson(options, diff, languages, translations, out);
         } else {
-            summary = DiffMessages(lists[0], lists[1],
-                                   [&](const MessageChange& change) { WriteLine(change, out); });
-            languages = CommonLanguages(options);
-            translations = TranslationChanges(options, languages, [&](const std::string& code, const MessageChange& c) {
+            diff.Changes(kAllChanges, [&](const MessageChange& change) { WriteLine(change, out); });
+            translations = diff.Translations([&](const std::string& code, const MessageChange& c) {
                 out << "~ " << c.number << " [" << code << "] " << Quoted(c.oldText) << " -> " << Quoted(c.newText)
                     << '\n';
             });

@@ -2,6 +2,7 @@
 
 #include "base/file_names.h"
 #include "base/io_error.h"
+#include "engine/message_line.h"
 
 namespace velmar {
 
@@ -20,12 +21,16 @@ std::int32_t Conversion::Open(const std::string& awlName, const std::string* opN
 {
     // Whatever an aborted earlier conversion left open goes first, so that
     // its import file can be created again.
+    KeepStatus();
     sourceText_.Abandon();
     importText_.Abandon();
     converting_ = false;
+    entered_ = false;
     messageCount_ = 0;
-    walk_.Reset();
     refusal_ = {};
+    sourceText_.SetPieceSize(pieceSize_);
+    sourceText_.SetProbes(kMarkProbes);
+    sourceText_.SetBeforeRefill([this] { KeepStatus(); });
 
     // Opening is the test; the name is looked at again only to say why it
     // failed, so that a caller that has checked the source does not pay twice.
@@ -93,39 +98,145 @@ std::int32_t Conversion::Step()
         Finish();
         return messageCount_;
     }
-    const WalkLine& line = walk_.Feed(sourceText_.ReadLine());
     const std::int32_t r = messageCount_;
-    switch (line.kind) {
-    case LineKind::BeforeDeclaration:
-    case LineKind::Entered:
-        break;
-    case LineKind::Ended:
-        Finish();
-        break;
-    case LineKind::Plain:
-        statusLine_.assign(line.line);
-        break;
-    case LineKind::Message:
-        statusLine_.assign(line.line);
-        WriteMessage(line);
-        break;
+    // Before the declaration a line is only looked at, never written.
+    sourceText_.SetReadBack(entered_);
+    const std::string_view line = sourceText_.ReadLine();
+    if (sourceText_.LineGoesOn()) {
+        LongLine(line);
+        return r;
     }
+    Line(line, sourceText_.Hits());
     return r;
 }
 
-void Conversion::WriteMessage(const WalkLine& message)
+// A line held whole; false when it ends the conversion.
+inline bool Conversion::Line(std::string_view line, const ProbeHits& hits)
+{
+    if (!entered_) {
+        entered_ = Holds(line, kStructMark);
+        return true;
+    }
+    const LineMarks marks = FindMarks(line, hits);
+    if (marks.endStruct) {
+        Finish();
+        return false;
+    }
+    statusView_ = line;
+    statusPending_ = true;
+    if (marks.comment == std::string_view::npos)
+        return true;
+    if (messageCount_ >= messageLimit_)
+        throw IoError::Own(kTooManyMessagesCode);
+    ++messageCount_;
+    // Both record lines straight into the writer's buffer: no copy of a
+    // possibly long text.
+    const std::string_view text = line.substr(marks.comment + kCommentMark.size());
+    if (marks.number != std::string_view::npos) {
+        importText_.WriteParts(std::string_view(":N: "),
+                               line.substr(marks.number + kNumberMark.size(), kNumberFieldLength),
+                               std::string_view("\r\n:T: \""), text, std::string_view("\"\r\n"));
+    } else {
+        importText_.WriteParts(std::string_view(":N: "), FallbackNumber(messageCount_ - 1),
+                               std::string_view("\r\n:T: \""), text, std::string_view("\"\r\n"));
+    }
+    return true;
+}
+
+std::int32_t Conversion::ConvertRest()
+{
+    if (!converting_)
+        return -2;
+    try {
+        while (converting_) {
+            // The lines the buffer holds whole in one go, the others (and
+            // the end) step by step.
+            if (entered_)
+                sourceText_.ReadBuffered([this](std::string_view line, const ProbeHits& hits) { return Line(line, hits); });
+            if (converting_)
+                Step();
+        }
+    } catch (...) {
+        importText_.Abandon();
+        sourceText_.Abandon();
+        converting_ = false;
+        throw;
+    }
+    return messageCount_;
+}
+
+// A line longer than a piece: its marks from one pass over the pieces, then
+// its number and text read again, a piece at a time.
+void Conversion::LongLine(std::string_view first)
+{
+    std::string status;
+    if (entered_)
+        status.assign(first);
+    MarkSearch marks;
+    std::uint64_t length = 0;
+    for (std::string_view piece = first;; piece = sourceText_.ReadPiece()) {
+        marks.Feed(piece, length);
+        length += piece.size();
+        if (!sourceText_.LineGoesOn())
+            break;
+    }
+    if (!entered_) {
+        entered_ = marks.structMark;
+        return;
+    }
+    if (marks.endStructMark) {
+        Finish();
+        return;
+    }
+    statusLine_ = std::move(status);
+    statusPending_ = false;
+    if (marks.comment == MarkSearch::kNone)
+        return;
+    readBack_.resize(pieceSize_);
+    const auto readBack = [&](std::uint64_t from, std::size_t size) {
+        if (sourceText_.ReadBack(from, readBack_.data(), size) != size)
+            throw IoError::Own(kSourceChangedCode);
+        return std::string_view(readBack_.data(), size);
+    };
+    if (marks.number != MarkSearch::kNone) {
+        const std::uint64_t at = marks.number + kNumberMark.size();
+        StartMessage(readBack(at, at < length ? static_cast<std::size_t>(std::min<std::uint64_t>(
+                                                    kNumberFieldLength, length - at))
+                                              : 0));
+    } else {
+        StartMessage(FallbackNumber(messageCount_));
+    }
+    for (std::uint64_t at = marks.comment + kCommentMark.size(); at < length;) {
+        const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(readBack_.size(), length - at));
+        importText_.Write(readBack(at, size));
+        at += size;
+    }
+    importText_.Write("\"\r\n");
+}
+
+// The number line and the start of the text line.
+void Conversion::StartMessage(std::string_view number)
 {
     if (messageCount_ >= messageLimit_)
         throw IoError::Own(kTooManyMessagesCode);
     ++messageCount_;
-
-    // Both record lines go out in pieces straight into the writer's buffer:
-    // no copy of a possibly long text.
     importText_.Write(":N: ");
-    importText_.Write(message.number);
+    importText_.Write(number);
     importText_.Write("\r\n:T: \"");
-    importText_.Write(message.text);
-    importText_.Write("\"\r\n");
+}
+
+void Conversion::KeepStatus() const
+{
+    if (!statusPending_)
+        return;
+    statusLine_.assign(statusView_);
+    statusPending_ = false;
+}
+
+const std::string& Conversion::StatusLine() const
+{
+    KeepStatus();
+    return statusLine_;
 }
 
 void Conversion::Finish()

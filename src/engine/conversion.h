@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/text_reader.h"
 #include "base/text_writer.h"
@@ -56,13 +58,22 @@ public:
     // IoError kTooManyMessagesCode; the old import file stays.
     void SetMessageLimit(std::int32_t limit) noexcept { messageLimit_ = limit; }
 
+    // Bytes of a line held at once (by default TextReader::kBlockSize): a
+    // longer line is read in pieces and, where it is a message, its number
+    // and text read again from the source. Takes effect at the next Open.
+    void SetPieceSize(std::size_t bytes) noexcept { pieceSize_ = std::max<std::size_t>(bytes, 16); }
+
     // -2 when no conversion is open; else the number of messages written
     // before this step. The step that ends the conversion closes both files.
     std::int32_t ConvertStep();
+    // All steps to the end at once, as fast as the lines come; the number
+    // of messages written, or -2 when no conversion is open.
+    std::int32_t ConvertRest();
 
     bool Converting() const noexcept { return converting_; }
-    // The last line read inside the declaration (not the END_STRUCT line).
-    const std::string& StatusLine() const noexcept { return statusLine_; }
+    // The last line read inside the declaration (not the END_STRUCT line);
+    // of a line held in pieces, its first piece.
+    const std::string& StatusLine() const;
     // The source read so far has LF-only line ends (it is one line).
     bool LfOnlyLineEnds() const noexcept { return sourceText_.LfOnlyLineEnds(); }
 
@@ -70,13 +81,22 @@ private:
     std::int32_t Open(const std::string& awlName, const std::string* opName);
     void Finish();
     std::int32_t Step();
-    void WriteMessage(const WalkLine& message);
+    bool Line(std::string_view line, const ProbeHits& hits);
+    void LongLine(std::string_view first);
+    void StartMessage(std::string_view number);
+    void KeepStatus() const;
 
     TextReader sourceText_;
     TextWriter importText_;
-    std::string statusLine_;
+    // The status line is copied only when asked for or before the reader's
+    // buffer moves; until then it is a view into that buffer.
+    mutable std::string statusLine_;
+    mutable bool statusPending_ = false;
+    std::string_view statusView_;
     bool converting_ = false;
-    DeclarationWalk walk_;
+    bool entered_ = false;  // a line with "STRUCT" was read
+    std::size_t pieceSize_ = TextReader::kBlockSize;
+    std::vector<char> readBack_;  // a long line's bytes read again
     std::int32_t messageCount_ = 0;
     std::int32_t messageLimit_ = INT32_MAX;
     RefusalReason refusal_;

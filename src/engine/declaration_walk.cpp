@@ -8,6 +8,13 @@ namespace velmar {
 
 const WalkLine& DeclarationWalk::Feed(std::string_view line)
 {
+    ProbeHits none;
+    none.more = true;  // no hits: searched
+    return Feed(line, none);
+}
+
+const WalkLine& DeclarationWalk::Feed(std::string_view line, const ProbeHits& hits)
+{
     WalkLine& w = current_;
     ++w.lineNo;
     w.line = line;
@@ -22,15 +29,23 @@ const WalkLine& DeclarationWalk::Feed(std::string_view line)
         }
         return w;
     }
-    if (Holds(line, kEndStructMark)) {
+    const LineMarks marks = FindMarks(line, hits);
+    if (marks.endStruct) {
         ended_ = true;
         w.kind = LineKind::Ended;
         return w;
     }
-    if (!ParseMessageLine(line, w.message)) {
+    if (marks.comment == std::string_view::npos) {
         w.kind = LineKind::Plain;
         return w;
     }
+    // As ParseMessageLine gives it.
+    MessageLine& m = w.message;
+    m.commentPos = marks.comment;
+    m.text = line.substr(marks.comment + kCommentMark.size());
+    m.hasNumberMark = marks.number != std::string_view::npos;
+    m.numberMarkPos = m.hasNumberMark ? marks.number : 0;
+    m.number = m.hasNumberMark ? line.substr(marks.number + kNumberMark.size(), kNumberFieldLength) : std::string_view{};
     w.kind = LineKind::Message;
     w.k = messages_++;
     if (w.message.hasNumberMark) {
@@ -58,6 +73,8 @@ bool WalkSource(const std::string& path, const WalkVisitor& visit, std::size_t l
         throw IoError::FromNative(err);
     DeclarationWalk walk;
     while (!walk.Ended() && !reader.AtEnd()) {
+        // Line by line the marks are searched: the C library's search is
+        // faster there than the probes, which pay off only in bulk.
         if (!visit(walk.Feed(reader.ReadLine())))
             break;
     }

@@ -40,6 +40,8 @@ class DeclarationWalk {
 public:
     // The next line as TextReader gives it. Feed no more once Ended().
     const WalkLine& Feed(std::string_view line);
+    // The same with the reader's hits of kMarkProbes in the line.
+    const WalkLine& Feed(std::string_view line, const ProbeHits& hits);
 
     // Back to the start of a new source.
     void Reset();

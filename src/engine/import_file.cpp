@@ -99,7 +99,7 @@ MessageListInfo ReadMessages(const std::string& path, const MessageSink& sink, c
         return ReadImportFile(path, sink);
     if (KindOfPortalFile(path) != PortalFileKind::None)
         return ReadPortalList(path, portal, sink);
-    return ReadMessageList(path, sink);
+    return ReadMessageList(path, sink, kListLineLimit);
 }
 
 std::string NoMessageReason(const std::string& path)

@@ -27,7 +27,8 @@ MessageListInfo ReadImportFile(const std::string& path, const MessageSink& sink)
 MessageListInfo ReadImportFile(const std::string& path, const MessageSink& sink, std::size_t lineLimit);
 
 // An import file, a portal block (portal_file.h, read as `portal` says) or
-// an AWL source, told apart by content.
+// an AWL source, told apart by content; a source's line over
+// kListLineLimit is refused (LineTooLongError).
 MessageListInfo ReadMessages(const std::string& path, const MessageSink& sink, const PortalReading& portal = {});
 
 // Why `path` gives no message, for a file that gave none (German, UTF-8):

@@ -1,14 +1,15 @@
 #include "engine/message_diff.h"
 
 #include <algorithm>
-#include <iterator>
-#include <map>
+#include <cstring>
 #include <optional>
+#include <queue>
 #include <stdexcept>
 
 #include "base/file_names.h"
 #include "base/io_error.h"
 #include "base/numbers.h"
+#include "base/scratch_file.h"
 #include "engine/import_file.h"
 
 namespace velmar {
@@ -16,6 +17,13 @@ namespace velmar {
 namespace {
 
 using Kind = MessageChange::Kind;
+
+constexpr int kOld = 0;
+constexpr int kNew = 1;
+// Runs merged at once; more runs are first merged into fewer.
+constexpr std::size_t kFanIn = 16;
+// Bytes read from a run at once while merging.
+constexpr std::size_t kRunBuffer = 64 * 1024;
 
 // Numbers of digits alone by value, first; any other field by its bytes.
 struct NumberKey {
@@ -39,6 +47,203 @@ NumberKey KeyOf(std::string_view field)
     return key;
 }
 
+// One message of one list in one language: language 0 is the text, 1...
+// the translations asked for. Sorted by language, number, list and order
+// of reading, so that a merge gives each language's numbers in order and
+// each number's occurrences as the lists hold them.
+struct Record {
+    std::uint32_t language = 0;
+    NumberKey key;
+    std::uint8_t list = 0;
+    std::int64_t seq = 0;
+    std::int64_t line = 0;
+    std::string number;
+    std::string text;
+
+    bool operator<(const Record& o) const
+    {
+        if (language != o.language)
+            return language < o.language;
+        if (const auto c = key <=> o.key; c != 0)
+            return c < 0;
+        if (list != o.list)
+            return list < o.list;
+        return seq < o.seq;
+    }
+    std::size_t Bytes() const noexcept { return sizeof(Record) + key.field.size() + number.size() + text.size(); }
+};
+
+template <typename T>
+void Put(std::string& out, T value)
+{
+    char bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    out.append(bytes, sizeof(T));
+}
+
+void PutText(std::string& out, const std::string& text)
+{
+    Put<std::uint32_t>(out, static_cast<std::uint32_t>(text.size()));
+    out += text;
+}
+
+template <typename T>
+T Get(const char*& p)
+{
+    T value;
+    std::memcpy(&value, p, sizeof(T));
+    p += sizeof(T);
+    return value;
+}
+
+std::string GetText(const char*& p)
+{
+    const auto size = Get<std::uint32_t>(p);
+    std::string text(p, size);
+    p += size;
+    return text;
+}
+
+// A record as its length and its fields.
+void Encode(const Record& r, std::string& out)
+{
+    out.clear();
+    Put<std::uint32_t>(out, 0);
+    Put(out, r.language);
+    Put<std::uint8_t>(out, r.key.text ? 1 : 0);
+    Put(out, r.key.value);
+    PutText(out, r.key.field);
+    Put(out, r.list);
+    Put(out, r.seq);
+    Put(out, r.line);
+    PutText(out, r.number);
+    PutText(out, r.text);
+    const auto size = static_cast<std::uint32_t>(out.size());
+    std::memcpy(out.data(), &size, sizeof size);
+}
+
+void Decode(const char* p, Record& r)
+{
+    p += sizeof(std::uint32_t);
+    r.language = Get<std::uint32_t>(p);
+    r.key.text = Get<std::uint8_t>(p) != 0;
+    r.key.value = Get<std::int64_t>(p);
+    r.key.field = GetText(p);
+    r.list = Get<std::uint8_t>(p);
+    r.seq = Get<std::int64_t>(p);
+    r.line = Get<std::int64_t>(p);
+    r.number = GetText(p);
+    r.text = GetText(p);
+}
+
+// A sorted run: where it stands in its scratch file, or, when everything
+// fitted in memory, the records themselves.
+struct Run {
+    ScratchFile* file = nullptr;
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;
+    const std::vector<Record>* held = nullptr;
+};
+
+// Reads a run record by record through a buffer of its own.
+class RunReader {
+public:
+    explicit RunReader(const Run& run) : run_(run), at_(run.begin) {}
+
+    // False at the run's end.
+    bool Next(Record& r)
+    {
+        if (run_.held) {
+            if (next_ == run_.held->size())
+                return false;
+            r = (*run_.held)[next_++];
+            return true;
+        }
+        if (!Ensure(sizeof(std::uint32_t)))
+            return false;
+        std::uint32_t size = 0;
+        std::memcpy(&size, buf_.data() + pos_, sizeof size);
+        if (!Ensure(size))
+            throw IoError::FromNative(platform::ErrorOf(platform::Condition::IoFailure));
+        Decode(buf_.data() + pos_, r);
+        pos_ += size;
+        return true;
+    }
+
+private:
+    // At least `size` bytes from pos_ on in the buffer; false when the run
+    // has fewer left.
+    bool Ensure(std::size_t size)
+    {
+        if (buf_.size() - pos_ >= size)
+            return true;
+        buf_.erase(0, pos_);
+        pos_ = 0;
+        const std::size_t have = buf_.size();
+        const std::uint64_t left = run_.end - at_;
+        if (have + left < size)
+            return false;
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(left, std::max(size - have, kRunBuffer)));
+        buf_.resize(have + want);
+        const std::size_t got = run_.file->ReadAt(at_, buf_.data() + have, want);
+        buf_.resize(have + got);
+        at_ += got;
+        return got == want;
+    }
+
+    Run run_;
+    std::uint64_t at_;
+    std::string buf_;
+    std::size_t pos_ = 0;
+    std::size_t next_ = 0;  // in held records
+};
+
+// Hands out the records of several runs in order.
+class Merge {
+public:
+    explicit Merge(const std::vector<Run>& runs)
+    {
+        readers_.reserve(runs.size());
+        heads_.resize(runs.size());
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            readers_.emplace_back(runs[i]);
+            if (readers_[i].Next(heads_[i]))
+                queue_.push(i);
+        }
+    }
+
+    const Record* Peek() const { return queue_.empty() ? nullptr : &heads_[queue_.top()]; }
+
+    // Moves the smallest record into `r`; false when none is left.
+    bool Next(Record& r)
+    {
+        if (queue_.empty())
+            return false;
+        const std::size_t i = queue_.top();
+        queue_.pop();
+        r = std::move(heads_[i]);
+        if (readers_[i].Next(heads_[i]))
+            queue_.push(i);
+        return true;
+    }
+
+private:
+    struct Later {
+        const std::vector<Record>* heads;
+        bool operator()(std::size_t a, std::size_t b) const { return (*heads)[b] < (*heads)[a]; }
+    };
+
+    std::vector<RunReader> readers_;
+    std::vector<Record> heads_;
+    std::priority_queue<std::size_t, std::vector<std::size_t>, Later> queue_{Later{&heads_}};
+};
+
+// A failure of the scratch files while a list is read.
+class ScratchError : public IoError {
+public:
+    explicit ScratchError(const IoError& e) : IoError(e) {}
+};
+
 struct Occurrence {
     std::string number;
     std::string text;
@@ -53,60 +258,41 @@ struct Side {
     std::int64_t sameRepeats = 0;
 };
 
-using Window = std::map<NumberKey, Side[2]>;
+// Groups a merge's records of one language by number.
+class Numbers {
+public:
+    Numbers(Merge& merge, std::uint32_t language) : merge_(merge), language_(language) {}
 
-constexpr int kOld = 0;
-constexpr int kNew = 1;
-
-struct Pass {
-    Window numbers;
-    std::optional<NumberKey> end;  // the first number left for a later pass
-};
-
-// Adds the messages of one list whose numbers lie from `from` on to the
-// pass, keeping at most `window` numbers: the highest goes when one more
-// comes, and with it every number above.
-void Read(const DiffList& source, int list, const std::optional<NumberKey>& from, std::size_t window, Pass& pass)
-{
-    const std::string& path = source.path;
-    MessageListInfo info;
-    try {
-        info = source.read([&](const ListedMessage& m) {
-            NumberKey key = KeyOf(m.number);
-            if ((from && key < *from) || (pass.end && !(key < *pass.end)))
-                return;
-            auto at = pass.numbers.try_emplace(std::move(key)).first;
-            if (pass.numbers.size() > window) {
-                const auto last = std::prev(pass.numbers.end());
-                const bool self = last == at;
-                pass.end = std::move(last->first);
-                pass.numbers.erase(last);
-                if (self)
-                    return;
-            }
-            Side& side = at->second[list];
+    // The next number's sides; false when the language has no more.
+    bool Next(Side (&sides)[2])
+    {
+        const Record* head = merge_.Peek();
+        while (head && head->language < language_) {
+            merge_.Next(scratch_);
+            head = merge_.Peek();
+        }
+        if (!head || head->language != language_)
+            return false;
+        sides[kOld] = Side();
+        sides[kNew] = Side();
+        const NumberKey key = head->key;
+        while ((head = merge_.Peek()) && head->language == language_ && head->key == key) {
+            merge_.Next(scratch_);
+            Side& side = sides[scratch_.list];
             if (!side.first)
-                side.first = Occurrence{std::string(m.number), std::string(m.text), m.line};
-            else if (side.first->text == m.text)
+                side.first = Occurrence{std::move(scratch_.number), std::move(scratch_.text), scratch_.line};
+            else if (side.first->text == scratch_.text)
                 ++side.sameRepeats;
             else if (!side.other)
-                side.other = Occurrence{std::string(m.number), std::string(m.text), m.line};
-        });
-    } catch (const ImportFormatError& e) {
-        throw ImportFormatError(path + ": " + e.what());
-    } catch (const IoError& e) {
-        throw IoError(e.Code(), path + ": " + e.what());
+                side.other = Occurrence{std::move(scratch_.number), std::move(scratch_.text), scratch_.line};
+        }
+        return true;
     }
-    if (!info.exists)
-        throw std::runtime_error(MissingFileReason("Datei", path));
-}
 
-struct Tally {
-    DiffSummary summary;
-    std::int64_t sameRepeats[2] = {};
-    bool onePass = true;
-
-    std::int64_t Rest() const noexcept { return summary.added + summary.removed + summary.changed; }
+private:
+    Merge& merge_;
+    std::uint32_t language_;
+    Record scratch_;
 };
 
 MessageChange Change(Kind kind, const std::string& number, const std::string& oldText, const std::string& newText)
@@ -119,97 +305,243 @@ MessageChange Change(Kind kind, const std::string& number, const std::string& ol
     return change;
 }
 
-void Hand(unsigned kinds, const ChangeSink& sink, MessageChange&& change)
+// The change of a number's two sides other than a repeat; nothing when
+// both are equal.
+std::optional<MessageChange> ChangeOf(const Side (&sides)[2])
 {
-    if (kinds & KindBit(change.kind))
-        sink(change);
-}
-
-// One pass's changes, counted and those of `kinds` handed out: repeats
-// first, then the rest in number order.
-void Compare(const Window& numbers, const std::string (&paths)[2], unsigned kinds, const ChangeSink& sink,
-             Tally& tally)
-{
-    DiffSummary& s = tally.summary;
-    for (const auto& [key, sides] : numbers) {
-        for (int list : {kOld, kNew}) {
-            const Side& side = sides[list];
-            tally.sameRepeats[list] += side.sameRepeats;
-            if (!side.other)
-                continue;
-            ++s.repeated;
-            Hand(kinds, sink,
-                 {Kind::Repeated, side.other->number, side.first->text, side.other->text, paths[list],
-                  side.first->line, side.other->line});
-        }
-    }
-    for (const auto& [key, sides] : numbers) {
-        const auto& o = sides[kOld].first;
-        const auto& n = sides[kNew].first;
-        if (!n) {
-            ++s.removed;
-            Hand(kinds, sink, Change(Kind::Removed, o->number, o->text, {}));
-        } else if (!o) {
-            ++s.added;
-            Hand(kinds, sink, Change(Kind::Added, n->number, {}, n->text));
-        } else if (o->text != n->text) {
-            ++s.changed;
-            Hand(kinds, sink, Change(Kind::Changed, n->number, o->text, n->text));
-        } else {
-            ++s.unchanged;
-        }
-    }
-}
-
-// Passes over both lists until every number was held once. `kinds` go out;
-// `onePassKinds` instead when the first pass holds every number.
-Tally Sweep(const DiffList (&lists)[2], const std::string (&paths)[2], std::size_t window, unsigned kinds, unsigned onePassKinds,
-            const ChangeSink& sink)
-{
-    Tally tally;
-    std::optional<NumberKey> from;
-    for (bool first = true;; first = false) {
-        Pass pass;
-        Read(lists[kOld], kOld, from, window, pass);
-        Read(lists[kNew], kNew, from, window, pass);
-        if (pass.end)
-            tally.onePass = false;
-        Compare(pass.numbers, paths, first && !pass.end ? onePassKinds : kinds, sink, tally);
-        if (!pass.end)
-            return tally;
-        from = std::move(pass.end);
-    }
+    const auto& o = sides[kOld].first;
+    const auto& n = sides[kNew].first;
+    if (!n)
+        return Change(Kind::Removed, o->number, o->text, {});
+    if (!o)
+        return Change(Kind::Added, n->number, {}, n->text);
+    if (o->text != n->text)
+        return Change(Kind::Changed, n->number, o->text, n->text);
+    return std::nullopt;
 }
 
 }  // namespace
 
+// The sorted runs of both lists, in one scratch file; merged down to at
+// most kFanIn runs.
+struct MessageDiff::Runs {
+    ScratchFile files[2];
+    int current = 0;
+    std::vector<Run> runs;
+    std::vector<Record> held;
+    std::size_t heldBytes = 0;
+    std::size_t window = kDiffWindow;
+    std::string encoded;
+
+    void Add(Record&& r)
+    {
+        heldBytes += r.Bytes();
+        held.push_back(std::move(r));
+        if (held.size() >= window || heldBytes >= kDiffBytes)
+            Spill();
+    }
+
+    void Spill()
+    {
+        if (held.empty())
+            return;
+        std::sort(held.begin(), held.end());
+        ScratchFile& file = files[current];
+        Run run{&file, file.Size(), 0};
+        for (const Record& r : held) {
+            Encode(r, encoded);
+            file.Append(encoded);
+        }
+        run.end = file.Size();
+        runs.push_back(run);
+        held.clear();
+        heldBytes = 0;
+    }
+
+    // Merges groups of runs into the other file until kFanIn are left.
+    void Reduce()
+    {
+        while (runs.size() > kFanIn) {
+            const int next = 1 - current;
+            files[next].Clear();
+            std::vector<Run> merged;
+            for (std::size_t i = 0; i < runs.size(); i += kFanIn) {
+                const std::vector<Run> group(runs.begin() + static_cast<std::ptrdiff_t>(i),
+                                             runs.begin() + static_cast<std::ptrdiff_t>(std::min(runs.size(), i + kFanIn)));
+                Merge merge(group);
+                Run run{&files[next], files[next].Size(), 0};
+                Record r;
+                while (merge.Next(r)) {
+                    Encode(r, encoded);
+                    files[next].Append(encoded);
+                }
+                run.end = files[next].Size();
+                merged.push_back(run);
+            }
+            runs = std::move(merged);
+            current = next;
+        }
+    }
+};
+
+MessageDiff::MessageDiff(const DiffList& older, const DiffList& newer, const std::vector<std::string>& languages,
+                         std::size_t window)
+    : runs_(std::make_unique<Runs>()), languages_(languages), paths_{older.path, newer.path}
+{
+    runs_->window = std::max<std::size_t>(window, 1);
+    std::int64_t seq = 0;
+    const DiffList* lists[2] = {&older, &newer};
+    for (int list : {kOld, kNew}) {
+        const DiffList& source = *lists[list];
+        const auto addRecords = [&](const ListedMessage& m, const MessageTranslations* translations) {
+            Record r;
+            r.key = KeyOf(m.number);
+            r.list = static_cast<std::uint8_t>(list);
+            r.seq = seq++;
+            r.line = m.line;
+            r.number = m.number;
+            for (std::size_t l = 0; l < languages_.size(); ++l) {
+                // Every message in every language, an empty text where it
+                // has none: the first of a number is the one compared.
+                Record t;
+                t.language = static_cast<std::uint32_t>(l + 1);
+                t.key = r.key;
+                t.list = r.list;
+                t.seq = r.seq;
+                t.number = r.number;
+                if (translations) {
+                    const auto it = std::find_if(translations->begin(), translations->end(),
+                                                 [&](const auto& p) { return p.first == languages_[l]; });
+                    if (it != translations->end())
+                        t.text = it->second;
+                }
+                runs_->Add(std::move(t));
+            }
+            r.text = m.text;
+            runs_->Add(std::move(r));
+        };
+        const auto add = [&](const ListedMessage& m, const MessageTranslations* translations) {
+            try {
+                addRecords(m, translations);
+            } catch (const IoError& e) {
+                throw ScratchError(e);
+            }
+        };
+        MessageListInfo info;
+        try {
+            if (!languages_.empty() && source.readTranslated)
+                info = source.readTranslated(
+                    [&](const ListedMessage& m, const MessageTranslations& t) { add(m, &t); });
+            else
+                info = source.read([&](const ListedMessage& m) { add(m, nullptr); });
+        } catch (const ScratchError& e) {
+            throw IoError(e);  // names the scratch file, not the list
+        } catch (const ImportFormatError& e) {
+            throw ImportFormatError(source.path + ": " + e.what());
+        } catch (const IoError& e) {
+            throw IoError(e.Code(), source.path + ": " + e.what());
+        }
+        if (!info.exists)
+            throw std::runtime_error(MissingFileReason("Datei", source.path));
+    }
+    if (runs_->runs.empty()) {
+        // All in memory: no scratch file at all.
+        std::sort(runs_->held.begin(), runs_->held.end());
+        runs_->runs.push_back(Run{nullptr, 0, 0, &runs_->held});
+    } else {
+        runs_->Spill();
+        runs_->held.shrink_to_fit();
+        runs_->Reduce();
+    }
+
+    // The counts and notes: one merge over the texts.
+    Merge merge(runs_->runs);
+    Numbers numbers(merge, 0);
+    Side sides[2];
+    std::int64_t sameRepeats[2] = {};
+    DiffSummary& s = summary_;
+    while (numbers.Next(sides)) {
+        for (int list : {kOld, kNew}) {
+            sameRepeats[list] += sides[list].sameRepeats;
+            if (sides[list].other)
+                ++s.repeated;
+        }
+        const auto change = ChangeOf(sides);
+        if (!change)
+            ++s.unchanged;
+        else if (change->kind == Kind::Removed)
+            ++s.removed;
+        else if (change->kind == Kind::Added)
+            ++s.added;
+        else
+            ++s.changed;
+    }
+    for (int list : {kOld, kNew}) {
+        const std::int64_t same = sameRepeats[list];
+        if (same > 0) {
+            s.notes.push_back(paths_[list] + ": " + IntToStr(same) +
+                              (same == 1 ? " Meldung wiederholt" : " Meldungen wiederholen") +
+                              " eine Nummer mit gleichem Text; verglichen wird jeweils die erste");
+        }
+    }
+}
+
+MessageDiff::~MessageDiff() = default;
+
+void MessageDiff::Changes(unsigned kinds, const ChangeSink& sink)
+{
+    Side sides[2];
+    if (kinds & KindBit(Kind::Repeated) && summary_.repeated > 0) {
+        Merge merge(runs_->runs);
+        Numbers numbers(merge, 0);
+        while (numbers.Next(sides)) {
+            for (int list : {kOld, kNew}) {
+                const Side& side = sides[list];
+                if (side.other) {
+                    sink({Kind::Repeated, side.other->number, side.first->text, side.other->text, paths_[list],
+                          side.first->line, side.other->line});
+                }
+            }
+        }
+    }
+    const unsigned rest = kinds & ~KindBit(Kind::Repeated);
+    if (rest == 0 || summary_.added + summary_.removed + summary_.changed == 0)
+        return;
+    Merge merge(runs_->runs);
+    Numbers numbers(merge, 0);
+    while (numbers.Next(sides)) {
+        if (const auto change = ChangeOf(sides); change && (rest & KindBit(change->kind)))
+            sink(*change);
+    }
+}
+
+std::int64_t MessageDiff::Translations(const TranslationSink& sink)
+{
+    std::int64_t changed = 0;
+    if (languages_.empty())
+        return changed;
+    // One merge: the languages follow each other in it.
+    Merge merge(runs_->runs);
+    Side sides[2];
+    for (std::size_t l = 0; l < languages_.size(); ++l) {
+        Numbers numbers(merge, static_cast<std::uint32_t>(l + 1));
+        while (numbers.Next(sides)) {
+            const auto change = ChangeOf(sides);
+            if (change && change->kind == Kind::Changed) {
+                ++changed;
+                sink(languages_[l], *change);
+            }
+        }
+    }
+    return changed;
+}
+
 DiffSummary DiffMessages(const DiffList& older, const DiffList& newer, const ChangeSink& sink, unsigned kinds,
                          std::size_t window)
 {
-    const DiffList lists[2] = {older, newer};
-    const std::string paths[2] = {older.path, newer.path};
-    window = std::max<std::size_t>(window, 1);
-    const unsigned repeats = kinds & KindBit(Kind::Repeated);
-    const unsigned rest = kinds & ~KindBit(Kind::Repeated);
-    // Repeats come before the rest: over several passes that takes a second
-    // sweep, and only when there is a rest to hand out.
-    Tally tally;
-    if (repeats && rest) {
-        tally = Sweep(lists, paths, window, repeats, kinds, sink);
-        if (!tally.onePass && tally.Rest() > 0)
-            Sweep(lists, paths, window, rest, rest, sink);
-    } else {
-        tally = Sweep(lists, paths, window, kinds, kinds, sink);
-    }
-    for (int list : {kOld, kNew}) {
-        const std::int64_t same = tally.sameRepeats[list];
-        if (same > 0) {
-            tally.summary.notes.push_back(paths[list] + ": " + IntToStr(same) +
-                                          (same == 1 ? " Meldung wiederholt" : " Meldungen wiederholen") +
-                                          " eine Nummer mit gleichem Text; verglichen wird jeweils die erste");
-        }
-    }
-    return tally.summary;
+    MessageDiff diff(older, newer, {}, window);
+    diff.Changes(kinds, sink);
+    return diff.Summary();
 }
 
 }  // namespace velmar

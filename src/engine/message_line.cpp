@@ -8,7 +8,6 @@ namespace velmar {
 
 namespace {
 
-constexpr std::size_t kNumberFieldLength = 4;
 // MessageNumber(k) stays inside 32 bits below this index.
 constexpr std::int64_t kNumberRangeEnd = std::int64_t{INT32_MAX} - 15;
 
@@ -27,6 +26,34 @@ bool ParseMessageLine(std::string_view line, MessageLine& out) noexcept
     out.number = out.hasNumberMark ? line.substr(mark + kNumberMark.size(), kNumberFieldLength)
                                    : std::string_view{};
     return true;
+}
+
+void MarkSearch::Look(std::string_view bytes, std::uint64_t offset, std::size_t startsBefore)
+{
+    const auto at = [&](std::string_view mark) {
+        const std::size_t p = bytes.find(mark);
+        return p != std::string_view::npos && p < startsBefore ? offset + p : kNone;
+    };
+    structMark = structMark || at(kStructMark) != kNone;
+    endStructMark = endStructMark || at(kEndStructMark) != kNone;
+    if (comment == kNone)
+        comment = at(kCommentMark);
+    if (number == kNone)
+        number = at(kNumberMark);
+}
+
+void MarkSearch::Feed(std::string_view piece, std::uint64_t offset)
+{
+    // The longest mark less one byte on either side of the seam.
+    constexpr std::size_t kSeam = kEndStructMark.size() - 1;
+    if (!carry_.empty()) {
+        const std::string seam = carry_ + std::string(piece.substr(0, kSeam));
+        Look(seam, offset - carry_.size(), carry_.size());
+    }
+    Look(piece, offset, piece.size());
+    carry_ += piece.substr(piece.size() > kSeam ? piece.size() - kSeam : 0);
+    if (carry_.size() > kSeam)
+        carry_.erase(0, carry_.size() - kSeam);
 }
 
 std::string NumberField(const MessageLine& line, std::int64_t k)

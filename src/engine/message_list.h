@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace velmar {
@@ -27,6 +28,10 @@ struct ListedMessage {
 };
 
 using MessageSink = std::function<void(const ListedMessage&)>;
+
+// A message's texts in further languages: (culture code, text).
+using MessageTranslations = std::vector<std::pair<std::string, std::string>>;
+using TranslatedMessageSink = std::function<void(const ListedMessage&, const MessageTranslations&)>;
 
 // The longest line that diff and generate --texts read from a source or an
 // import file, so that a line cannot take their memory; the conversion reads

@@ -6,6 +6,7 @@
 #include "base/file_names.h"
 #include "base/io_error.h"
 #include "base/numbers.h"
+#include "base/text_reader.h"
 #include "base/text_writer.h"
 #include "engine/import_file.h"
 #include "export/output_file.h"
@@ -90,6 +91,8 @@ std::vector<MessageListInfo> Fill(MessageTable& table, const std::vector<std::st
             throw ExportError(source + ": " + e.what());
         } catch (const PortalSourceError& e) {
             throw ExportError(std::string(e.what()) + "; nichts geschrieben");
+        } catch (const LineTooLongError& e) {
+            throw ExportError(source + ": " + e.what());
         }
         for (const std::string& line : info.notes)
             (note ? note : quiet)(source + ": " + line);

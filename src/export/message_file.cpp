@@ -95,9 +95,9 @@ void RefuseEmptyFile(const std::string& path)
 
 namespace {
 
-// A table's messages, row by row; with `language`, its translation as the
-// text (empty where the row has none).
-MessageListInfo FromTable(const std::string& path, const std::string& language, const MessageSink& sink,
+// A table's messages, row by row, with their translations; with
+// `language`, its translation as the text (empty where the row has none).
+MessageListInfo FromTable(const std::string& path, const std::string& language, const TranslatedMessageSink& sink,
                           const TableReading& reading)
 {
     std::string number;
@@ -116,23 +116,34 @@ MessageListInfo FromTable(const std::string& path, const std::string& language, 
                                          [&](const auto& t) { return t.first == language; });
             message.text = it == row.translations.end() ? std::string_view() : std::string_view(it->second);
         }
-        sink(message);
+        sink(message, row.translations);
     }, reading.choice);
     return info;
 }
 
-}  // namespace
+MessageListInfo FromTable(const std::string& path, const std::string& language, const MessageSink& sink,
+                          const TableReading& reading)
+{
+    return FromTable(path, language, [&sink](const ListedMessage& m, const MessageTranslations&) { sink(m); },
+                     reading);
+}
 
-MessageListInfo ReadMessageFile(const std::string& path, const MessageSink& sink, const TableReading& reading)
+MessageListInfo ReadAny(const std::string& path, const TranslatedMessageSink& sink, const TableReading& reading)
 {
     if (!FileExists(path))
         return {};
     switch (KindOfMessageFile(path)) {
     case MessageFileKind::Source:
         if (KindOfPortalFile(path) != PortalFileKind::None)
-            return ReadPortalList(path, reading.portal, sink);
+            return ReadPortalList(path, reading.portal, [&sink](const ListedMessage& m) {
+                MessageTranslations further;
+                if (m.translations)
+                    further.assign(m.translations->begin(), m.translations->end());
+                sink(m, further);
+            });
         try {
-            return ReadMessageList(path, InUtf8(sink), kListLineLimit);
+            static const MessageTranslations kNone;
+            return ReadMessageList(path, InUtf8([&sink](const ListedMessage& m) { sink(m, kNone); }), kListLineLimit);
         } catch (const LineTooLongError& e) {
             RefuseLongLine(path, e);
         }
@@ -142,6 +153,18 @@ MessageListInfo ReadMessageFile(const std::string& path, const MessageSink& sink
         break;
     }
     return FromTable(path, {}, sink, reading);
+}
+
+}  // namespace
+
+MessageListInfo ReadMessageFile(const std::string& path, const TranslatedMessageSink& sink, const TableReading& reading)
+{
+    return ReadAny(path, sink, reading);
+}
+
+MessageListInfo ReadMessageFile(const std::string& path, const MessageSink& sink, const TableReading& reading)
+{
+    return ReadAny(path, [&sink](const ListedMessage& m, const MessageTranslations&) { sink(m); }, reading);
 }
 
 std::vector<std::string> LanguagesOfMessageFile(const std::string& path, const TableReading& reading)

@@ -50,6 +50,9 @@ struct TableReading {
 // file is refused (ExportError): it is no list, not an empty one.
 // A portal block is read as `reading.portal` says (its texts already UTF-8).
 MessageListInfo ReadMessageFile(const std::string& path, const MessageSink& sink, const TableReading& reading = {});
+// The same with each message's further languages (none in a classic source).
+MessageListInfo ReadMessageFile(const std::string& path, const TranslatedMessageSink& sink,
+                                const TableReading& reading = {});
 
 // The further languages of a table ("Text [xx-XX]", an alarm workbook's
 // other "Alarm text [xx-XX]"), in column order; none for a source, an

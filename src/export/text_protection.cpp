@@ -1,6 +1,7 @@
 #include "export/text_protection.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <string>
 
@@ -25,6 +26,22 @@ constexpr std::string_view kValueWords[] = {
     "am", "pm", "a", "p", "e", "eur", "usd", "gbp", "chf", "dm", "sfr",
     "true", "false", "wahr", "falsch",
 };
+
+// The same in byte order, for a binary search: every text's first word is
+// looked up.
+const auto kSortedValueWords = [] {
+    std::array<std::string_view, std::size(kValueWords)> sorted;
+    std::copy(std::begin(kValueWords), std::end(kValueWords), sorted.begin());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}();
+
+constexpr std::size_t kLongestValueWord = [] {
+    std::size_t longest = 0;
+    for (const std::string_view word : kValueWords)
+        longest = std::max(longest, word.size());
+    return longest;
+}();
 
 bool IsTruthWord(std::string_view word) noexcept
 {
@@ -71,15 +88,19 @@ bool LooksLikeValue(std::string_view text) noexcept
 {
     bool digit = false;
     bool otherThanWord = false;
-    std::string word;
+    // The word so far, lower case in UTF-8, and room for one letter more
+    // than the longest value word.
+    char word[kLongestValueWord + 2];
+    std::size_t length = 0;
     std::size_t words = 0;
     auto endWord = [&]() {
-        if (word.empty())
+        if (length == 0)
             return true;
-        const bool known = std::find(std::begin(kValueWords), std::end(kValueWords), word) != std::end(kValueWords);
+        const std::string_view w(word, length);
+        const bool known = std::binary_search(kSortedValueWords.begin(), kSortedValueWords.end(), w);
         ++words;
-        otherThanWord = otherThanWord || !IsTruthWord(word);
-        word.clear();
+        otherThanWord = otherThanWord || !IsTruthWord(w);
+        length = 0;
         return known;
     };
     for (std::size_t pos = 0; pos < text.size();) {
@@ -87,9 +108,15 @@ bool LooksLikeValue(std::string_view text) noexcept
         const char32_t c = ch.valid ? ch.codePoint : FromCp1252(static_cast<unsigned char>(text[pos]));
         pos += ch.valid ? ch.length : 1;
         if (IsLetter(c)) {
-            if (word.size() > 12)
+            if (length >= kLongestValueWord)
                 return false;  // longer than any of the words
-            AppendUtf8(word, Lower(c));
+            const char32_t l = Lower(c);
+            if (l < 0x80) {
+                word[length++] = static_cast<char>(l);
+            } else {  // up to U+024F: two bytes
+                word[length++] = static_cast<char>(0xC0 | (l >> 6));
+                word[length++] = static_cast<char>(0x80 | (l & 0x3F));
+            }
             continue;
         }
         if (!endWord())

@@ -329,9 +329,9 @@ TEST_F(DiffCommandTest, WhatIsNoMessageListIsRefused)
                                             "Tabelle\n");
 }
 
-// A table goes through the passes as a source does, row by row: however
-// small the window, the changes are those of one window over everything.
-TEST_F(DiffCommandTest, TablesGoThroughPasses)
+// A table is read once, row by row, as a source is: however small the
+// window, the changes are those of one window over everything.
+TEST_F(DiffCommandTest, TablesAreReadOnceWhateverTheWindow)
 {
     std::string older = "Nummer;Text\r\n";
     std::string newer = "Text,Nr\r\n";
@@ -360,10 +360,8 @@ TEST_F(DiffCommandTest, TablesGoThroughPasses)
             [&](const MessageChange& c) { changes.push_back(c.number + " " + c.oldText + " " + c.newText); },
             kAllChanges, window);
         EXPECT_EQ(IntToStr(s.added) + " " + IntToStr(s.removed) + " " + IntToStr(s.changed), "12 4 2");
-        // 39 numbers; repeats and the rest in sweeps of their own.
-        const int passes = window == kDiffWindow ? 1 : 2 * ((39 + static_cast<int>(window) - 1) / static_cast<int>(window));
-        EXPECT_EQ(oldReads, passes);
-        EXPECT_EQ(newReads, passes);
+        EXPECT_EQ(oldReads, 1);
+        EXPECT_EQ(newReads, 1);
         if (whole.empty())
             whole = changes;
         EXPECT_EQ(changes, whole);

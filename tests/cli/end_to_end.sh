@@ -162,17 +162,19 @@ streams)
     fi
     ;;
 limits)
-    # Memory runs out on an endless line: a German text, no exception name.
+    # An endless line: convert streams it in pieces and keeps reading within
+    # the memory limit until stopped; check refuses it with its line.
     # (A sanitizer build cannot start under such a limit; the braces keep the
     # shell's report of its abort quiet.)
     if { (ulimit -v 400000 && "$cli" --version) >/dev/null 2>&1; } 2>/dev/null; then
-        for command in convert check; do
-            (ulimit -v 400000 && exec "$cli" "$command" /dev/zero) >/dev/null 2>"$tmp/err"
-            got=$?
-            [ $got -eq 1 ] || fail "$command /dev/zero under ulimit -v: exit $got"
-            [ "$(cat "$tmp/err")" = "Zu wenig Arbeitsspeicher: eine Zeile der Quelle ist zu lang oder endet nie." ] ||
-                fail "$command /dev/zero under ulimit -v: '$(cat "$tmp/err")'"
-        done
+        (ulimit -v 400000 && exec timeout 2 "$cli" convert /dev/zero -o "$tmp/zero.txt") >/dev/null 2>"$tmp/err"
+        got=$?
+        [ $got -eq 124 ] || fail "convert /dev/zero under ulimit -v: exit $got, '$(cat "$tmp/err")'"
+        (ulimit -v 400000 && exec "$cli" check /dev/zero) >/dev/null 2>"$tmp/err"
+        got=$?
+        [ $got -eq 1 ] || fail "check /dev/zero under ulimit -v: exit $got"
+        [ "$(cat "$tmp/err")" = "/dev/zero: Zeile 1: Zeile länger als 1 MiB" ] ||
+            fail "check /dev/zero under ulimit -v: '$(cat "$tmp/err")'"
     else
         echo "ulimit -v not usable here (sanitizer build?): memory limit not tried"
     fi

@@ -68,6 +68,29 @@ TEST_F(ExportCommandTest, TheSourceLanguageIsTextNotAFurtherColumn)
     }
 }
 
+// A source line over 1 MiB is not held: export and check refuse it with
+// its line and write nothing, while convert writes it whole.
+TEST_F(ExportCommandTest, SourceLineOverTheBoundIsRefusedNotHeld)
+{
+    const std::string text((1 << 20) + 10, 'x');
+    const std::string source = Path("lang.awl");
+    WriteBytes(source, "DATA_BLOCK DB13\r\n  STRUCT\r\n   Stoer_0009 : BOOL ; //" + text + "\r\n  END_STRUCT ;\r\n");
+    const std::string refusal = source + ": Zeile 3: Zeile länger als 1 MiB\n";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"export", source}, {"export", "--format", "json", source, "-o", Path("l.json")},
+          {"check", source}, {"check", "--format=json", source}}) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        const Result r = Run(args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, refusal);
+    }
+    EXPECT_FALSE(std::filesystem::exists(Path("lang.csv")));
+    EXPECT_FALSE(std::filesystem::exists(Path("l.json")));
+    const Result converted = Run({"convert", source, "-o", Path("lang.txt")});
+    EXPECT_EQ(converted.code, 0) << converted.err;
+    EXPECT_EQ(ReadBytes(Path("lang.txt")), ":N: 0009\r\n:T: \"" + text + "\"\r\n");
+}
+
 // The mark in front of what a spreadsheet would turn into a formula,
 // number, date, time or truth value; plain texts stay as they are.
 TEST_F(ExportCommandTest, CsvMarksWhatASpreadsheetWouldChange)

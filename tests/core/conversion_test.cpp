@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +12,8 @@
 #include <unistd.h>
 
 #include "base/io_error.h"
+#include "engine/declaration_walk.h"
+#include "heap_in_use.h"
 #include "generator/fault_db.h"
 #include "temp_dir.h"
 
@@ -516,6 +519,156 @@ TEST_F(ConversionTest, FifoSourceWaitsForItsWriter)
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(total, 2);
     EXPECT_EQ(ReadBytes(op_), Records({{"0009", "aus der Pipe"}, {"0010", "zwei"}}));
+}
+
+// The import file by the declaration walk's rules, which the checker and
+// the message list share: what the conversion must write. The walk as the
+// lists use it (with the reader's hits) and searching each line for the
+// marks give the same.
+std::string ByTheWalk(const std::string& awl)
+{
+    const auto record = [](std::string& out, const WalkLine& w) {
+        if (w.kind == LineKind::Message)
+            out += ":N: " + std::string(w.number) + "\r\n:T: \"" + std::string(w.text) + "\"\r\n";
+    };
+    std::string out;
+    WalkSource(awl, [&](const WalkLine& w) {
+        record(out, w);
+        return true;
+    });
+    std::string searched;
+    TextReader reader;
+    EXPECT_EQ(reader.Open(awl), 0);
+    DeclarationWalk walk;
+    while (!walk.Ended() && !reader.AtEnd())
+        record(searched, walk.Feed(reader.ReadLine()));
+    EXPECT_EQ(out, searched);
+    return searched;
+}
+
+// Sources made of the marks, their parts and the line ends in every
+// order, on lines short and long, so that marks fall on every seam.
+std::string MixedSource(std::mt19937& random)
+{
+    static const char* const kParts[] = {
+        "Stoer_", "Stoer_12", "Stoer_0007", "//", "/", "_", "Stoer", "END_", "STRUCT", "END_STRUCT",
+        "ND_STRUCT", "Sto", "er_", " : BOOL ; ", "//Text", "\r\n", "\r", "\n", "\r\n", "\r\n", "x", "\xf6",
+        "Toer_", "//Stoer_9 ", "_/_/", "E", "S"};
+    std::string source = random() % 3 == 0 ? "" : "  STRUCT\r\n";
+    const int lines = 1 + static_cast<int>(random() % 40);
+    for (int i = 0; i < lines; ++i) {
+        const int parts = static_cast<int>(random() % 12);
+        for (int j = 0; j < parts; ++j) {
+            const char* part = kParts[random() % std::size(kParts)];
+            if (std::string_view(part) == "END_STRUCT" && random() % 4 != 0)
+                part = "END_STRUC";  // most sources go on behind the parts
+            source += part;
+            if (random() % 9 == 0)
+                source += std::string(random() % 300, 'a' + static_cast<char>(random() % 3));
+        }
+        source += "\r\n";
+    }
+    if (random() % 5 == 0)
+        source += "Stoer_77 //ohne Zeilenende";
+    if (random() % 7 == 0)
+        source += "\x1a Stoer_88 //hinter dem Ende\r\n";
+    return source;
+}
+
+TEST_F(ConversionTest, EveryPieceSizeWritesWhatTheWalkReads)
+{
+    std::mt19937 random(20270103);
+    for (int round = 0; round < 300; ++round) {
+        const std::string source = MixedSource(random);
+        WriteBytes(awl_, source);
+        const std::string expected = ByTheWalk(awl_);
+        // A text holds no CR: each record has one CR LF before its text line.
+        std::int32_t records = 0;
+        for (std::size_t at = expected.find("\r\n:T: "); at != std::string::npos; at = expected.find("\r\n:T: ", at + 1))
+            ++records;
+        for (const std::size_t piece : {std::size_t{16}, std::size_t{17}, std::size_t{40}, TextReader::kBlockSize}) {
+            for (const bool atOnce : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << "round " << round << ", pieces of " << piece
+                                                  << (atOnce ? ", at once" : ", step by step"));
+                Conversion conversion;
+                conversion.SetPieceSize(piece);
+                ASSERT_EQ(conversion.OpenConversion(awl_, op_), 0);
+                std::int32_t written = 0;
+                if (atOnce) {
+                    written = conversion.ConvertRest();
+                } else {
+                    while (conversion.Converting())
+                        written = conversion.ConvertStep();
+                }
+                EXPECT_FALSE(conversion.Converting());
+                ASSERT_EQ(ReadBytes(op_), expected) << source;
+                EXPECT_EQ(written, records);
+            }
+        }
+    }
+}
+
+// A line far longer than a piece goes through in pieces: the heap does not
+// grow with it, before the declaration or inside it, and the import file
+// holds it whole; the status line shows its first piece.
+TEST_F(ConversionTest, LongLineIsHeldOnlyAPieceAtATime)
+{
+    constexpr std::size_t kPiece = 4096;
+    const std::string comment(4 * 1024 * 1024, 'K');
+    const std::string before = "TITLE " + std::string(3 * 1024 * 1024, 'T') + " STRUCT?\r\n";
+    const std::string message = " x : BOOL ; //" + comment + " Stoer_0042\r\n";
+    WriteBytes(awl_, before + " STRUCT\r\n" + message + " Stoer_0043 : BOOL ; //kurz\r\nEND_STRUCT\r\n");
+    conversion_.SetPieceSize(kPiece);
+    ASSERT_EQ(conversion_.OpenConversion(awl_, op_), 0);
+    const std::optional<std::size_t> opened = testing::HeapInUse();
+    std::size_t most = 0;
+    std::vector<std::string> status;
+    while (conversion_.Converting()) {
+        conversion_.ConvertStep();
+        if (opened)
+            most = std::max(most, *testing::HeapInUse() - std::min(*testing::HeapInUse(), *opened));
+        status.push_back(conversion_.StatusLine().substr(0, 20));
+    }
+    EXPECT_EQ(ReadBytes(op_), Records({{"0042", comment + " Stoer_0042"}, {"0043", "kurz"}}));
+    if (opened) {
+        EXPECT_LE(most, 4 * kPiece) << "bytes held beyond the open conversion";
+    }
+    ASSERT_GE(status.size(), 3u);
+    EXPECT_EQ(status[2], " x : BOOL ; //KKKKKK");
+    EXPECT_EQ(conversion_.StatusLine(), " Stoer_0043 : BOOL ; //kurz");
+}
+
+// A source that can be read only once keeps a long message line in a
+// scratch file to read its text again.
+TEST_F(ConversionTest, LongLineFromAFifoIsReadBackFromAScratchFile)
+{
+    const std::string fifo = dir_.File("lang.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string text(300000, 'p');
+    std::thread writer([&] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        const std::string bytes = std::string(100000, 'v') + "\r\nSTRUCT\r\n //" + text + "Stoer_0005\r\n Stoer_0006 //b\r\n";
+        for (std::size_t at = 0; at < bytes.size();) {
+            const ssize_t n = ::write(fd, bytes.data() + at, std::min<std::size_t>(bytes.size() - at, 7000));
+            if (n <= 0)
+                break;
+            at += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+    });
+    conversion_.SetPieceSize(1000);
+    const std::int32_t opened = conversion_.OpenConversion(fifo, op_);
+    std::int32_t total = -1;
+    try {
+        while (conversion_.Converting())
+            total = conversion_.ConvertStep();
+    } catch (const IoError& e) {
+        ADD_FAILURE() << e.what();
+    }
+    writer.join();
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(total, 2);
+    EXPECT_EQ(ReadBytes(op_), Records({{"0005", text + "Stoer_0005"}, {"0006", "b"}}));
 }
 
 TEST(Engine, ProcessWideFunctionsShareOneConversion)

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "base/numbers.h"
 #include "engine/import_file.h"
+#include "heap_in_use.h"
 #include "temp_dir.h"
 
 namespace velmar {
@@ -135,10 +137,11 @@ TEST(MessageDiffTest, RepeatsFirstThenNumberOrder)
     }
 }
 
-// The window is a bound, not a hint: a pass holds at most `window` numbers,
-// so twelve numbers through a window of three take four passes over each
-// list, and a window over everything one.
-TEST(MessageDiffTest, WindowBoundsWhatOnePassHolds)
+// Each list is read once, whatever the window (the messages held before
+// they go sorted into a scratch file) and however many languages it has;
+// the changes of texts and translations are those of a window over
+// everything, language by language in the order asked for.
+TEST(MessageDiffTest, EachListIsReadOnceWhateverTheWindowAndLanguages)
 {
     TempDir dir;
     std::vector<std::pair<std::string, std::string>> older;
@@ -149,32 +152,110 @@ TEST(MessageDiffTest, WindowBoundsWhatOnePassHolds)
         if (n % 5 != 0)
             newer.emplace_back(IntToStr(n), n == 7 ? "anders" : "t" + IntToStr(n));
     }
+    newer.emplace_back("3", "t3 wieder");
     const std::string oldPath = dir.Write("alt.txt", ImportFile(older));
     const std::string newPath = dir.Write("neu.txt", ImportFile(newer));
-    const unsigned kinds = kAllChanges & ~KindBit(MessageChange::Kind::Repeated);
-    const struct {
-        std::size_t window;
-        int passes;
-    } cases[] = {{3, 4}, {5, 3}, {11, 2}, {12, 1}, {kDiffWindow, 1}};
+    // Translations made up from the number: language l of message n differs
+    // between the lists where n + l is a multiple of 3; language 2 is
+    // missing in the old list's message 2.
+    const std::vector<std::string> languages = {"en-US", "pl-PL", "fr-FR"};
+    const auto translated = [&](const std::string& path, int list, int* reads) {
+        return DiffList{path, {}, [=](const TranslatedMessageSink& sink) {
+                            ++*reads;
+                            return ReadMessages(path, [&](const ListedMessage& m) {
+                                MessageTranslations t;
+                                const int n = std::stoi(std::string(m.number));
+                                for (int l = 0; l < 3; ++l) {
+                                    if (list == 0 && l == 1 && n == 2)
+                                        continue;
+                                    const bool differs = list == 1 && (n + l) % 3 == 0;
+                                    t.emplace_back(languages[static_cast<std::size_t>(l)],
+                                                   "u" + IntToStr(n) + "-" + IntToStr(l) + (differs ? "*" : ""));
+                                }
+                                sink(m, t);
+                            });
+                        }};
+    };
     std::vector<std::string> whole;
-    for (const auto& c : cases) {
-        SCOPED_TRACE("window " + IntToStr(static_cast<std::int64_t>(c.window)));
+    for (std::size_t window : {kDiffWindow, std::size_t{1}, std::size_t{2}, std::size_t{5}, std::size_t{11}}) {
+        SCOPED_TRACE("window " + IntToStr(static_cast<std::int64_t>(window)));
         int oldReads = 0;
         int newReads = 0;
+        MessageDiff diff(translated(oldPath, 0, &oldReads), translated(newPath, 1, &newReads), languages, window);
         std::vector<std::string> changes;
-        const DiffSummary s = DiffMessages(
-            ListOf(oldPath, &oldReads), ListOf(newPath, &newReads),
-            [&](const MessageChange& change) { changes.push_back(change.number + " " + change.newText); }, kinds,
-            c.window);
-        EXPECT_EQ(oldReads, c.passes);
-        EXPECT_EQ(newReads, c.passes);
+        const auto note = [&](const MessageChange& c) {
+            changes.push_back(IntToStr(static_cast<int>(c.kind)) + " " + c.number + " " + c.oldText + " " + c.newText);
+        };
+        diff.Changes(kAllChanges, note);
+        diff.Changes(KindBit(MessageChange::Kind::Added), note);
+        const std::int64_t translations = diff.Translations([&](const std::string& code, const MessageChange& c) {
+            changes.push_back(code + " " + c.number + " " + c.oldText + " " + c.newText);
+        });
+        EXPECT_EQ(oldReads, 1);
+        EXPECT_EQ(newReads, 1);
+        const DiffSummary& s = diff.Summary();
         EXPECT_EQ(IntToStr(s.added) + " " + IntToStr(s.removed) + " " + IntToStr(s.changed) + " " +
-                      IntToStr(s.unchanged),
-                  "3 2 1 6");
+                      IntToStr(s.repeated) + " " + IntToStr(s.unchanged),
+                  "3 2 1 1 6");
+        EXPECT_EQ(translations, 7);
         if (whole.empty())
             whole = changes;
         EXPECT_EQ(changes, whole);
     }
+    EXPECT_EQ(whole, (std::vector<std::string>{
+                         "3 3 t3 t3 wieder", "0 4  t4", "1 5 t5 ", "2 7 t7 anders", "0 8  t8", "1 10 t10 ",
+                         "0 12  t12", "0 4  t4", "0 8  t8", "0 12  t12", "en-US 3 u3-0 u3-0*", "en-US 6 u6-0 u6-0*",
+                         "en-US 9 u9-0 u9-0*", "pl-PL 2  u2-1*", "pl-PL 11 u11-1 u11-1*", "fr-FR 1 u1-2 u1-2*",
+                         "fr-FR 7 u7-2 u7-2*"}));
+}
+
+// What the comparison holds is bounded by the window, not by the lists:
+// 20 MB of texts through a window of 8 messages take the heap no more than
+// a few hundred KiB while the lists are read and while the changes come.
+TEST(MessageDiffTest, HeapStaysWithinTheWindow)
+{
+    const std::optional<std::size_t> start = testing::HeapInUse();
+    if (!start)
+        GTEST_SKIP() << "no heap figures from this C library";
+    TempDir dir;
+    std::string older;
+    std::string newer;
+    for (int n = 1; n <= 20000; ++n) {
+        const std::string text = IntToStr(n) + std::string(1000, 'a' + static_cast<char>(n % 26));
+        older += ":N: " + IntToStr(n) + "\r\n:T: \"" + text + "\"\r\n";
+        newer += ":N: " + IntToStr(n) + "\r\n:T: \"" + text + (n % 100 == 0 ? "!" : "") + "\"\r\n";
+    }
+    const std::string oldPath = dir.Write("alt.txt", older);
+    const std::string newPath = dir.Write("neu.txt", newer);
+    older.clear();
+    older.shrink_to_fit();
+    newer.clear();
+    newer.shrink_to_fit();
+    const std::size_t base = *testing::HeapInUse();
+    std::size_t most = 0;
+    std::int64_t seen = 0;
+    const auto sample = [&] {
+        if (++seen % 100 == 0)
+            most = std::max(most, *testing::HeapInUse() - std::min(*testing::HeapInUse(), base));
+    };
+    const auto list = [&](const std::string& path) {
+        return DiffList{path, [path, &sample](const MessageSink& sink) {
+                            return ReadMessages(path, [&](const ListedMessage& m) {
+                                sample();
+                                sink(m);
+                            });
+                        }};
+    };
+    std::int64_t changes = 0;
+    MessageDiff diff(list(oldPath), list(newPath), {}, 8);
+    diff.Changes(kAllChanges, [&](const MessageChange&) {
+        ++changes;
+        seen = 99;
+        sample();
+    });
+    EXPECT_EQ(changes, 200);
+    EXPECT_EQ(diff.Summary().unchanged, 19800);
+    EXPECT_LE(most, std::size_t{3} * 1024 * 1024) << "bytes held beyond the start";
 }
 
 }  // namespace

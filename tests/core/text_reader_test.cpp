@@ -165,10 +165,10 @@ TEST(TextReader, LineLimitRefusesLongerLines)
         {"at the limit, Ctrl-Z right behind", 10, "1234567890\x1A" "12345678901", {"1234567890"}, ""},
         {"LF-only lines are one line", 10, "12345\n12345\n", {}, "Zeile 1: Zeile länger als 10 Bytes"},
         {"a block, CR first in the next", kBlock, std::string(kBlock, 'b') + "\r\nz", {std::string(kBlock, 'b'), "z"}, ""},
-        {"a block and one, CR in the next", kBlock, std::string(kBlock + 1, 'b') + "\r\nz", {}, "Zeile 1: Zeile länger als 256 KiB"},
+        {"a block and one, CR in the next", kBlock, std::string(kBlock + 1, 'b') + "\r\nz", {}, "Zeile 1: Zeile länger als 1 MiB"},
         {"at a limit past the block", kBlock + 5, "x\r\n" + at + "\r\n" + at, {"x", at, at}, ""},
-        {"over a limit past the block", kBlock + 5, "x\r\n" + at + "k\r\ny", {"x"}, "Zeile 2: Zeile länger als 262149 Bytes"},
-        {"far over, no line end", kBlock + 5, std::string(3 * kBlock, 'f'), {}, "Zeile 1: Zeile länger als 262149 Bytes"},
+        {"over a limit past the block", kBlock + 5, "x\r\n" + at + "k\r\ny", {"x"}, "Zeile 2: Zeile länger als 1048581 Bytes"},
+        {"far over, no line end", kBlock + 5, std::string(3 * kBlock, 'f'), {}, "Zeile 1: Zeile länger als 1048581 Bytes"},
         {"1 MiB", 1 << 20, std::string((1 << 20) + 1, 'm'), {}, "Zeile 1: Zeile länger als 1 MiB"},
     };
     TempDir dir;

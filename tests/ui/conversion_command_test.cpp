@@ -292,11 +292,11 @@ private slots:
         QSKIP("Windows has no device that is always full");
 #endif
         VELMAR_SKIP_WITHOUT(QFileInfo::exists(QStringLiteral("/dev/full")), "/dev/full");
-        // Enough records to overflow the import file's write buffer mid-way.
+        // Enough records to overflow the import file's write buffer (1 MiB) mid-way.
         const QString source = Path("gross.awl");
         QStringList lines{"DATA_BLOCK DB 1", "STRUCT"};
         for (int i = 0; i < 4000; ++i)
-            lines << QStringLiteral("  Stoer_%1 : BOOL ; //%2").arg(i % 10000, 4, 10, QChar('0')).arg(QString(100, 'x'));
+            lines << QStringLiteral("  Stoer_%1 : BOOL ; //%2").arg(i % 10000, 4, 10, QChar('0')).arg(QString(300, 'x'));
         lines << "END_STRUCT ;";
         QVERIFY(WriteAll(source, Cp1252Lines(lines)));
         QVERIFY(Start(source, QStringLiteral("/dev/full")));
