@@ -21,7 +21,7 @@ namespace velmar {
 
 std::vector<AlarmSource> ReadAlarmSources(const std::vector<std::string>& sources, const std::string& output,
                                           AlarmWorkbookOptions& options, const LanguageOptions& languages,
-                                          const NoteSink& note)
+                                          const NoteSink& note, bool addressed)
 {
     // The names given go into the files' lines as they stand (the window
     // as the command line).
@@ -47,7 +47,7 @@ std::vector<AlarmSource> ReadAlarmSources(const std::vector<std::string>& source
         } catch (const PortalSourceError& e) {
             throw ExportError(std::string(e.what()) + "; nichts geschrieben");
         }
-        if (lists.back().optimized) {
+        if (addressed && lists.back().optimized) {
             throw ExportError(source + ": der Baustein hat optimierten Zugriff und damit keine Adressen; die "
                                        "Triggervariablen dieser Panels sind Worte an absoluter Adresse. Für die "
                                        "Unified-Panels: export --format unified-alarms und unified-tags; oder den "
@@ -136,7 +136,7 @@ AlarmExport ExportStreamed(const std::vector<std::string>& sources, const AlarmW
         std::int64_t rows_ = 0;
     };
     AlarmWorkbookOptions options = chosen;
-    const std::vector<AlarmSource> lists = ReadAlarmSources(sources, output, options, languages, note);
+    const std::vector<AlarmSource> lists = ReadAlarmSources(sources, output, options, languages, note, false);
     std::optional<PanelTemplate> layout;
     if (!options.templatePath.empty())
         layout = ReadPanelTemplate(options.templatePath);

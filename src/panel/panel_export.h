@@ -21,10 +21,12 @@ struct AlarmExport {
 // that is one of them, and messages that cannot sit on the bit of their
 // number: every such line is named. Then the languages and classes of a
 // message list (TakeTranslations: `languages`, into `options.languages`),
-// the translations to review going to `note`.
+// the translations to review going to `note`. A format whose trigger tags
+// stand at absolute addresses (`addressed`) refuses an optimized portal
+// block, which has none; the Unified panels' own BOOL tags take it.
 std::vector<AlarmSource> ReadAlarmSources(const std::vector<std::string>& sources, const std::string& output,
                                           AlarmWorkbookOptions& options, const LanguageOptions& languages,
-                                          const NoteSink& note);
+                                          const NoteSink& note, bool addressed = true);
 
 // Every panel export has this form: the sources, their options, the output
 // and the message list's languages.

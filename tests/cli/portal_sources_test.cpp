@@ -200,6 +200,36 @@ TEST_F(PortalSourcesTest, PanelFilesFromAStandardBlockOnlyByAddress)
     }
 }
 
+// What the panels that address absolute words refuse, the Unified panels
+// take: one BOOL tag per member, symbolic, and the workbook reads back.
+TEST_F(PortalSourcesTest, AnOptimizedBlockGoesToTheUnifiedPanels)
+{
+    WriteBytes(Path("opt.db"), OptimizedPortalBlock());
+    const Result alarms = Run({"export", "--format", "unified-alarms", Path("opt.db"), "-o", Path("ua.xlsx")});
+    ASSERT_EQ(alarms.code, 0) << alarms.err;
+    EXPECT_EQ(alarms.out, "Export beendet, 5 Alarme geschrieben.\n");
+    const auto rows = Sheet(Path("ua.xlsx"));
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[1].at("ID"), "2");
+    EXPECT_EQ(rows[1].at("Name"), "Meldungen_Opt_Tuer_Offen");
+    EXPECT_EQ(rows[1].at("Alarm text [de-DE], Alarm text 1"), "Tür offen");
+    EXPECT_EQ(rows[1].at("Trigger tag"), "Meldungen_Opt_Tuer_Offen");
+    EXPECT_EQ(rows[1].at("Trigger bit"), "0");
+
+    const Result tags = Run({"export", "--format", "unified-tags", Path("opt.db"), "-o", Path("ut.xlsx")});
+    ASSERT_EQ(tags.code, 0) << tags.err;
+    const auto tagRows = Sheet(Path("ut.xlsx"));
+    ASSERT_EQ(tagRows.size(), 5u);
+    EXPECT_EQ(tagRows[2].at("Name"), "Meldungen_Opt_Ventile_1_");  // by number: 1, 2, 4, 5, 10
+    EXPECT_EQ(tagRows[2].at("PLC tag"), "\"Meldungen_Opt\".Ventile[1]");
+    EXPECT_EQ(tagRows[2].at("Access Method"), "Symbolic access");
+
+    // Read back, the workbook's messages are the block's.
+    const Result diff = Run({"diff", Path("opt.db"), Path("ua.xlsx")});
+    EXPECT_EQ(diff.code, 0) << diff.out << diff.err;
+    EXPECT_EQ(diff.out, "Keine Unterschiede, 5 Meldungen gleich\n");
+}
+
 TEST_F(PortalSourcesTest, TypesExpandedWhereGivenRefusedWhereNot)
 {
     WriteBytes(Path("v.db"), PortalText({
