@@ -4,12 +4,14 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QTextDocument>
 #include <QTextOption>
 #include <QTimer>
 
 #include "base/file_names.h"
+#include "generator/fault_db.h"
 #include "ui/Unit3.h"
 #include "ui/about.h"
 #include "ui/application.h"
@@ -263,6 +265,13 @@ void TForm1::ShowNames()
 void TForm1::ShowStatus(const QString& text)
 {
     ui->Label1->setText(text);
+}
+
+void TForm1::ShowPreviousKept(const QString& fileName)
+{
+    const QString kept = QString::fromStdString(velmar::PreviousVersionName(NativeName(fileName)));
+    ShowStatus(QStringLiteral("vorherige Fassung in ") + QFileInfo(kept).fileName());
+    PaintPendingNow();
 }
 
 void TForm1::PaintPendingNow()

@@ -35,6 +35,10 @@ public:
 
     // How the conversion command waits. Empty means the real thing (the
     // thread sleeps); tests put in shorter pauses.
+    // The status line names the file that keeps the previous content of
+    // the source `fileName`, replaced by a new block.
+    void ShowPreviousKept(const QString& fileName);
+
     using PauseFunction = std::function<void(unsigned long milliseconds)>;
     static void SetPause(PauseFunction pause);
 
