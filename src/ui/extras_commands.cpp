@@ -13,6 +13,7 @@
 #include "check/source_check.h"
 #include "export/message_export.h"
 #include "export/text_table.h"
+#include "panel/alarm_list.h"
 #include "panel/panel_export.h"
 #include "ui/alarm_options.h"
 #include "ui/awl2op_main.h"
@@ -105,7 +106,23 @@ velmar::NoteSink Collecting(QStringList& reviews)
     return [&reviews](const std::string& line) { reviews << QString::fromStdString(line); };
 }
 
-// A panel file of the source; a refusal goes to the error box.
+// The messages the panel files refuse, each with its source and line.
+QStringList RefusedAlarms(const std::vector<std::string>& sources)
+{
+    QStringList refused;
+    for (const std::string& source : sources) {
+        try {
+            for (const std::string& refusal : velmar::ReadAlarms(source).refusals)
+                refused << QString::fromStdString(source + ": " + refusal);
+        } catch (const std::exception&) {
+            // Told by the export's own error.
+        }
+    }
+    return refused;
+}
+
+// A panel file of the source; a refusal goes to the error box, a long one
+// to the findings window.
 void ExportPanelFile(QWidget* parent, const PanelType& type, const QString& fileName,
                      velmar::AlarmWorkbookOptions options, const velmar::LanguageOptions& languages)
 {
@@ -115,11 +132,19 @@ void ExportPanelFile(QWidget* parent, const PanelType& type, const QString& file
         options.templatePath.clear();
     velmar::AlarmExport written;
     QStringList reviews;
+    const std::vector<std::string> sources{NativeName(AwlFileName)};
     try {
-        written = type.format->write({NativeName(AwlFileName)}, options, NativeName(fileName), languages,
-                                     Collecting(reviews));
+        written = type.format->write(sources, options, NativeName(fileName), languages, Collecting(reviews));
     } catch (const velmar::IoError& e) {
         throw velmar::ExportError(fileName.toStdString() + ": " + e.what());
+    } catch (const velmar::ExportError& e) {
+        // Every refused message in the findings window, not the first ones in a box.
+        // (A refusal of the messages begins with the first of them.)
+        const QStringList refused = RefusedAlarms(sources);
+        if (refused.size() < kBoxLines || !QString::fromUtf8(e.what()).startsWith(refused.front()))
+            throw;
+        ShowErrorList(QString::fromUtf8(e.what()).section(QLatin1Char('\n'), -1), refused);
+        return;
     }
     QString text = QString::number(written.alarms) + QLatin1Char(' ') +
                    QString::fromUtf8(written.alarms == 1 ? type.format->one : type.format->many) +

@@ -237,7 +237,7 @@ TEST_F(ExportCommandTest, AlarmWorkbookRefusedWhenAMessageHasNoBitOfItsOwn)
     const auto lines = Lines(db14.err);
     ASSERT_EQ(lines.size(), 22u) << db14.err;
     EXPECT_EQ(lines[0], VELMAR_EXAMPLES_DIR "/DB14.AWL: Zeile 11: Meldung ohne Stoer_-Nummer; ihre Nummer 0009 gibt "
-                        "nur die Reihenfolge, ID und Name des Alarms hingen an ihr");
+                        "nur die Reihenfolge, ID und Name des Alarms hängen an ihr");
     EXPECT_EQ(lines[20], "... und 4 weitere");
     EXPECT_EQ(lines[21], "Keine Alarme geschrieben: jede Meldung braucht ihren BOOL und ihre eigene Stoer_-Nummer.");
     EXPECT_EQ(twice.code, 1);

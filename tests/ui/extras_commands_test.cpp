@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -517,6 +518,55 @@ private slots:
         QVERIFY2(answerer.Boxes()[0].text.contains(QString::fromUtf8("Zeile 2: Meldung ohne Stoer_-Nummer")),
                  qPrintable(answerer.Boxes()[0].text));
         QVERIFY(!QFileInfo::exists(Path("ohne.xlsx")));
+    }
+
+    // 24 refused messages: a box of a few lines that fits the screen, and
+    // every refusal with its line in the findings window after it.
+    void aLongRefusalGoesToTheFindingsWindow()
+    {
+        QStringList lines{QStringLiteral("DATA_BLOCK DB 14"), QStringLiteral("  STRUCT")};
+        for (int i = 1; i <= 24; ++i)
+            lines << QStringLiteral("   Ventil_%1 : BOOL ; //Ventil %1 klemmt").arg(i);
+        lines << QStringLiteral("  END_STRUCT ;");
+        QVERIFY(WriteAll(Path("DB14.AWL"), Cp1252Lines(lines)));
+        QVERIFY(StartWindows({Path("DB14.AWL")}));
+        int boxHeight = 0;
+        int screenHeight = 0;
+        QStringList rows;
+        QString summary;
+        ModalAnswerer answerer(
+            {TypeFileName(Path("DB14_Alarme.xlsx"),
+                          [](QFileDialog* dialog) {
+                              dialog->selectNameFilter(QString::fromUtf8("Alarm-Arbeitsmappe für HMI-Panels (*.xlsx)"));
+                          }),
+             AcceptOptions,
+             [&](QWidget* box) {
+                 boxHeight = box->frameGeometry().height();
+                 screenHeight = box->screen()->availableGeometry().height();
+                 Press("OK")(box);
+             },
+             [&](QWidget* window) {
+                 auto* form = qobject_cast<TForm4*>(window);
+                 if (form) {
+                     rows = Rows(Child<QTreeWidget>(form, "ListView1"));
+                     summary = Child<QLabel>(form, "Label1")->text();
+                 }
+                 Child<QPushButton>(window, "BitBtn1")->click();
+             }});
+        Item("Meldungslisteexportieren1")->trigger();
+
+        QTRY_COMPARE(answerer.Count(), 4);
+        const SeenBox& box = answerer.Boxes().value(0);
+        QCOMPARE(box.name, QStringLiteral("ErrorBox"));
+        QCOMPARE(box.text, QString::fromUtf8("Keine Alarme geschrieben: jede Meldung braucht ihren BOOL und ihre eigene "
+                                             "Stoer_-Nummer.\n\n24 Zeilen stehen im Fenster „Befunde“."));
+        QVERIFY2(boxHeight > 0 && boxHeight <= screenHeight, qPrintable(QString::number(boxHeight)));
+        QCOMPARE(rows.size(), 24);
+        QCOMPARE(rows.front(), QString::fromUtf8("3|DB14.AWL|Meldung ohne Stoer_-Nummer; ihre Nummer 0009 gibt nur die "
+                                                 "Reihenfolge, ID und Name des Alarms hängen an ihr"));
+        QVERIFY(rows.back().startsWith(QStringLiteral("26|DB14.AWL|")));
+        QVERIFY(summary.startsWith(QStringLiteral("Keine Alarme geschrieben")));
+        QVERIFY(!QFileInfo::exists(Path("DB14_Alarme.xlsx")));
     }
 
     void exportWithoutExtensionTakesTheWorkbookFilter()
