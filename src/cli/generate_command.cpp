@@ -14,10 +14,7 @@
 #include "cli/import_names.h"
 #include "engine/import_file.h"
 #ifdef VELMAR_HAS_EXPORT
-#include "export/message_file.h"
-#include "export/message_table.h"
-#include "export/text_table.h"
-#include "export/xlsx_reader.h"
+#include "export/table_texts.h"
 #endif
 #include "generator/fault_db.h"
 #include "generator/field_texts.h"
@@ -45,31 +42,15 @@ bool ReadTexts(const GenerateOptions& options, std::optional<std::int32_t> lengt
     err << "--texts: Tabellen kann diese Ausgabe von velmar-cli nicht lesen\n";
     return false;
 #else
-    // Row by row into the checker: memory stays with the 9999 numbers' texts
-    // however long the table is.
-    FieldTextChecker checker(length);
-    std::string tableBlock;
-    std::vector<std::string>& notes = block.notes;
-    try {
-        if (KindOfMessageFile(options.textsTable) == MessageFileKind::Source)
-            throw ExportError(options.textsTable + " ist eine AWL-Quelle, keine Tabelle; export schreibt "
-                                                   "ihre Meldungen als Tabelle");
-        tableBlock = ReadTextTable(options.textsTable, options.sheet, [&](TextRow&& row) { checker.Add(row); },
-                                   TextChoice{options.language, options.tag}, &notes);
-    } catch (const XlsxReadError& e) {
-        err << e.what() << '\n';
-        return false;
-    } catch (const ExportError& e) {
-        err << e.what() << '\n';
-        return false;
-    } catch (const ImportFormatError& e) {
-        err << options.textsTable << ": " << e.what() << '\n';
-        return false;
-    } catch (const IoError& e) {
-        err << options.textsTable << ": " << WithFullStop(e.what()) << '\n';
+    TableTexts table = ReadTableTexts(options.textsTable, options.sheet, TextChoice{options.language, options.tag},
+                                      length);
+    if (!table.error.empty()) {
+        err << table.error << '\n';
         return false;
     }
-    CheckedTexts checked = checker.Finish();
+    block.notes = std::move(table.notes);
+    const std::string& tableBlock = table.block;
+    CheckedTexts& checked = table.checked;
     if (!options.nameGiven && tableBlock.empty()) {
         checked.refusals.push_back("--name fehlt, und die Tabelle nennt keinen Baustein");
         ++checked.refusalCount;

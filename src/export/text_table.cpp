@@ -498,6 +498,9 @@ std::string SymbolicTag(const std::string& tag)
     return '"' + tag + '"';
 }
 
+// The language of a list's "Text" column, as TextChoice names it.
+constexpr const char* kListLanguage = "de-DE";
+
 // The blocks of a table's rows: one, or the one chosen.
 class BlockChoice {
 public:
@@ -762,6 +765,16 @@ private:
             else if (kind == Column::Kind && !kindColumn_)
                 kindColumn_ = c, kindHeader_ = record.fields[c];
         }
+        if (std::vector<std::string>* offered = blocks_.Choice().languages) {
+            offered->clear();
+            if (alarmTexts.empty() && !translations.empty())
+                offered->push_back(kListLanguage);
+            for (std::size_t c : alarmTexts.empty() ? translations : alarmTexts) {
+                const std::string code = CodeInBrackets(record.fields[c]);
+                if (!code.empty() && std::find(offered->begin(), offered->end(), code) == offered->end())
+                    offered->push_back(code);
+            }
+        }
         if (!alarmTexts.empty()) {
             text = AlarmTextColumn(record, alarmTexts);
             const bool file = Folded(record.fields[*text]).starts_with("text[");
@@ -807,7 +820,8 @@ private:
     // The language's column among several; a single one whatever its language.
     std::size_t AlarmTextColumn(const Record& header, const std::vector<std::size_t>& columns) const
     {
-        if (columns.size() == 1)
+        // No language asked for (the table's choices are read): the first.
+        if (columns.size() == 1 || blocks_.Choice().language.empty())
             return columns.front();
         std::string found;
         for (std::size_t c : columns) {
@@ -1132,6 +1146,11 @@ std::string FromJson(const std::string& path, const RowSink& sink, const TextCho
                 for (const auto& [code, value] : t->items())
                     r.translations.emplace_back(code, value.is_string() ? value.get<std::string>() : std::string());
             }
+            if (choice.languages && choice.languages->empty() && !r.translations.empty()) {
+                choice.languages->push_back(kListLanguage);
+                for (const auto& [code, text] : r.translations)
+                    choice.languages->push_back(code);
+            }
             // The language chosen reads its own text, as in a table.
             for (auto at = r.translations.begin(); at != r.translations.end(); ++at) {
                 if (CaselessKey(at->first) == CaselessKey(choice.language)) {
@@ -1268,6 +1287,23 @@ void ReadDelimitedFile(const std::string& path, char separator, const FieldsSink
     } catch (const TooLarge& e) {
         throw ExportError(path + ": Zeile " + IntToStr(e.line) + ": " + e.what);
     }
+}
+
+TableChoices ChoicesOf(const std::string& path, const std::string& sheet)
+{
+    TableChoices choices;
+    if (KindOf(path) == FileKind::Workbook)
+        choices.sheets = XlsxWorkbook(path).SheetNames();
+    TextChoice every;
+    every.everyBlock = true;
+    every.language.clear();
+    every.languages = &choices.languages;
+    std::set<std::string> seen;
+    ReadTextTable(path, sheet, [&](TextRow&& row) {
+        if (!row.block.empty() && seen.insert(row.block).second)
+            choices.blocks.push_back(row.block);
+    }, every);
+    return choices;
 }
 
 TextTable ReadTextTable(const std::string& path, const std::string& sheet)

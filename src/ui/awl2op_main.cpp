@@ -107,6 +107,7 @@ void TForm1::ConnectHandlers()
             [this] { ReportingErrors([this] { Quellepruefen1Click(); }); });
     connect(ui->Meldungslisteexportieren1, &QAction::triggered, this,
             [this] { ReportingErrors([this] { Meldungslisteexportieren1Click(); }); });
+    connect(ui->actionDbFromTable, &QAction::triggered, this, &TForm1::DbFromTableClick);
     connect(ui->Bedienungsanleitung1, &QAction::triggered, this, &TForm1::Bedienungsanleitung1Click);
     connect(ui->About1, &QAction::triggered, this, &TForm1::About1Click);
     connect(ui->Info1, &QAction::triggered, this, &TForm1::Info1Click);

@@ -62,6 +62,7 @@ private:
     void AWLQuelleerzeugen1Click();
     void Quellepruefen1Click();
     void Meldungslisteexportieren1Click();
+    void DbFromTableClick();
     void Bedienungsanleitung1Click();
     void About1Click();
     void Info1Click();

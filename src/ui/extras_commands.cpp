@@ -18,6 +18,7 @@
 #include "ui/alarm_options.h"
 #include "ui/awl2op_main.h"
 #include "ui/befunde.h"
+#include "ui/db_from_table.h"
 #include "ui/file_open_dialog.h"
 #include "ui/globals.h"
 #include "ui/message_boxes.h"
@@ -156,6 +157,13 @@ void ExportPanelFile(QWidget* parent, const PanelType& type, const QString& file
 }
 
 }  // namespace
+
+void TForm1::DbFromTableClick()
+{
+    DbFromTableDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("DbFromTable"));
+    dialog.exec();
+}
 
 void TForm1::Quellepruefen1Click()
 {

@@ -135,7 +135,8 @@ private slots:
                               "Schliessen1:Dateien Schliessen", "Beenden1:Beenden"}},
             {"Arbeiten1:Bearbeiten", {"OBFileerzeugen1:Velmar-File erzeugen"}},
             // Below a separator, the items on the source alone.
-            {"extras1:Extras", {"AWLQuelleerzeugen1:AWL-Quelle erzeugen", ":",
+            {"extras1:Extras", {"AWLQuelleerzeugen1:AWL-Quelle erzeugen",
+                                QString::fromUtf8("actionDbFromTable:DB aus Tabelle erzeugen …"), ":",
                                 QString::fromUtf8("Quellepruefen1:Quelle prüfen …"),
                                 QString::fromUtf8("Meldungslisteexportieren1:Meldungsliste exportieren …")}},
             {"Hilfe1:Hilfe", {"Bedienungsanleitung1:Kurzanleitung", QString::fromUtf8("About1:Über das Programm"),

@@ -90,13 +90,15 @@ private slots:
         auto* menu = Control<QMenu>("extras1");
         QVERIFY(menu);
         const QList<QAction*> actions = menu->actions();
-        QCOMPARE(actions.size(), 4);
+        QCOMPARE(actions.size(), 5);
         QCOMPARE(actions[0], Item("AWLQuelleerzeugen1"));
-        QVERIFY(actions[1]->isSeparator());
-        QCOMPARE(actions[2], Item("Quellepruefen1"));
-        QCOMPARE(actions[2]->text(), QString::fromUtf8("Quelle prüfen …"));
-        QCOMPARE(actions[3], Item("Meldungslisteexportieren1"));
-        QCOMPARE(actions[3]->text(), QString::fromUtf8("Meldungsliste exportieren …"));
+        QCOMPARE(actions[1], Item("actionDbFromTable"));
+        QCOMPARE(actions[1]->text(), QString::fromUtf8("DB aus Tabelle erzeugen …"));
+        QVERIFY(actions[2]->isSeparator());
+        QCOMPARE(actions[3], Item("Quellepruefen1"));
+        QCOMPARE(actions[3]->text(), QString::fromUtf8("Quelle prüfen …"));
+        QCOMPARE(actions[4], Item("Meldungslisteexportieren1"));
+        QCOMPARE(actions[4]->text(), QString::fromUtf8("Meldungsliste exportieren …"));
 
         // Disabled at the first tick without a source; enabled once it is
         // named, with or without an import file.
