@@ -108,6 +108,7 @@ void TForm1::ConnectHandlers()
     connect(ui->Meldungslisteexportieren1, &QAction::triggered, this,
             [this] { ReportingErrors([this] { Meldungslisteexportieren1Click(); }); });
     connect(ui->actionDbFromTable, &QAction::triggered, this, &TForm1::DbFromTableClick);
+    connect(ui->actionDifferences, &QAction::triggered, this, &TForm1::DifferencesClick);
     connect(ui->Bedienungsanleitung1, &QAction::triggered, this, &TForm1::Bedienungsanleitung1Click);
     connect(ui->About1, &QAction::triggered, this, &TForm1::About1Click);
     connect(ui->Info1, &QAction::triggered, this, &TForm1::Info1Click);

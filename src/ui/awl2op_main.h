@@ -63,6 +63,7 @@ private:
     void Quellepruefen1Click();
     void Meldungslisteexportieren1Click();
     void DbFromTableClick();
+    void DifferencesClick();
     void Bedienungsanleitung1Click();
     void About1Click();
     void Info1Click();
@@ -90,6 +91,8 @@ private:
     FileOpenDialog* openDialog1_;
     FileOpenDialog* openDialog2_;
     QTimer* timer1_;
+    // The message list exported last, offered as the old state to compare.
+    QString lastExportedList_;
 };
 
 }  // namespace velmar

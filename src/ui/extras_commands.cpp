@@ -19,6 +19,7 @@
 #include "ui/awl2op_main.h"
 #include "ui/befunde.h"
 #include "ui/db_from_table.h"
+#include "ui/differences.h"
 #include "ui/file_open_dialog.h"
 #include "ui/globals.h"
 #include "ui/message_boxes.h"
@@ -165,6 +166,16 @@ void TForm1::DbFromTableClick()
     dialog.exec();
 }
 
+void TForm1::DifferencesClick()
+{
+    // What importing the source would change: its import file, else the
+    // list exported last, against the source.
+    const QString old = !OpFileName.isEmpty() && QFileInfo::exists(OpFileName) ? OpFileName : lastExportedList_;
+    DifferencesDialog dialog(old, AwlFileName, this);
+    dialog.setObjectName(QStringLiteral("Differences"));
+    dialog.exec();
+}
+
 void TForm1::Quellepruefen1Click()
 {
     if (!SourceReady())
@@ -228,6 +239,7 @@ void TForm1::Meldungslisteexportieren1Click()
         // The error box names the file that failed.
         throw velmar::ExportError(fileName.toStdString() + ": " + e.what());
     }
+    lastExportedList_ = fileName;
     const std::int32_t n = lists.empty() ? 0 : lists.front().messages;
     ShowMessage(QString::number(n) + QStringLiteral(" Meldungen exportiert nach ") + fileName);
     ShowReviews(this, reviews);

@@ -138,7 +138,8 @@ private slots:
             {"extras1:Extras", {"AWLQuelleerzeugen1:AWL-Quelle erzeugen",
                                 QString::fromUtf8("actionDbFromTable:DB aus Tabelle erzeugen …"), ":",
                                 QString::fromUtf8("Quellepruefen1:Quelle prüfen …"),
-                                QString::fromUtf8("Meldungslisteexportieren1:Meldungsliste exportieren …")}},
+                                QString::fromUtf8("Meldungslisteexportieren1:Meldungsliste exportieren …"),
+                                QString::fromUtf8("actionDifferences:Unterschiede anzeigen …")}},
             {"Hilfe1:Hilfe", {"Bedienungsanleitung1:Kurzanleitung", QString::fromUtf8("About1:Über das Programm"),
                               QString::fromUtf8("Info1:Über den Urheber")}},
         };

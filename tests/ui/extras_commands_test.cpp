@@ -90,7 +90,7 @@ private slots:
         auto* menu = Control<QMenu>("extras1");
         QVERIFY(menu);
         const QList<QAction*> actions = menu->actions();
-        QCOMPARE(actions.size(), 5);
+        QCOMPARE(actions.size(), 6);
         QCOMPARE(actions[0], Item("AWLQuelleerzeugen1"));
         QCOMPARE(actions[1], Item("actionDbFromTable"));
         QCOMPARE(actions[1]->text(), QString::fromUtf8("DB aus Tabelle erzeugen …"));
@@ -99,6 +99,7 @@ private slots:
         QCOMPARE(actions[3]->text(), QString::fromUtf8("Quelle prüfen …"));
         QCOMPARE(actions[4], Item("Meldungslisteexportieren1"));
         QCOMPARE(actions[4]->text(), QString::fromUtf8("Meldungsliste exportieren …"));
+        QCOMPARE(actions[5], Item("actionDifferences"));
 
         // Disabled at the first tick without a source; enabled once it is
         // named, with or without an import file.
