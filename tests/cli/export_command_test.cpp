@@ -42,6 +42,28 @@ TEST_F(ExportCommandTest, CsvBesideTheSourceForAGermanSpreadsheet)
     EXPECT_EQ(ReadBytes(Path("DB13.csv")), kCsv);
 }
 
+// Without -o every format lands beside the source under a name of its own,
+// so that no export replaces another's file.
+TEST_F(ExportCommandTest, EachFormatHasADefaultNameOfItsOwn)
+{
+    const std::string source = Path("DB13.AWL");
+    WriteBytes(source, kSource);
+    const std::vector<std::pair<std::string, std::string>> formats = {
+        {"csv", "DB13.csv"},          {"xlsx", "DB13.xlsx"},         {"json", "DB13.json"},
+        {"hmi-alarms", "DB13_Alarme.xlsx"}, {"hmi-tags", "DB13_Tags.xlsx"}, {"alarms-csv", "DB13.alarms.csv"},
+        {"tags-csv", "DB13.tags.csv"},
+    };
+    for (const auto& [format, name] : formats) {
+        const Result r = Run({"export", "--format", format, source});
+        EXPECT_EQ(r.code, 0) << format << ": " << r.err;
+    }
+    for (const auto& [format, name] : formats)
+        EXPECT_TRUE(Exists(Path(name))) << format;
+    // The message list is still the list, not the alarm workbook written after it.
+    EXPECT_EQ(XlsxWorkbook(Path("DB13.xlsx")).SheetNames(), std::vector<std::string>{"DB13"});
+    EXPECT_EQ(XlsxWorkbook(Path("DB13_Alarme.xlsx")).SheetNames(), std::vector<std::string>{"DiscreteAlarms"});
+}
+
 // The mark in front of what a spreadsheet would turn into a formula,
 // number, date, time or truth value; plain texts stay as they are.
 TEST_F(ExportCommandTest, CsvMarksWhatASpreadsheetWouldChange)

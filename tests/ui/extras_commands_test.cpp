@@ -4,6 +4,7 @@
 // filters, the alarm workbook's options, the written tables and the failures.
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -48,7 +49,7 @@ const QByteArray kFaulty = Cp1252Lines({
 // The export's options dialog, taken as it stands.
 void AcceptOptions(QWidget* modal)
 {
-    Child<QPushButton>(modal, "Button2")->click();
+    Child<QPushButton>(modal, "buttonOk")->click();
 }
 
 QStringList Rows(QTreeWidget* list)
@@ -203,7 +204,7 @@ private slots:
         QVERIFY(!look.scrollsSideways);
 
         QCOMPARE(filters, (QStringList{QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"),
-                                       QStringLiteral("CSV-Datei (*.csv)"),
+                                       QStringLiteral("CSV-Datei (*.csv)"), QStringLiteral("JSON-Datei (*.json)"),
                                        QString::fromUtf8("Alarm-Arbeitsmappe für HMI-Panels (*.xlsx)"),
                                        QString::fromUtf8("Variablen-Arbeitsmappe für HMI-Panels (*.xlsx)"),
                                        QString::fromUtf8("Alarmdatei für Panels, UTF-16 (*.csv)"),
@@ -235,10 +236,10 @@ private slots:
         {
             ModalAnswerer answerer({TypeFileName(Path("sprachen.csv"), [](QFileDialog*) {}),
                                     [&](QWidget* modal) {
-                                        alarmFieldsShown = Child<QLineEdit>(modal, "Edit1")->isVisible();
-                                        Child<QLineEdit>(modal, "Edit7")->setText(QStringLiteral("en-US, pl-PL"));
-                                        Child<QLineEdit>(modal, "Edit8")->setText(Path("frueher.csv"));
-                                        Child<QPushButton>(modal, "Button2")->click();
+                                        alarmFieldsShown = Child<QLineEdit>(modal, "editTag")->isVisible();
+                                        Child<QLineEdit>(modal, "editLanguages")->setText(QStringLiteral("en-US, pl-PL"));
+                                        Child<QLineEdit>(modal, "editTextsList")->setText(Path("frueher.csv"));
+                                        Child<QPushButton>(modal, "buttonOk")->click();
                                     },
                                     Press("OK"),
                                     [&](QWidget* modal) {
@@ -258,9 +259,9 @@ private slots:
 
         QString remembered;
         ModalAnswerer again({TypeFileName(Path("zweite.csv"), [](QFileDialog*) {}), [&](QWidget* modal) {
-                                 remembered = Child<QLineEdit>(modal, "Edit7")->text() + QLatin1Char('|') +
-                                              Child<QLineEdit>(modal, "Edit8")->text();
-                                 Child<QPushButton>(modal, "Button3")->click();
+                                 remembered = Child<QLineEdit>(modal, "editLanguages")->text() + QLatin1Char('|') +
+                                              Child<QLineEdit>(modal, "editTextsList")->text();
+                                 Child<QPushButton>(modal, "buttonCancel")->click();
                              }});
         Item("Meldungslisteexportieren1")->trigger();
         QCOMPARE(remembered, QStringLiteral("en-US, pl-PL|") + Path("frueher.csv"));
@@ -280,13 +281,13 @@ private slots:
         {
             ModalAnswerer answerer({TypeFileName(Path("alarme"), chooseAlarms),
                                     [](QWidget* modal) {
-                                        Child<QLineEdit>(modal, "Edit1")->setText(QStringLiteral("Stoer_P3"));
-                                        Child<QLineEdit>(modal, "Edit5")->setText(QStringLiteral("7"));
-                                        Child<QPushButton>(modal, "Button2")->click();
+                                        Child<QLineEdit>(modal, "editTag")->setText(QStringLiteral("Stoer_P3"));
+                                        Child<QLineEdit>(modal, "editDb")->setText(QStringLiteral("7"));
+                                        Child<QPushButton>(modal, "buttonOk")->click();
                                     },
                                     Press("OK")});
             Item("Meldungslisteexportieren1")->trigger();
-            QCOMPARE(filters.value(2), kAlarmFilter);
+            QCOMPARE(filters.value(3), kAlarmFilter);
             QCOMPARE(answerer.Count(), 3);
             QCOMPARE(answerer.Boxes().value(0).text, QStringLiteral("2 Alarme exportiert nach ") + Path("alarme.xlsx"));
         }
@@ -301,9 +302,9 @@ private slots:
         // The next run offers what was entered; cancelling writes nothing.
         QString remembered;
         ModalAnswerer answerer({TypeFileName(Path("zweite.xlsx"), chooseAlarms), [&](QWidget* modal) {
-                                    remembered = Child<QLineEdit>(modal, "Edit1")->text() + QLatin1Char('|') +
-                                                 Child<QLineEdit>(modal, "Edit5")->text();
-                                    Child<QPushButton>(modal, "Button3")->click();
+                                    remembered = Child<QLineEdit>(modal, "editTag")->text() + QLatin1Char('|') +
+                                                 Child<QLineEdit>(modal, "editDb")->text();
+                                    Child<QPushButton>(modal, "buttonCancel")->click();
                                 }});
         Item("Meldungslisteexportieren1")->trigger();
         QCOMPARE(remembered, QStringLiteral("Stoer_P3|7"));
@@ -341,10 +342,10 @@ private slots:
                                                      dialog->selectNameFilter(QString::fromUtf8(c.filter));
                                                  }),
                                     [&](QWidget* modal) {
-                                        Child<QLineEdit>(modal, "Edit1")->setText(QStringLiteral("Stoer_P3"));
-                                        Child<QLineEdit>(modal, "Edit5")->setText(QStringLiteral("7"));
-                                        Child<QLineEdit>(modal, "Edit6")->setText(c.templateField);
-                                        Child<QPushButton>(modal, "Button2")->click();
+                                        Child<QLineEdit>(modal, "editTag")->setText(QStringLiteral("Stoer_P3"));
+                                        Child<QLineEdit>(modal, "editDb")->setText(QStringLiteral("7"));
+                                        Child<QLineEdit>(modal, "editTemplate")->setText(c.templateField);
+                                        Child<QPushButton>(modal, "buttonOk")->click();
                                     },
                                     Press("OK")});
             Item("Meldungslisteexportieren1")->trigger();
@@ -379,6 +380,111 @@ private slots:
                  (std::vector<std::string>{"Stoer_P3", "HMI_Verbindung_1", "DB 7 DBW 0", "Word", "", "1"}));
     }
 
+    // Each type names its own file beside the source and shows only its own
+    // options under a title of its own; the message list's dialog has no
+    // empty rows.
+    void eachTypeItsNameTitleAndFields()
+    {
+        QVERIFY(WriteAll(Path("DB14.AWL"), kClean));
+        QVERIFY(StartWindows({Path("DB14.AWL")}));
+        struct Case {
+            const char* filter;
+            const char* offered;
+            const char* title;
+            QStringList shown;  // of the fields that not every type has
+        };
+        const QStringList some{QStringLiteral("editTag"), QStringLiteral("editClass"), QStringLiteral("spinFirstId"),
+                               QStringLiteral("editConnection"), QStringLiteral("editDb"),
+                               QStringLiteral("editTemplate")};
+        const QList<Case> cases = {
+            {"Excel-Arbeitsmappe (*.xlsx)", "DB14.xlsx", "Meldungsliste", {}},
+            {"CSV-Datei (*.csv)", "DB14.csv", "Meldungsliste", {}},
+            {"JSON-Datei (*.json)", "DB14.json", "Meldungsliste", {}},
+            {"Alarm-Arbeitsmappe für HMI-Panels (*.xlsx)", "DB14_Alarme.xlsx", "Alarm-Arbeitsmappe",
+             {"editTag", "editClass", "spinFirstId", "editTemplate"}},
+            {"Variablen-Arbeitsmappe für HMI-Panels (*.xlsx)", "DB14_Tags.xlsx", "Variablen-Arbeitsmappe",
+             {"editTag", "editConnection", "editDb", "editTemplate"}},
+            {"Alarmdatei für Panels, UTF-16 (*.csv)", "DB14.alarms.csv", "Alarmdatei",
+             {"editTag", "editClass", "spinFirstId", "editTemplate"}},
+            {"Variablendatei für Panels, UTF-16 (*.csv)", "DB14.tags.csv", "Variablendatei",
+             {"editTag", "editConnection", "editDb"}},
+        };
+        for (const Case& c : cases) {
+            const QString filter = QString::fromUtf8(c.filter);
+            QString offered, title, hint;
+            QStringList shown;
+            bool tight = false;
+            ModalAnswerer answerer({[&](QWidget* modal) {
+                                        // The type chosen in its list, as a user does.
+                                        auto* dialog = qobject_cast<QFileDialog*>(modal);
+                                        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                                        types->setFocus();
+                                        types->setCurrentIndex(types->findText(filter));
+                                        emit types->activated(types->currentIndex());
+                                        emit types->textActivated(types->currentText());
+                                        QTest::qWaitFor([&] { return FileNameField(dialog) == QString::fromUtf8(c.offered); }, 1000);
+                                        offered = FileNameField(dialog);
+                                        QTest::keyClick(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")),
+                                                        Qt::Key_Return);
+                                    },
+                                    [&](QWidget* modal) {
+                                        title = modal->windowTitle();
+                                        hint = Child<QLabel>(modal, "labelHint")->text();
+                                        for (const QString& name : some)
+                                            if (modal->findChild<QWidget*>(name)->isVisible())
+                                                shown << name;
+                                        tight = modal->height() <= modal->sizeHint().height() + 8;
+                                        Child<QPushButton>(modal, "buttonCancel")->click();
+                                    }});
+            Item("Meldungslisteexportieren1")->trigger();
+            QCOMPARE(answerer.Count(), 2);
+            QCOMPARE(offered, QString::fromUtf8(c.offered));
+            QCOMPARE(title, QString::fromUtf8(c.title));
+            QCOMPARE(shown, c.shown);
+            QVERIFY2(tight, c.title);
+            QCOMPARE(hint.contains(QStringLiteral("Alarm-Export")), QString::fromUtf8(c.title).startsWith(QStringLiteral("Alarm")));
+        }
+    }
+
+    // The trigger tag, DB number and earlier list of one source are not
+    // offered for another.
+    void aBlocksOwnValuesStayWithIt()
+    {
+        QVERIFY(WriteAll(Path("DB13.AWL"), kClean));
+        QVERIFY(WriteAll(Path("DB32.AWL"), kClean));
+        QVERIFY(WriteAll(Path("frueher.csv"), "Nummer;Text\r\n9;x\r\n"));
+        const QString tagFilter = QString::fromUtf8("Variablen-Arbeitsmappe für HMI-Panels (*.xlsx)");
+        auto chooseTags = [&](QFileDialog* dialog) { dialog->selectNameFilter(tagFilter); };
+        QVERIFY(StartWindows({Path("DB13.AWL")}));
+        {
+            ModalAnswerer answerer({TypeFileName(Path("v13.xlsx"), chooseTags), [&](QWidget* modal) {
+                                        Child<QLineEdit>(modal, "editDb")->setText(QStringLiteral("13"));
+                                        Child<QLineEdit>(modal, "editConnection")->setText(QStringLiteral("Verb_2"));
+                                        Child<QLineEdit>(modal, "editTextsList")->setText(Path("frueher.csv"));
+                                        Child<QPushButton>(modal, "buttonOk")->click();
+                                    }});
+            Item("Meldungslisteexportieren1")->trigger();
+        }
+        QStringList offered;
+        auto look = [&](QWidget* modal) {
+            offered << Child<QLineEdit>(modal, "editDb")->text() + QLatin1Char('|') +
+                           Child<QLineEdit>(modal, "editConnection")->text() + QLatin1Char('|') +
+                           Child<QLineEdit>(modal, "editTextsList")->text();
+            Child<QPushButton>(modal, "buttonCancel")->click();
+        };
+        QVERIFY(StartWindows({Path("DB32.AWL")}));
+        {
+            ModalAnswerer answerer({TypeFileName(Path("v32.xlsx"), chooseTags), look});
+            Item("Meldungslisteexportieren1")->trigger();
+        }
+        QVERIFY(StartWindows({Path("DB13.AWL")}));
+        {
+            ModalAnswerer answerer({TypeFileName(Path("v13b.xlsx"), chooseTags), look});
+            Item("Meldungslisteexportieren1")->trigger();
+        }
+        QCOMPARE(offered, (QStringList{QStringLiteral("|Verb_2|"), QStringLiteral("13|Verb_2|") + Path("frueher.csv")}));
+    }
+
     // Each field reaches its own column: the class not taken from the
     // language field, and an empty DB field the block's number, not DB 0.
     // Each field shows its hint whole, the panel files' fields as the
@@ -386,9 +492,9 @@ private slots:
     void optionsShowEveryHintWhole()
     {
         QVERIFY(StartWindows({}));
-        for (const bool panel : {true, false}) {
-            TForm5 options(Form1);
-            options.ShowAlarmFields(panel);
+        for (const unsigned fields : {0u, 63u}) {
+            ExportOptionsDialog options({}, Form1);
+            options.ShowFields(QStringLiteral("Probe"), fields, QStringLiteral("Vorlage"));
             options.show();
             QVERIFY(QTest::qWaitForWindowExposed(&options));
             for (const QLineEdit* edit : options.findChildren<QLineEdit*>()) {
@@ -411,11 +517,11 @@ private slots:
                                                      "Alarm-Arbeitsmappe für HMI-Panels (*.xlsx)"));
                                              }),
                                 [](QWidget* modal) {
-                                    Child<QLineEdit>(modal, "Edit1")->setText(QStringLiteral("Stoer_P3"));
-                                    Child<QLineEdit>(modal, "Edit2")->setText(QStringLiteral("Warnings"));
-                                    Child<QLineEdit>(modal, "Edit3")->setText(QStringLiteral("en-US"));
-                                    Child<QLineEdit>(modal, "Edit5")->clear();
-                                    Child<QPushButton>(modal, "Button2")->click();
+                                    Child<QLineEdit>(modal, "editTag")->setText(QStringLiteral("Stoer_P3"));
+                                    Child<QLineEdit>(modal, "editClass")->setText(QStringLiteral("Warnings"));
+                                    Child<QLineEdit>(modal, "editLanguage")->setText(QStringLiteral("en-US"));
+                                    Child<QLineEdit>(modal, "editDb")->clear();
+                                    Child<QPushButton>(modal, "buttonOk")->click();
                                 },
                                 Press("OK")});
         Item("Meldungslisteexportieren1")->trigger();
@@ -437,8 +543,8 @@ private slots:
         const QString chosen = Path("vorlagen/Alarme aus dem Engineering.xlsx");
         QVERIFY(WriteAll(chosen, "PK"));
         QVERIFY(StartWindows({}));
-        TForm5 options(Form1);
-        Child<QLineEdit>(&options, "Edit6")->setText(chosen);
+        ExportOptionsDialog options({}, Form1);
+        Child<QLineEdit>(&options, "editTemplate")->setText(chosen);
         options.show();
         QVERIFY(QTest::qWaitForWindowExposed(&options));
         QString offered, folder;
@@ -453,7 +559,7 @@ private slots:
             look = LookAtFileList(dialog, {QStringLiteral("Alarme aus dem Engineering.xlsx")});
             QTest::keyClick(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), Qt::Key_Return);
         }});
-        QTest::mouseClick(Child<QPushButton>(&options, "Button1"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(&options, "buttonBrowseTemplate"), Qt::LeftButton);
         QCOMPARE(answerer.Count(), 1);
         QCOMPARE(offered, QStringLiteral("Alarme aus dem Engineering.xlsx"));
         QCOMPARE(folder, Path("vorlagen"));
@@ -464,7 +570,7 @@ private slots:
         QCOMPARE(row.value(3), german.toString(QFileInfo(chosen).lastModified(), QLocale::ShortFormat));
         QVERIFY2(look.cut.isEmpty(), qPrintable(look.cut.join(QStringLiteral(" | "))));
         QVERIFY(!look.scrollsSideways);
-        QCOMPARE(Child<QLineEdit>(&options, "Edit6")->text(), chosen);
+        QCOMPARE(Child<QLineEdit>(&options, "editTemplate")->text(), chosen);
     }
 
     // A source named relatively (Velmar examples/DB13.AWL): every export
@@ -486,7 +592,7 @@ private slots:
                 dialog->reject();
         };
         ModalAnswerer answerer(
-            {acceptOffered, AcceptOptions, Press("OK"), acceptOffered, AcceptOptions, Press("Ja"), Press("OK")});
+            {acceptOffered, AcceptOptions, Press("OK"), acceptOffered, Press("Ja"), AcceptOptions, Press("OK")});
         if (started) {
             Item("Meldungslisteexportieren1")->trigger();
             Item("Meldungslisteexportieren1")->trigger();
@@ -513,7 +619,7 @@ private slots:
                           [](QFileDialog* dialog) {
                               dialog->selectNameFilter(QString::fromUtf8("Alarm-Arbeitsmappe für HMI-Panels (*.xlsx)"));
                           }),
-             [](QWidget* modal) { Child<QPushButton>(modal, "Button2")->click(); }, Press("OK")});
+             [](QWidget* modal) { Child<QPushButton>(modal, "buttonOk")->click(); }, Press("OK")});
         Item("Meldungslisteexportieren1")->trigger();
 
         QTRY_COMPARE(answerer.Boxes().size(), 1);
@@ -589,12 +695,14 @@ private slots:
         QVERIFY(WriteAll(Path("alt.csv"), "alt"));
         QVERIFY(StartWindows({Path("db13.awl")}));
         {
-            ModalAnswerer answerer({TypeFileName(Path("alt.csv")), AcceptOptions, Press("Nein")});
+            // "Nein" goes back to the file's choice, before any options.
+            ModalAnswerer answerer({TypeFileName(Path("alt.csv")), Press("Nein"), LookAndCancel([](QFileDialog*) {})});
             Item("Meldungslisteexportieren1")->trigger();
             QCOMPARE(answerer.Count(), 3);
+            QCOMPARE(answerer.Boxes().size(), 1);
             QCOMPARE(ReadAll(Path("alt.csv")), QByteArray("alt"));
         }
-        ModalAnswerer answerer({TypeFileName(Path("alt.csv")), AcceptOptions, Press("Ja"), Press("OK")});
+        ModalAnswerer answerer({TypeFileName(Path("alt.csv")), Press("Ja"), AcceptOptions, Press("OK")});
         Item("Meldungslisteexportieren1")->trigger();
         QCOMPARE(answerer.Count(), 4);
         QVERIFY(ReadAll(Path("alt.csv")).startsWith("\xEF\xBB\xBFNummer;Text"));
@@ -607,7 +715,7 @@ private slots:
         QVERIFY(QFile::setPermissions(Path("fest.csv"), QFile::ReadOwner));
         QVERIFY(StartWindows({Path("db13.awl")}));
         {
-            ModalAnswerer answerer({TypeFileName(Path("fest.csv")), AcceptOptions, Press("Ja"), Press("OK")});
+            ModalAnswerer answerer({TypeFileName(Path("fest.csv")), Press("Ja"), AcceptOptions, Press("OK")});
             Item("Meldungslisteexportieren1")->trigger();
             QTRY_COMPARE(answerer.Boxes().size(), 2);
             QCOMPARE(answerer.Boxes()[0].name, QStringLiteral("MessageDlg"));
