@@ -33,6 +33,7 @@ constexpr CodeName kCodeNames[] = {
     {"duplicate-number", "Nummer doppelt"},
     {"number-format", "Nummer ungültig"},
     {"positional-number", "Nummer aus Position"},
+    {"panel-without-number", "Keine Stoer_-Nummer"},
     {"number-position", "Nummer passt nicht zur Adresse"},
     {"empty-text", "Text leer"},
     {"placeholder-text", "Text Platzhalter"},
