@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QResizeEvent>
 #include <QTextDocument>
 #include <QTextOption>
 #include <QTimer>
@@ -30,6 +32,8 @@ namespace velmar {
 namespace {
 
 constexpr int kTimerInterval = 1000;
+// The name fields' width in the design, at the window's smallest.
+constexpr int kDesignedNameWidth = 409;
 
 QString ParamStr(const QStringList& commandLine, int index)
 {
@@ -258,10 +262,35 @@ void TForm1::closeEvent(QCloseEvent* event)
         emit Closed();
 }
 
+namespace {
+
+// A long name shows its end, where the file's own name stands; the whole
+// name is the tooltip.
+void ShowName(QLabel* field, const QString& name)
+{
+    const int room = field->contentsRect().width() - 2 * field->margin() - qMax(field->indent(), 0) - 2;
+    field->setText(field->fontMetrics().horizontalAdvance(name) <= room
+                       ? name
+                       : field->fontMetrics().elidedText(name, Qt::ElideLeft, room));
+    field->setToolTip(name);
+}
+
+}  // namespace
+
 void TForm1::ShowNames()
 {
-    ui->quelle->setText(AwlFileName);
-    ui->ziel->setText(OpFileName);
+    ShowName(ui->quelle, AwlFileName);
+    ShowName(ui->ziel, OpFileName);
+}
+
+// The name fields grow with the window, keeping the design's margin.
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    const int right = ui->centralwidget->minimumWidth() - (ui->quelle->x() + kDesignedNameWidth);
+    for (QLabel* field : {ui->quelle, ui->ziel})
+        field->resize(qMax(kDesignedNameWidth, ui->centralwidget->width() - field->x() - right), field->height());
+    ShowNames();
 }
 
 void TForm1::ShowStatus(const QString& text)

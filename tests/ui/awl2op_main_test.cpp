@@ -226,6 +226,27 @@ private slots:
         QCOMPARE(Button("Button3")->isEnabled(), both);
     }
 
+    // A long name shows its end, the whole name as tooltip; the fields grow
+    // with the window until it fits.
+    void longNamesShowTheirEndAndTheFieldsGrow()
+    {
+        const QString awl = QStringLiteral("/ein/sehr/langer/Ordnername/der/Anlage/Halle 3/Linie 7/Steuerung/"
+                                           "Quellen/Stand 2024/DB13_Stoermeldungen.AWL");
+        QVERIFY(StartWindows({awl}));
+        QLabel* quelle = Label("quelle");
+        QCOMPARE(quelle->width(), 409);
+        QVERIFY2(quelle->text().endsWith(QStringLiteral("DB13_Stoermeldungen.AWL")) &&
+                     quelle->text().startsWith(QChar(0x2026)),
+                 qPrintable(quelle->text()));
+        QCOMPARE(quelle->toolTip(), awl);
+        QVERIFY(Label("ziel")->text().endsWith(QStringLiteral("DB13_Stoermeldungen.txt")));
+
+        Form1->resize(Form1->width() + 800, Form1->height());
+        QTRY_COMPARE(quelle->width(), 409 + 800);
+        QCOMPARE(Label("ziel")->width(), 409 + 800);
+        QCOMPARE(quelle->text(), awl);
+    }
+
     void timerRunsUnderAnOpenModalBox()
     {
         QVERIFY(StartWindows({}));
