@@ -58,6 +58,7 @@ ExportOptionsDialog::ExportOptionsDialog(const QString& source, QWidget* parent)
     connect(ui->buttonOk, &QPushButton::clicked, this, &ExportOptionsDialog::OkClick);
     connect(ui->buttonCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->buttonBrowseTexts, &QPushButton::clicked, this, &ExportOptionsDialog::BrowseTextsClick);
+    connect(ui->buttonBrowseSources, &QPushButton::clicked, this, &ExportOptionsDialog::BrowseSourcesClick);
 }
 
 ExportOptionsDialog::~ExportOptionsDialog() = default;
@@ -150,8 +151,42 @@ void ExportOptionsDialog::BrowseTextsClick()
                ui->editTextsList);
 }
 
+// More sources for the same table or workbook, as several on the command line.
+void ExportOptionsDialog::BrowseSourcesClick()
+{
+    QFileDialog dialog(this, QStringLiteral("Weitere Quellen"));
+    dialog.setObjectName(QStringLiteral("OpenDialog5"));
+    SetUpFileDialog(&dialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilters({QStringLiteral("Anweisungsliste (*.awl)"), QStringLiteral("alle Dateien (*.*)")});
+    if (!source_.isEmpty())
+        dialog.setDirectory(QFileInfo(source_).absolutePath());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QStringList names = FurtherSources();
+    for (const QString& name : dialog.selectedFiles())
+        names << QDir::toNativeSeparators(name);
+    ui->editSources->setText(names.join(QStringLiteral("; ")));
+}
+
+QStringList ExportOptionsDialog::FurtherSources() const
+{
+    QStringList names;
+    for (const QString& name : ui->editSources->text().split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (!name.trimmed().isEmpty())
+            names << name.trimmed();
+    return names;
+}
+
 void ExportOptionsDialog::OkClick()
 {
+    for (const QString& name : FurtherSources()) {
+        if (!QFileInfo::exists(name)) {
+            ShowMessage(QStringLiteral("Quelldatei ") + name + QStringLiteral(" existiert nicht!"));
+            return;
+        }
+    }
     const QString db = ui->editDb->text().trimmed();
     bool number = false;
     const int value = db.toInt(&number);

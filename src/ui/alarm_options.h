@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 #include <memory>
 
@@ -41,6 +42,8 @@ public:
     velmar::AlarmWorkbookOptions Options() const;
     // The languages and the earlier list, for every kind of export.
     velmar::LanguageOptions Languages() const;
+    // The sources named besides the one exported, into the same file.
+    QStringList FurtherSources() const;
     // Shows only `fields` (a set of Field), titled `title`; `templateHint`
     // says what a template is, where there is one.
     void ShowFields(const QString& title, unsigned fields, const QString& templateHint = {});
@@ -49,6 +52,7 @@ private:
     void BrowseTemplateClick();
     void OkClick();
     void BrowseTextsClick();
+    void BrowseSourcesClick();
     // The settings group of the source's own values.
     QString SourceGroup() const;
 

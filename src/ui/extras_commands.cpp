@@ -162,8 +162,9 @@ QStringList RefusedAlarms(const std::vector<std::string>& sources)
 
 // A panel file of the source; a refusal goes to the error box, a long one
 // to the findings window.
-void ExportPanelFile(QWidget* parent, const PanelType& type, const QString& fileName,
-                     velmar::AlarmWorkbookOptions options, const velmar::LanguageOptions& languages)
+void ExportPanelFile(QWidget* parent, const PanelType& type, const std::vector<std::string>& sources,
+                     const QString& fileName, velmar::AlarmWorkbookOptions options,
+                     const velmar::LanguageOptions& languages)
 {
     // The template field serves the format it fits: a workbook is the
     // portal's template, not the text files'.
@@ -171,7 +172,6 @@ void ExportPanelFile(QWidget* parent, const PanelType& type, const QString& file
         options.templatePath.clear();
     velmar::AlarmExport written;
     QStringList reviews;
-    const std::vector<std::string> sources{NativeName(AwlFileName)};
     try {
         written = type.format->write(sources, options, NativeName(fileName), languages, Collecting(reviews));
     } catch (const velmar::IoError& e) {
@@ -282,21 +282,27 @@ void TForm1::Meldungslisteexportieren1Click()
         alarmOptions.ShowFields(QStringLiteral("Meldungsliste"), 0);
     if (alarmOptions.exec() != QDialog::Accepted)
         return;
+    // The source, and any more into the same file.
+    std::vector<std::string> sources{NativeName(AwlFileName)};
+    for (const QString& further : alarmOptions.FurtherSources())
+        sources.push_back(NativeName(further));
     if (panel) {
-        ExportPanelFile(this, *panel, fileName, alarmOptions.Options(), alarmOptions.Languages());
+        ExportPanelFile(this, *panel, sources, fileName, alarmOptions.Options(), alarmOptions.Languages());
         return;
     }
     std::vector<velmar::MessageListInfo> lists;
     QStringList reviews;
     try {
-        lists = velmar::ExportMessages({NativeName(AwlFileName)}, FormatOf(fileName, dialog.selectedNameFilter()),
+        lists = velmar::ExportMessages(sources, FormatOf(fileName, dialog.selectedNameFilter()),
                                        NativeName(fileName), alarmOptions.Languages(), Collecting(reviews));
     } catch (const velmar::IoError& e) {
         // The error box names the file that failed.
         throw velmar::ExportError(fileName.toStdString() + ": " + e.what());
     }
     lastExportedList_ = fileName;
-    const std::int32_t n = lists.empty() ? 0 : lists.front().messages;
+    std::int64_t n = 0;
+    for (const velmar::MessageListInfo& list : lists)
+        n += list.messages;
     ShowMessage(QString::number(n) + QStringLiteral(" Meldungen exportiert nach ") + fileName);
     ShowReviews(this, reviews);
 }

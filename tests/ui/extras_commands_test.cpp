@@ -4,6 +4,8 @@
 // filters, the alarm workbook's options, the written tables and the failures.
 
 #include <QClipboard>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -444,6 +446,43 @@ private slots:
             QVERIFY2(tight, c.title);
             QCOMPARE(hint.contains(QStringLiteral("Alarm-Export")), QString::fromUtf8(c.title).startsWith(QStringLiteral("Alarm")));
         }
+    }
+
+    // Further sources go into the same workbook, a sheet each, as on the
+    // command line.
+    void severalSourcesIntoOneWorkbook()
+    {
+        QVERIFY(WriteAll(Path("DB13.AWL"), kClean));
+        QVERIFY(WriteAll(Path("DB14.AWL"), Cp1252Lines({QStringLiteral("DATA_BLOCK DB14"), QStringLiteral("  STRUCT"),
+                                                        QStringLiteral("   Stoer_0001 : BOOL ; //Pumpe"),
+                                                        QStringLiteral("  END_STRUCT ;")})));
+        QVERIFY(StartWindows({Path("DB13.AWL")}));
+        ModalAnswerer answerer({TypeFileName(Path("Meldungen.xlsx")),
+                                [&](QWidget* modal) {
+                                    Child<QLineEdit>(modal, "editSources")->setText(Path("DB14.AWL"));
+                                    Child<QPushButton>(modal, "buttonOk")->click();
+                                },
+                                Press("OK")});
+        Item("Meldungslisteexportieren1")->trigger();
+        QCOMPARE(answerer.Count(), 3);
+        QCOMPARE(answerer.Boxes().value(0).text, QStringLiteral("3 Meldungen exportiert nach ") + Path("Meldungen.xlsx"));
+        QCOMPARE(velmar::XlsxWorkbook(Path("Meldungen.xlsx").toStdString()).SheetNames(),
+                 (std::vector<std::string>{"DB13", "DB14"}));
+    }
+
+    // A long translation note is shown whole, the list scrolled sideways.
+    void longReviewsScrollSideways()
+    {
+        QVERIFY(StartWindows({}));
+        const QString review = QStringLiteral("Meldung 2: ") + QString(300, QLatin1Char('x'));
+        TForm4 findings(QStringLiteral("db.awl"), QStringList{review}, Form1);
+        findings.resize(400, 300);
+        findings.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&findings));
+        auto* list = Child<QTreeWidget>(&findings, "ListView1");
+        const int needed = list->fontMetrics().horizontalAdvance(review);
+        QTRY_VERIFY(list->header()->sectionSize(2) >= needed);
+        QVERIFY(list->horizontalScrollBar()->maximum() > 0);
     }
 
     // The trigger tag, DB number and earlier list of one source are not
