@@ -57,6 +57,9 @@ DbFromTableDialog::DbFromTableDialog(QWidget* parent)
     ui->setupUi(this);
     setWindowTitle(ApplicationTitleText() + QStringLiteral(" - DB aus Tabelle erzeugen"));
     ui->editDbFile->setText(AwlFileName);
+    // The lists as wide as the fields, whatever they hold.
+    for (QComboBox* list : {ui->comboSheet, ui->comboTag, ui->comboLanguage})
+        list->setSizePolicy(QSizePolicy::Expanding, list->sizePolicy().verticalPolicy());
     ConnectHandlers();
     ReadChoices({});
     resize(qMax(width(), 560), sizeHint().height());
