@@ -10,7 +10,7 @@
 namespace velmar {
 
 TableTexts ReadTableTexts(const std::string& path, const std::string& sheet, const TextChoice& choice,
-                          std::optional<std::int32_t> length)
+                          std::optional<std::int32_t> length, const std::function<void()>& eachRow)
 {
     TableTexts result;
     FieldTextChecker checker(length);
@@ -18,7 +18,11 @@ TableTexts ReadTableTexts(const std::string& path, const std::string& sheet, con
         if (KindOfMessageFile(path) == MessageFileKind::Source)
             throw ExportError(path + " ist eine AWL-Quelle, keine Tabelle; export schreibt "
                                      "ihre Meldungen als Tabelle");
-        result.block = ReadTextTable(path, sheet, [&](TextRow&& row) { checker.Add(row); }, choice, &result.notes);
+        result.block = ReadTextTable(path, sheet, [&](TextRow&& row) {
+            if (eachRow)
+                eachRow();
+            checker.Add(row);
+        }, choice, &result.notes);
     } catch (const XlsxReadError& e) {
         result.error = e.what();
     } catch (const ExportError& e) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,8 +24,10 @@ struct TableTexts {
 
 // Reads `path` (any table ReadTextTable reads; an AWL source is refused)
 // row by row into the checker: memory stays with the 9999 numbers' texts
-// however long the table is.
+// however long the table is. `eachRow`, when given, is called for every row
+// read (to show progress; what it throws ends the reading and goes to the
+// caller).
 TableTexts ReadTableTexts(const std::string& path, const std::string& sheet, const TextChoice& choice,
-                          std::optional<std::int32_t> length);
+                          std::optional<std::int32_t> length, const std::function<void()>& eachRow = {});
 
 }  // namespace velmar

@@ -18,6 +18,7 @@
 #include "ui/file_open_dialog.h"
 #include "ui/globals.h"
 #include "ui/message_boxes.h"
+#include "ui/progress.h"
 #include "ui_db_from_table.h"
 
 namespace velmar {
@@ -200,7 +201,14 @@ bool DbFromTableDialog::Create()
         choice.block = ui->comboTag->currentText().toStdString();
     const std::string sheet = ui->comboSheet->currentIndex() >= 0 ? NativeName(ui->comboSheet->currentText())
                                                                    : std::string();
-    velmar::TableTexts read = velmar::ReadTableTexts(NativeName(table), sheet, choice, std::nullopt);
+    // A long table shows its progress; cancelled, nothing is written.
+    velmar::TableTexts read;
+    try {
+        ProgressShown progress(this, QStringLiteral("Tabelle wird gelesen …"));
+        read = velmar::ReadTableTexts(NativeName(table), sheet, choice, std::nullopt, [&progress] { progress.Tick(); });
+    } catch (const Cancelled&) {
+        return false;
+    }
     if (!read.error.empty()) {
         ShowErrorBox(QString::fromStdString(read.error));
         return false;

@@ -17,15 +17,22 @@
 #include "ui/file_drop.h"
 #include "ui/file_open_dialog.h"
 #include "ui/message_boxes.h"
+#include "ui/progress.h"
 #include "ui_differences.h"
 
 namespace velmar {
 
 namespace {
 
-velmar::DiffList ListOf(const std::string& path)
+// The list, each message read a tick of `progress`.
+velmar::DiffList ListOf(const std::string& path, ProgressShown& progress)
 {
-    return {path, [path](const velmar::MessageSink& sink) { return velmar::ReadMessageFile(path, sink); }};
+    return {path, [path, &progress](const velmar::MessageSink& sink) {
+                return velmar::ReadMessageFile(path, [&](const velmar::ListedMessage& m) {
+                    progress.Tick();
+                    sink(m);
+                });
+            }};
 }
 
 // The languages both tables carry, in OLD's order.
@@ -136,8 +143,9 @@ void DifferencesDialog::Compare()
     auto quoted = [](const std::string& text) { return QLatin1Char('"') + Utf8(text) + QLatin1Char('"'); };
     velmar::DiffSummary summary;
     std::int64_t translations = 0;
+    ProgressShown progress(this, QStringLiteral("Vergleiche …"));
     try {
-        summary = velmar::DiffMessages(ListOf(older), ListOf(newer), [&](const velmar::MessageChange& change) {
+        summary = velmar::DiffMessages(ListOf(older, progress), ListOf(newer, progress), [&](const velmar::MessageChange& change) {
             const QString kind = QString::fromUtf8(KindName(change.kind));
             switch (change.kind) {
             case velmar::MessageChange::Kind::Added:
@@ -160,9 +168,12 @@ void DifferencesDialog::Compare()
             }
         });
         for (const std::string& code : CommonLanguages(older, newer)) {
-            auto listOf = [&code](const std::string& path) {
-                return velmar::DiffList{path, [path, code](const velmar::MessageSink& s) {
-                                            return velmar::ReadTranslationFile(path, code, s);
+            auto listOf = [&code, &progress](const std::string& path) {
+                return velmar::DiffList{path, [path, code, &progress](const velmar::MessageSink& s) {
+                                            return velmar::ReadTranslationFile(path, code, [&](const velmar::ListedMessage& m) {
+                                                progress.Tick();
+                                                s(m);
+                                            });
                                         }};
             };
             translations += velmar::DiffMessages(
@@ -174,6 +185,11 @@ void DifferencesDialog::Compare()
                                 velmar::KindBit(velmar::MessageChange::Kind::Changed))
                                 .changed;
         }
+    } catch (const Cancelled&) {
+        // Half a comparison is none: the list stays empty.
+        ui->listChanges->clear();
+        ui->labelVerdict->setText(QStringLiteral("abgebrochen"));
+        return;
     } catch (const velmar::IoError& e) {
         throw std::runtime_error(WithFullStop(e.what()));
     }

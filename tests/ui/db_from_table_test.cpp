@@ -16,6 +16,7 @@
 #include "main_window_fixture.h"
 #include "ui/befunde.h"
 #include "ui/db_from_table.h"
+#include "ui/progress.h"
 
 using namespace velmar;
 
@@ -203,6 +204,38 @@ private slots:
                      rows[2].startsWith(QStringLiteral("5|")),
                  qPrintable(rows.join(QLatin1Char('\n'))));
         QVERIFY(!QFileInfo::exists(Path("DB20.AWL")));
+        QVERIFY(dialog.result() != int(QDialog::Accepted));
+    }
+
+    // Cancelled while the table is read, the DB file stays as it was.
+    void cancelledLeavesTheFileAsItWas()
+    {
+        QByteArray rows = "Nummer;Text\r\n";
+        for (int i = 0; i < 1000000; ++i)
+            rows += QByteArray::number(i % 9000 + 1) + ";Meldung " + QByteArray::number(i % 9000 + 1) + "\r\n";
+        QVERIFY(WriteAll(Path("gross.csv"), rows));
+        const QByteArray before = Cp1252Lines({QStringLiteral("DATA_BLOCK DB 5"), QStringLiteral("  STRUCT"),
+                                               QStringLiteral("   Stoer_0001 : BOOL ; //alt"),
+                                               QStringLiteral("  END_STRUCT ;")});
+        QVERIFY(WriteAll(Path("DB5.AWL"), before));
+        DbFromTableDialog dialog(Form1);
+        dialog.TakeTable(Path("gross.csv"));
+        Child<QLineEdit>(&dialog, "editBlockName")->setText(QStringLiteral("DB 5"));
+        Child<QLineEdit>(&dialog, "editDbFile")->setText(Path("DB5.AWL"));
+        ProgressShown::SetShownAfter(0);
+        QString shown;
+        ModalAnswerer answerer({Press("Ja"), [&](QWidget* bar) {
+                                    shown = bar->objectName();
+                                    for (QPushButton* button : bar->findChildren<QPushButton*>())
+                                        if (button->text() == QStringLiteral("Abbrechen"))
+                                            button->click();
+                                }});
+        Child<QPushButton>(&dialog, "buttonCreate")->click();
+        ProgressShown::SetShownAfter(500);
+        QCOMPARE(shown, QStringLiteral("Fortschritt"));
+        QCOMPARE(answerer.Count(), 2);
+        QCOMPARE(ReadAll(Path("DB5.AWL")), before);
+        QVERIFY(!QFileInfo::exists(Path("DB5.AWL.bak")));
         QVERIFY(dialog.result() != int(QDialog::Accepted));
     }
 

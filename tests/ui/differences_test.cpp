@@ -12,6 +12,7 @@
 
 #include "main_window_fixture.h"
 #include "ui/differences.h"
+#include "ui/progress.h"
 
 using namespace velmar;
 
@@ -112,6 +113,33 @@ private slots:
         QCOMPARE(old, Path("DB13.csv"));
         QCOMPARE(now, Path("DB13.AWL"));
         QCOMPARE(verdict, QStringLiteral("gleich"));
+    }
+
+    // A long comparison shows a bar with "Abbrechen"; cancelled, it shows
+    // no half list.
+    void aLongComparisonCanBeCancelled()
+    {
+        QByteArray rows = "Nummer;Text\r\n";
+        for (int i = 0; i < 1000000; ++i)
+            rows += QByteArray::number(i % 9000 + 1) + ";Meldung " + QByteArray::number(i % 9000 + 1) + "\r\n";
+        QVERIFY(WriteAll(Path("gross_alt.csv"), rows));
+        QVERIFY(WriteAll(Path("gross_neu.csv"), rows + "9001;neu\r\n"));
+        ProgressShown::SetShownAfter(0);
+        DifferencesDialog dialog(Path("alt.csv"), Path("neu.csv"), Form1);
+        Child<QLineEdit>(&dialog, "editOld")->setText(Path("gross_alt.csv"));
+        Child<QLineEdit>(&dialog, "editNew")->setText(Path("gross_neu.csv"));
+        QString shown;
+        ModalAnswerer answerer({[&](QWidget* bar) {
+            shown = bar->objectName();
+            for (QPushButton* button : bar->findChildren<QPushButton*>())
+                if (button->text() == QStringLiteral("Abbrechen"))
+                    button->click();
+        }});
+        Child<QPushButton>(&dialog, "buttonCompare")->click();
+        ProgressShown::SetShownAfter(500);
+        QCOMPARE(shown, QStringLiteral("Fortschritt"));
+        QCOMPARE(Child<QLabel>(&dialog, "labelVerdict")->text(), QStringLiteral("abgebrochen"));
+        QCOMPARE(Child<QTreeWidget>(&dialog, "listChanges")->topLevelItemCount(), 0);
     }
 
     // A file that cannot be compared goes to the error box; the list stays empty.
