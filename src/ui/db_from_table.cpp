@@ -1,7 +1,5 @@
 #include "ui/db_from_table.h"
 
-#include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
 

@@ -36,8 +36,8 @@ private:
     void CreateClick();
     // Fills the lists from the table (and the sheet chosen, if any).
     void ReadChoices(const QString& sheet);
-    // The name the block gets when the table names none; false, after
-    // telling, when there is none.
+    // Checks the choices, reads the table and writes the block; false,
+    // after telling why, when nothing was written.
     bool Create();
 
     std::unique_ptr<Ui::DbFromTableDialog> ui;
