@@ -11,6 +11,7 @@
 
 #include "base/io_error.h"
 #include "base/numbers.h"
+#include "cli/progress_line.h"
 #include "engine/import_file.h"
 #include "engine/message_diff.h"
 #ifdef VELMAR_HAS_EXPORT
@@ -28,16 +29,24 @@ struct DiffOptions {
     std::string oldPath;
     std::string newPath;
     std::string format = "text";
+    bool progress = false;
 };
 
-// A list read as generate --texts reads a table; texts in UTF-8.
-DiffList ListOf(const std::string& path)
+// A list read as generate --texts reads a table; texts in UTF-8. Each
+// message read is a tick of `progress`.
+DiffList ListOf(const std::string& path, ProgressLine& progress)
 {
+    auto counted = [&progress](const MessageSink& sink) {
+        return MessageSink([&progress, sink](const ListedMessage& m) {
+            progress.Tick();
+            sink(m);
+        });
+    };
 #ifdef VELMAR_HAS_EXPORT
-    return {path, [path](const MessageSink& sink) { return ReadMessageFile(path, sink); }};
+    return {path, [path, counted](const MessageSink& sink) { return ReadMessageFile(path, counted(sink)); }};
 #else
     // Sources and import files only, in code page 1252.
-    return {path, [path](const MessageSink& sink) { return ReadMessages(path, InUtf8(sink)); }};
+    return {path, [path, counted](const MessageSink& sink) { return ReadMessages(path, InUtf8(counted(sink))); }};
 #endif
 }
 
@@ -210,7 +219,9 @@ void WriteJson(const DiffOptions& options, const DiffList (&lists)[2], const Dif
 int Diff(const DiffOptions& options, std::ostream& out, std::ostream& err)
 {
     try {
-        const DiffList lists[2] = {ListOf(options.oldPath), ListOf(options.newPath)};
+        // Blanked before the first line of the result.
+        auto progress = std::make_unique<ProgressLine>(err, ProgressWanted(options.progress));
+        const DiffList lists[2] = {ListOf(options.oldPath, *progress), ListOf(options.newPath, *progress)};
         DiffSummary summary;
         // The languages after the texts: a list that cannot be read is
         // refused there, with its name.
@@ -221,10 +232,14 @@ int Diff(const DiffOptions& options, std::ostream& out, std::ostream& err)
             languages = CommonLanguages(options);
             if (!languages.empty())
                 translations = TranslationChanges(options, languages, [](const std::string&, const MessageChange&) {});
+            progress->Stop();
             WriteJson(options, lists, summary, languages, translations, out);
         } else {
-            summary = DiffMessages(lists[0], lists[1],
-                                   [&](const MessageChange& change) { WriteLine(change, out); });
+            summary = DiffMessages(lists[0], lists[1], [&](const MessageChange& change) {
+                progress->Stop();
+                WriteLine(change, out);
+            });
+            progress->Stop();
             languages = CommonLanguages(options);
             translations = TranslationChanges(options, languages, [&](const std::string& code, const MessageChange& c) {
                 out << "~ " << c.number << " [" << code << "] " << Quoted(c.oldText) << " -> " << Quoted(c.newText)
@@ -265,6 +280,8 @@ void RegisterDiffCommand(CLI::App& app, CommandList& commands)
     sub->add_option("NEW", options->newPath, "Neuer Stand: AWL-Quelle, Importdatei oder Tabelle (CSV, .xlsx)")
         ->required()
         ->type_name("");
+    sub->add_flag("--progress", options->progress,
+                  "Die gelesenen Zeilen zählen, wenn die Standardfehlerausgabe ein Terminal ist");
     sub->add_option("--format", options->format, "Ausgabe: text (Vorgabe) oder json")
         ->check(CLI::IsMember({"text", "json"}))
         ->type_name("FORMAT");

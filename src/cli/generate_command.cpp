@@ -12,6 +12,7 @@
 #include "base/io_error.h"
 #include "base/numbers.h"
 #include "cli/import_names.h"
+#include "cli/progress_line.h"
 #include "engine/import_file.h"
 #ifdef VELMAR_HAS_EXPORT
 #include "export/table_texts.h"
@@ -42,8 +43,12 @@ bool ReadTexts(const GenerateOptions& options, std::optional<std::int32_t> lengt
     err << "--texts: Tabellen kann diese Ausgabe von velmar-cli nicht lesen\n";
     return false;
 #else
-    TableTexts table = ReadTableTexts(options.textsTable, options.sheet, TextChoice{options.language, options.tag},
-                                      length);
+    TableTexts table;
+    {
+        ProgressLine progress(err, ProgressWanted(options.progress));
+        table = ReadTableTexts(options.textsTable, options.sheet, TextChoice{options.language, options.tag}, length,
+                               [&progress] { progress.Tick(); });
+    }
     if (!table.error.empty()) {
         err << table.error << '\n';
         return false;
@@ -180,6 +185,8 @@ void RegisterGenerateCommand(CLI::App& app, CommandList& commands)
         ->required()
         ->type_name("");
     sub->add_flag("--force", options->force, "Eine vorhandene Datei ersetzen");
+    sub->add_flag("--progress", options->progress,
+                  "Mit --texts: die gelesenen Zeilen zählen, wenn die Standardfehlerausgabe ein Terminal ist");
     sub->callback([options, name, length, texts, language, tag] {
         options->nameGiven = name->count() > 0;
         for (const CLI::Option* option : {language, tag}) {
