@@ -15,7 +15,8 @@ namespace velmar {
 namespace {
 
 std::vector<MessageListInfo> Fill(MessageTable& table, const std::vector<std::string>& sources,
-                                  const LanguageOptions& languages, const NoteSink& note)
+                                  const LanguageOptions& languages, const NoteSink& note,
+                                  const std::function<void()>& eachMessage = {})
 {
     if (languages.Any()) {
         const std::vector<std::string> listed =
@@ -33,6 +34,8 @@ std::vector<MessageListInfo> Fill(MessageTable& table, const std::vector<std::st
         MessageListInfo info;
         try {
             info = ReadMessages(source, [&](const ListedMessage& m) {
+                if (eachMessage)
+                    eachMessage();
                 if (!languages.Any())
                     return table.Add(m);
                 if (!list)
@@ -58,7 +61,8 @@ std::vector<MessageListInfo> Fill(MessageTable& table, const std::vector<std::st
 
 std::vector<MessageListInfo> ExportMessages(const std::vector<std::string>& sources,
                                             TableFormat format, const std::string& output,
-                                            const LanguageOptions& languages, const NoteSink& note)
+                                            const LanguageOptions& languages, const NoteSink& note,
+                                            const std::function<void()>& eachMessage)
 {
     CheckSourcesExist(sources);
     RefuseOverSource(sources, output);
@@ -69,7 +73,7 @@ std::vector<MessageListInfo> ExportMessages(const std::vector<std::string>& sour
             TemporaryWorkbook workbook;
             {
                 auto table = MakeXlsxTable(workbook.Path());
-                lists = Fill(*table, sources, languages, note);
+                lists = Fill(*table, sources, languages, note, eachMessage);
             }
             CreateOutput(out, output);
             workbook.CopyTo(out);
@@ -77,7 +81,7 @@ std::vector<MessageListInfo> ExportMessages(const std::vector<std::string>& sour
             CreateOutput(out, output);
             auto sink = [&out](std::string_view bytes) { out.Write(bytes); };
             auto table = format == TableFormat::Csv ? MakeCsvTable(sink) : MakeJsonTable(sink);
-            lists = Fill(*table, sources, languages, note);
+            lists = Fill(*table, sources, languages, note, eachMessage);
         }
         out.Close();
     } catch (...) {

@@ -27,6 +27,7 @@
 #include "ui/file_open_dialog.h"
 #include "ui/globals.h"
 #include "ui/message_boxes.h"
+#include "ui/progress.h"
 
 namespace velmar {
 
@@ -293,8 +294,13 @@ void TForm1::Meldungslisteexportieren1Click()
     std::vector<velmar::MessageListInfo> lists;
     QStringList reviews;
     try {
+        // A long export shows its progress; cancelled, the file stays as it was.
+        ProgressShown progress(this, QStringLiteral("Meldungsliste wird exportiert …"));
         lists = velmar::ExportMessages(sources, FormatOf(fileName, dialog.selectedNameFilter()),
-                                       NativeName(fileName), alarmOptions.Languages(), Collecting(reviews));
+                                       NativeName(fileName), alarmOptions.Languages(), Collecting(reviews),
+                                       [&progress] { progress.Tick(); });
+    } catch (const Cancelled&) {
+        return;
     } catch (const velmar::IoError& e) {
         // The error box names the file that failed.
         throw velmar::ExportError(fileName.toStdString() + ": " + e.what());

@@ -131,9 +131,16 @@ private slots:
         QString shown;
         ModalAnswerer answerer({[&](QWidget* bar) {
             shown = bar->objectName();
+            // Anything else than the bar (the result's box) is closed, so that
+            // the test fails instead of waiting.
+            QPushButton* cancel = nullptr;
             for (QPushButton* button : bar->findChildren<QPushButton*>())
                 if (button->text() == QStringLiteral("Abbrechen"))
-                    button->click();
+                    cancel = button;
+            if (cancel)
+                cancel->click();
+            else
+                QTest::keyClick(bar, Qt::Key_Escape);
         }});
         Child<QPushButton>(&dialog, "buttonCompare")->click();
         ProgressShown::SetShownAfter(500);

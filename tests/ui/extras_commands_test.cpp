@@ -23,6 +23,7 @@
 #include "export/xlsx_reader.h"
 #include "ui/alarm_options.h"
 #include "ui/befunde.h"
+#include "ui/progress.h"
 
 using namespace velmar;
 
@@ -468,6 +469,43 @@ private slots:
         QCOMPARE(answerer.Boxes().value(0).text, QStringLiteral("3 Meldungen exportiert nach ") + Path("Meldungen.xlsx"));
         QCOMPARE(velmar::XlsxWorkbook(Path("Meldungen.xlsx").toStdString()).SheetNames(),
                  (std::vector<std::string>{"DB13", "DB14"}));
+    }
+
+    // A long export shows a bar with "Abbrechen"; cancelled, the table
+    // written before stays as it was and nothing is left beside it.
+    void aLongExportCanBeCancelled()
+    {
+        QVERIFY(QDir().mkpath(Path("gross")));
+        QByteArray source = "DATA_BLOCK DB 9\r\n  STRUCT\r\n";
+        for (int i = 0; i < 300000; ++i)
+            source += "   Stoer_" + QByteArray::number(i % 9000 + 1).rightJustified(4, '0') + " : BOOL ; //Meldung\r\n";
+        source += "  END_STRUCT ;\r\n";
+        QVERIFY(WriteAll(Path("gross/DB9.AWL"), source));
+        QVERIFY(WriteAll(Path("gross/DB9.xlsx"), "vorher"));
+        QVERIFY(StartWindows({Path("gross/DB9.AWL")}));
+        ProgressShown::SetShownAfter(0);
+        QString shown;
+        ModalAnswerer answerer({TypeFileName(Path("gross/DB9.xlsx")), Press("Ja"), AcceptOptions,
+                                [&](QWidget* bar) {
+                                    shown = bar->objectName();
+                                    // Anything else than the bar (the result's box) is closed, so that
+                                    // the test fails instead of waiting.
+                                    QPushButton* cancel = nullptr;
+                                    for (QPushButton* button : bar->findChildren<QPushButton*>())
+                                        if (button->text() == QStringLiteral("Abbrechen"))
+                                            cancel = button;
+                                    if (cancel)
+                                        cancel->click();
+                                    else
+                                        QTest::keyClick(bar, Qt::Key_Escape);
+                                }});
+        Item("Meldungslisteexportieren1")->trigger();
+        ProgressShown::SetShownAfter(500);
+        QCOMPARE(shown, QStringLiteral("Fortschritt"));
+        QCOMPARE(answerer.Count(), 4);
+        QCOMPARE(ReadAll(Path("gross/DB9.xlsx")), QByteArray("vorher"));
+        QCOMPARE(QDir(Path("gross")).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("DB9.AWL"), QStringLiteral("DB9.xlsx")}));
     }
 
     // A long translation note is shown whole, the list scrolled sideways.
