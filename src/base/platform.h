@@ -123,6 +123,8 @@ void UseUtf8Console();
 
 // Standard input, output and error (n = 0, 1, 2).
 Handle StandardHandle(int n) noexcept;
+// True when `file` is a terminal (a console on Windows), not a file or pipe.
+bool IsTerminal(Handle file) noexcept;
 
 // Sends the C run-time's standard error to the null device until
 // RestoreStandardError(saved), for a library that prints its own English

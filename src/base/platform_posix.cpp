@@ -358,6 +358,11 @@ Handle StandardHandle(int n) noexcept
     return n;
 }
 
+bool IsTerminal(Handle file) noexcept
+{
+    return ::isatty(static_cast<int>(file)) == 1;
+}
+
 int SilenceStandardError() noexcept
 {
     const int saved = ::dup(STDERR_FILENO);

@@ -357,6 +357,12 @@ Handle StandardHandle(int n) noexcept
     return Wrapped(::GetStdHandle(kWhich[n]));
 }
 
+bool IsTerminal(Handle file) noexcept
+{
+    DWORD mode = 0;
+    return ::GetFileType(Native(file)) == FILE_TYPE_CHAR && ::GetConsoleMode(Native(file), &mode);
+}
+
 int SilenceStandardError() noexcept
 {
     const int saved = ::_dup(2);

@@ -74,6 +74,31 @@ std::string TemporaryName(const std::string& target)
     return name + ".tmp";
 }
 
+// Copies the bytes of `from` to `to`, which is replaced safely; throws
+// IoError.
+void CopyBytes(const std::string& from, const std::string& to)
+{
+    platform::Handle in = platform::kNoHandle;
+    if (const platform::Error err = platform::OpenForReading(from, in))
+        throw IoError::FromNative(err);
+    try {
+        TextWriter out;
+        if (const int err = out.Create(to))
+            throw IoError::FromNative(err);
+        std::vector<char> chunk(64 * 1024);
+        for (std::size_t got = 1; got > 0;) {
+            if (const platform::Error err = platform::Read(in, chunk.data(), chunk.size(), got))
+                throw IoError::FromNative(err);
+            out.Write(std::string_view(chunk.data(), got));
+        }
+        out.Close();
+    } catch (...) {
+        platform::CloseQuietly(in);
+        throw;
+    }
+    platform::CloseQuietly(in);
+}
+
 }  // namespace
 
 TextWriter::~TextWriter()
@@ -92,6 +117,8 @@ int TextWriter::Create(const std::string& path, const FileId* notSame)
     Abandon();
     refusal_ = Refusal::None;
     failed_ = false;
+    kept_ = false;
+    keepDue_ = false;
     platform::FileInfo info;
     const platform::Error err = platform::InfoOfPath(path, info);
     if (err == 0) {
@@ -133,8 +160,18 @@ int TextWriter::OpenExisting(const std::string& path, const FileId* notSame, boo
         if (platform::ResolveLinks(path, target) == 0 && platform::InfoOfPath(target, named) == 0 &&
             SameFile(named, info) && StartTemporary(target, &info)) {
             platform::CloseQuietly(file);
+            keepDue_ = !keepAs_.empty();
             return 0;
         }
+    }
+    if (info.regular && !keepAs_.empty()) {
+        try {
+            CopyBytes(path, keepAs_);
+        } catch (const IoError&) {
+            platform::CloseQuietly(file);
+            return Refuse(Refusal::Other, platform::ErrorOf(Condition::IoFailure));
+        }
+        kept_ = true;
     }
     if (info.regular && (err = platform::Truncate(file)) != 0) {
         platform::CloseQuietly(file);
@@ -268,6 +305,10 @@ void TextWriter::Close(const std::function<void()>& beforeReplace)
         }
         if (beforeReplace && !failed_)
             beforeReplace();
+        if (keepDue_ && !failed_) {
+            CopyBytes(target_, keepAs_);
+            kept_ = true;
+        }
     } catch (...) {
         Abandon();
         throw;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/file_names.h"
@@ -54,6 +55,14 @@ public:
     void Attach(platform::Handle file);
     void AttachStandardOutput() { Attach(platform::StandardHandle(1)); }
     Refusal LastRefusal() const noexcept { return refusal_; }
+    // The next Create keeps the previous content of an existing regular
+    // file: before it is replaced (or cut, when written in place) its bytes
+    // are copied to `backup`, which is itself replaced safely, so that an
+    // older backup gives way only to a complete one. A failed copy throws
+    // IoError and leaves the file as it was. Empty: nothing is kept.
+    void KeepPreviousAs(std::string backup) { keepAs_ = std::move(backup); }
+    // The previous content went to the backup.
+    bool KeptPrevious() const noexcept { return kept_; }
     // The temporary file while one is in use, else empty.
     const std::string& TemporaryPath() const noexcept { return temp_; }
 
@@ -118,6 +127,9 @@ private:
     bool failed_ = false;  // a write-out failed: never replace
     std::string target_;   // Replace: the name to rename over
     std::string temp_;     // Replace: the temporary file
+    std::string keepAs_;   // KeepPreviousAs
+    bool keepDue_ = false; // Replace: the target exists and is to be kept at Close
+    bool kept_ = false;
     int tempSlot_ = -1;    // its slot in the signal registry
     std::vector<char> buf_;
     std::size_t used_ = 0;  // bytes of buf_ not yet written out

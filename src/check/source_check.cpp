@@ -244,6 +244,21 @@ void SourceChecker::Finish()
         text += ")";
         Report();
     }
+    // Numbered by position alone, the block converts; the panel files need
+    // each message's own number and refuse every one.
+    if (!anyNumberMark_ && messages_ > 0) {
+        std::int64_t first = 0;
+        positional_.ForEach([&first](std::int64_t l, std::int64_t) {
+            if (first == 0)
+                first = l;
+        });
+        std::string& text = Begin(first, "panel-without-number");
+        text += "Keine Meldung hat eine Stoer_-Nummer: ihre Nummern geben nur die Reihenfolge, die "
+                "Alarm- und Variablendateien der Panels lehnen alle ";
+        AppendInt(text, messages_);
+        text += " ab (Meldung ohne Stoer_-Nummer)";
+        Report();
+    }
     if (byteOrderMark_) {
         Begin(1, "utf8-source") =
             "Die Quelle beginnt mit einer UTF-8-Kennung (EF BB BF): sie ist UTF-8, nicht "

@@ -11,6 +11,7 @@
 
 #include "base/io_error.h"
 #include "base/numbers.h"
+#include "cli/progress_line.h"
 #include "cli/table_choice.h"
 #include "engine/import_file.h"
 #include "engine/message_diff.h"
@@ -32,6 +33,7 @@ struct DiffOptions {
     TableChoice table;  // --sheet, --language, --tag, for both lists
     std::vector<std::string> types;  // --types: a portal block's data types
     bool byName = false;  // both lists name their messages: compared by name
+    bool progress = false;
 };
 
 // Each message keyed by its name, where the lists compare by name.
@@ -76,21 +78,32 @@ TableReading ReadingOf(const DiffOptions& options)
 }
 #endif
 
-// A list read as generate --texts reads a table; texts in UTF-8.
-DiffList ListOf(const DiffOptions& options, const std::string& path)
+// A list read as generate --texts reads a table; texts in UTF-8. Each
+// message read is a tick of `progress`.
+DiffList ListOf(const DiffOptions& options, const std::string& path, ProgressLine& progress)
 {
+    auto counted = [&progress](const MessageSink& sink) {
+        return MessageSink([&progress, sink](const ListedMessage& m) {
+            progress.Tick();
+            sink(m);
+        });
+    };
 #ifdef VELMAR_HAS_EXPORT
     return {path,
-            [path, &options](const MessageSink& sink) {
-                return ReadMessageFile(path, Keyed(sink, options.byName), ReadingOf(options));
+            [path, &options, counted](const MessageSink& sink) {
+                return ReadMessageFile(path, counted(Keyed(sink, options.byName)), ReadingOf(options));
             },
-            [path, &options](const TranslatedMessageSink& sink) {
-                return ReadMessageFile(path, KeyedTranslated(sink, options.byName), ReadingOf(options));
+            [path, &options, &progress](const TranslatedMessageSink& sink) {
+                const TranslatedMessageSink keyed = KeyedTranslated(sink, options.byName);
+                return ReadMessageFile(path, [&](const ListedMessage& m, const MessageTranslations& t) {
+                    progress.Tick();
+                    keyed(m, t);
+                }, ReadingOf(options));
             }};
 #else
     // Sources and import files only, in code page 1252.
-    return {path, [path, &options](const MessageSink& sink) {
-                return ReadMessages(path, InUtf8(Keyed(sink, options.byName)), PortalOf(options));
+    return {path, [path, &options, counted](const MessageSink& sink) {
+                return ReadMessages(path, InUtf8(counted(Keyed(sink, options.byName))), PortalOf(options));
             }};
 #endif
 }
@@ -257,7 +270,10 @@ void WriteJson(const DiffOptions& options, MessageDiff& diff, const std::vector<
 int Diff(DiffOptions& options, std::ostream& out, std::ostream& err)
 {
     try {
-        const DiffList lists[2] = {ListOf(options, options.oldPath), ListOf(options, options.newPath)};
+        // Blanked before the first line of the result.
+        auto progress = std::make_unique<ProgressLine>(err, ProgressWanted(options.progress));
+        const DiffList lists[2] = {ListOf(options, options.oldPath, *progress),
+                                   ListOf(options, options.newPath, *progress)};
         // Portal blocks and the lists of them compare by name, so that a
         // member put in between changes no other message.
         options.byName = Named(lists[0]) && Named(lists[1]);
@@ -275,8 +291,10 @@ int Diff(DiffOptions& options, std::ostream& out, std::ostream& err)
         if (options.format == "json") {
             if (!languages.empty())
                 translations = diff.Translations([](const std::string&, const MessageChange&) {});
+            progress->Stop();
             WriteJson(options, diff, languages, translations, out);
         } else {
+            progress->Stop();
             diff.Changes(kAllChanges, [&](const MessageChange& change) { WriteLine(change, out); });
             translations = diff.Translations([&](const std::string& code, const MessageChange& c) {
                 out << "~ " << c.number << " [" << code << "] " << Quoted(c.oldText) << " -> " << Quoted(c.newText)
@@ -317,6 +335,8 @@ void RegisterDiffCommand(CLI::App& app, CommandList& commands)
     sub->add_option("NEW", options->newPath, "Neuer Stand: AWL-Quelle, Importdatei oder Tabelle (CSV, .xlsx)")
         ->required()
         ->type_name("");
+    sub->add_flag("--progress", options->progress,
+                  "Die gelesenen Zeilen zählen, wenn die Standardfehlerausgabe ein Terminal ist");
     sub->add_option("--format", options->format, "Ausgabe: text (Vorgabe) oder json")
         ->check(CLI::IsMember({"text", "json"}))
         ->type_name("FORMAT");

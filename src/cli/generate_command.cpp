@@ -12,12 +12,10 @@
 #include "base/io_error.h"
 #include "base/numbers.h"
 #include "cli/import_names.h"
+#include "cli/progress_line.h"
 #include "engine/import_file.h"
 #ifdef VELMAR_HAS_EXPORT
-#include "export/message_file.h"
-#include "export/message_table.h"
-#include "export/text_table.h"
-#include "export/xlsx_reader.h"
+#include "export/table_texts.h"
 #endif
 #include "generator/fault_db.h"
 #include "generator/field_texts.h"
@@ -45,43 +43,22 @@ bool ReadTexts(const GenerateOptions& options, std::optional<std::int32_t> lengt
     err << "--texts: Tabellen kann diese Ausgabe von velmar-cli nicht lesen\n";
     return false;
 #else
-    // Row by row into the checker: memory stays with the 9999 numbers' texts
-    // however long the table is.
-    FieldTextChecker checker(length);
-    std::string tableBlock;
-    std::vector<std::string>& notes = block.notes;
-    try {
-        const MessageFileKind kind = KindOfMessageFile(options.textsTable);
-        if (kind == MessageFileKind::Source)
-            throw ExportError(options.textsTable + " ist eine AWL-Quelle, keine Tabelle; export schreibt "
-                                                   "ihre Meldungen als Tabelle");
-        if (kind == MessageFileKind::Empty)
-            RefuseEmptyFile(options.textsTable);
-        // A language chosen that lacks a text leaves a comment empty: said.
-        std::int64_t untranslated = 0;
+    TableTexts table;
+    {
+        ProgressLine progress(err, ProgressWanted(options.progress));
         const bool languageChosen = options.table.LanguageChosen();
-        tableBlock = ReadTextTable(options.textsTable, options.table.sheet, [&](TextRow&& row) {
-            untranslated += languageChosen && row.text.empty();
-            checker.Add(row);
-        }, TextChoice{options.table.language, options.table.tag, false, languageChosen, options.firstId}, &notes);
-        if (untranslated > 0)
-            notes.push_back(IntToStr(untranslated) + (untranslated == 1 ? " Meldung hat" : " Meldungen haben") +
-                            " keinen Text in " + options.table.language + ", " +
-                            (untranslated == 1 ? "ihr Kommentar bleibt" : "ihre Kommentare bleiben") + " leer");
-    } catch (const XlsxReadError& e) {
-        err << e.what() << '\n';
-        return false;
-    } catch (const ExportError& e) {
-        err << e.what() << '\n';
-        return false;
-    } catch (const ImportFormatError& e) {
-        err << options.textsTable << ": " << e.what() << '\n';
-        return false;
-    } catch (const IoError& e) {
-        err << options.textsTable << ": " << WithFullStop(e.what()) << '\n';
+        table = ReadTableTexts(options.textsTable, options.table.sheet,
+                               TextChoice{options.table.language, options.table.tag, false, languageChosen,
+                                          options.firstId},
+                               length, [&progress] { progress.Tick(); });
+    }
+    if (!table.error.empty()) {
+        err << table.error << '\n';
         return false;
     }
-    CheckedTexts checked = checker.Finish();
+    block.notes = std::move(table.notes);
+    const std::string& tableBlock = table.block;
+    CheckedTexts& checked = table.checked;
     if (!options.nameGiven && tableBlock.empty()) {
         checked.refusals.push_back("--name fehlt, und die Tabelle nennt keinen Baustein");
         ++checked.refusalCount;
@@ -206,6 +183,8 @@ void RegisterGenerateCommand(CLI::App& app, CommandList& commands)
         ->required()
         ->type_name("");
     sub->add_flag("--force", options->force, "Eine vorhandene Datei ersetzen");
+    sub->add_flag("--progress", options->progress,
+                  "Mit --texts: die gelesenen Zeilen zählen, wenn die Standardfehlerausgabe ein Terminal ist");
     sub->callback([options, name, length, texts, firstId] {
         options->nameGiven = name->count() > 0;
         if (firstId->count() > 0 && texts->count() == 0)

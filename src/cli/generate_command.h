@@ -24,6 +24,7 @@ struct GenerateOptions {
     bool lengthGiven = true;
     std::string fileName;
     bool force = false;
+    bool progress = false;  // --progress: rows read, at a terminal
 };
 
 // Writes a fault-message DB, empty or with the comments of a table. 0 done, 1 refused or failed (the reason

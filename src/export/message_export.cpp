@@ -49,7 +49,8 @@ void TakeBlockTexts(const ListedMessage& m, MessageTranslation& t, const NoteSin
 }
 
 std::vector<MessageListInfo> Fill(MessageTable& table, const std::vector<std::string>& sources,
-                                  const LanguageOptions& languages, const NoteSink& note)
+                                  const LanguageOptions& languages, const NoteSink& note,
+                                  const std::function<void()>& eachMessage = {})
 {
     const PortalReading reading = PortalReadingOf(languages);
     std::vector<std::string> blockLanguages;
@@ -76,6 +77,8 @@ std::vector<MessageListInfo> Fill(MessageTable& table, const std::vector<std::st
         MessageListInfo info;
         try {
             info = ReadMessages(source, [&](const ListedMessage& m) {
+                if (eachMessage)
+                    eachMessage();
                 if (!withLanguages)
                     return table.Add(m);
                 MessageTranslation t;
@@ -117,7 +120,8 @@ std::vector<MessageListInfo> Fill(MessageTable& table, const std::vector<std::st
 
 std::vector<MessageListInfo> ExportMessages(const std::vector<std::string>& sources,
                                             TableFormat format, const std::string& output,
-                                            const LanguageOptions& languages, const NoteSink& note)
+                                            const LanguageOptions& languages, const NoteSink& note,
+                                            const std::function<void()>& eachMessage)
 {
     CheckSourcesExist(sources);
     RefuseOverSource(sources, output);
@@ -128,7 +132,7 @@ std::vector<MessageListInfo> ExportMessages(const std::vector<std::string>& sour
             TemporaryWorkbook workbook;
             {
                 auto table = MakeXlsxTable(workbook.Path());
-                lists = Fill(*table, sources, languages, note);
+                lists = Fill(*table, sources, languages, note, eachMessage);
             }
             CreateOutput(out, output);
             workbook.CopyTo(out);
@@ -136,7 +140,7 @@ std::vector<MessageListInfo> ExportMessages(const std::vector<std::string>& sour
             CreateOutput(out, output);
             auto sink = [&out](std::string_view bytes) { out.Write(bytes); };
             auto table = format == TableFormat::Csv ? MakeCsvTable(sink) : MakeJsonTable(sink);
-            lists = Fill(*table, sources, languages, note);
+            lists = Fill(*table, sources, languages, note, eachMessage);
         }
         out.Close();
     } catch (...) {

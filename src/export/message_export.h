@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,12 @@ namespace velmar {
 // With `languages`, the list carries its language, class and review
 // columns, filled from an earlier list where one is given; `note` gets the
 // translations to review and the list's numbers that the sources lack.
+// `eachMessage`, when given, is called for every message read (to show
+// progress); what it throws ends the export with `output` as it was.
 std::vector<MessageListInfo> ExportMessages(const std::vector<std::string>& sources,
                                             TableFormat format, const std::string& output,
-                                            const LanguageOptions& languages = {}, const NoteSink& note = {});
+                                            const LanguageOptions& languages = {}, const NoteSink& note = {},
+                                            const std::function<void()>& eachMessage = {});
 
 // The same for a text format, into `sink` (standard output).
 std::vector<MessageListInfo> ExportMessages(const std::vector<std::string>& sources,

@@ -558,6 +558,9 @@ std::string UnifiedNumber(const std::string& id, const std::string& name, std::o
     return IntToStr(std::stoll(std::string(TrimBlanks(id))) - firstId.value_or(1) + 1);
 }
 
+// The language of a list's "Text" column, as TextChoice names it.
+constexpr const char* kListLanguage = "de-DE";
+
 // The blocks of a table's rows: one, or the one chosen.
 class BlockChoice {
 public:
@@ -916,6 +919,16 @@ private:
             else if (kind == Column::Name && !nameColumn_)
                 nameColumn_ = c;
         }
+        if (std::vector<std::string>* offered = blocks_.Choice().languages) {
+            offered->clear();
+            if (alarmTexts.empty() && !translations.empty())
+                offered->push_back(kListLanguage);
+            for (std::size_t c : alarmTexts.empty() ? translations : alarmTexts) {
+                const std::string code = CodeInBrackets(record.fields[c]);
+                if (!code.empty() && std::find(offered->begin(), offered->end(), code) == offered->end())
+                    offered->push_back(code);
+            }
+        }
         if (!alarmTexts.empty()) {
             text = AlarmTextColumn(record, alarmTexts);
             const bool file = Folded(record.fields[*text]).starts_with("text[");
@@ -989,9 +1002,11 @@ private:
     // The language's column among several; a single one whatever its language.
     std::size_t AlarmTextColumn(const Record& header, const std::vector<std::size_t>& columns) const
     {
-        if (columns.size() == 1 && (!blocks_.Choice().languageChosen ||
-                                    CaselessKey(CodeInBrackets(header.fields[columns.front()])) ==
-                                        CaselessKey(blocks_.Choice().language)))
+        // No language asked for (the table's choices are read): the first.
+        if (blocks_.Choice().language.empty() ||
+            (columns.size() == 1 && (!blocks_.Choice().languageChosen ||
+                                     CaselessKey(CodeInBrackets(header.fields[columns.front()])) ==
+                                         CaselessKey(blocks_.Choice().language))))
             return columns.front();
         // Named up to a screen's line or two; a file of thousands of
         // columns gets their number.
@@ -1520,6 +1535,11 @@ private:
                         named = c;
                 }
             }
+            if (choice_.languages && choice_.languages->empty() && !row_.translations.empty()) {
+                choice_.languages->push_back(kListLanguage);
+                for (const auto& [code, text] : row_.translations)
+                    choice_.languages->push_back(code);
+            }
             // The language chosen reads its own text, as in a table.
             for (auto at = row_.translations.begin(); at != row_.translations.end(); ++at) {
                 if (CaselessKey(at->first) == CaselessKey(choice_.language)) {
@@ -1685,6 +1705,29 @@ void ReadDelimitedFile(const std::string& path, char separator, const FieldsSink
     } catch (const TooLarge& e) {
         throw ExportError(path + ": Zeile " + IntToStr(e.line) + ": " + e.what);
     }
+}
+
+TableChoices ChoicesOf(const std::string& path, const std::string& sheet)
+{
+    TableChoices choices;
+    if (KindOf(path) == FileKind::Workbook)
+        choices.sheets = XlsxWorkbook(path).SheetNames();
+    TextChoice every;
+    every.everyBlock = true;
+    every.language.clear();
+    every.languages = &choices.languages;
+    // The blocks of the sheet that would be read (the first of a list of
+    // several, not all of them, as a list of translations is read).
+    std::string read = sheet;
+    if (read.empty() && choices.sheets.size() > 1 &&
+        std::find(choices.sheets.begin(), choices.sheets.end(), kDiscreteSheet) == choices.sheets.end())
+        read = choices.sheets.front();
+    std::set<std::string> seen;
+    ReadTextTable(path, read, [&](TextRow&& row) {
+        if (!row.block.empty() && seen.insert(row.block).second)
+            choices.blocks.push_back(row.block);
+    }, every);
+    return choices;
 }
 
 TextTable ReadTextTable(const std::string& path, const std::string& sheet)

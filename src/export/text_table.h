@@ -54,6 +54,11 @@ struct TextChoice {
     // A Unified alarm workbook's rows: number = ID - first ID + 1; without
     // it, the number its alarm's name ends with ("Stoermeldungen_P3_0009").
     std::optional<std::int64_t> firstId;
+    // Filled, when given, with the languages the table's header offers as
+    // `language`, in column order: the codes of an alarm workbook's or
+    // alarm file's text columns; for a list with further languages its
+    // "Text" column as "de-DE", then theirs. Empty for a table of one text.
+    std::vector<std::string>* languages = nullptr;
 };
 
 // The same row by row, for tables of any size: memory holds one piece of the
@@ -70,6 +75,17 @@ struct TextChoice {
 using RowSink = std::function<void(TextRow&&)>;
 std::string ReadTextTable(const std::string& path, const std::string& sheet, const RowSink& row,
                           const TextChoice& choice = {}, std::vector<std::string>* notes = nullptr);
+
+// What a table offers to choose from before its texts become a block: a
+// workbook's sheets, the blocks or trigger tags of its rows (in `sheet`, or
+// the sheet read without one) and its languages (TextChoice::languages).
+// Throws as ReadTextTable.
+struct TableChoices {
+    std::vector<std::string> sheets;
+    std::vector<std::string> blocks;  // UTF-8, in the order of the rows
+    std::vector<std::string> languages;
+};
+TableChoices ChoicesOf(const std::string& path, const std::string& sheet = {});
 
 // The records of a delimited text file (`separator` between fields),
 // decoded as ReadTextTable decodes a CSV file, in UTF-8 with the line each

@@ -3,6 +3,7 @@
 #include "base/io_error.h"
 #include "base/numbers.h"
 #include "base/text_writer.h"
+#include "engine/message_list.h"
 
 namespace velmar {
 
@@ -48,18 +49,21 @@ void WriteBlock(TextWriter& out, const std::string& blockName, std::int32_t fiel
     out.WriteLine("END_DATA_BLOCK");
 }
 
-}  // namespace
-
-std::int32_t WriteFaultDb(const std::string& fileName, const std::string& blockName,
-                          std::int32_t fieldCount)
+// A file that cannot be read as a source is kept too: what it holds is unknown.
+bool HoldsMessages(const std::string& fileName)
 {
-    return WriteFaultDb(fileName, blockName, fieldCount, FieldTexts{});
+    if (!FileExists(fileName))
+        return false;
+    try {
+        return ReadMessageList(fileName, [](const ListedMessage&) {}).messages > 0;
+    } catch (const std::exception&) {
+        return true;
+    }
 }
 
-std::int32_t WriteFaultDb(const std::string& fileName, const std::string& blockName,
-                          std::int32_t fieldCount, const FieldTexts& texts)
+std::int32_t Write(TextWriter& out, const std::string& fileName, const std::string& blockName,
+                   std::int32_t fieldCount, const FieldTexts& texts)
 {
-    TextWriter out;
     if (out.Create(fileName) != 0)
         return 2;
     try {
@@ -72,6 +76,37 @@ std::int32_t WriteFaultDb(const std::string& fileName, const std::string& blockN
         return 3;
     }
     return 0;
+}
+
+}  // namespace
+
+std::int32_t WriteFaultDb(const std::string& fileName, const std::string& blockName,
+                          std::int32_t fieldCount)
+{
+    return WriteFaultDb(fileName, blockName, fieldCount, FieldTexts{});
+}
+
+std::int32_t WriteFaultDb(const std::string& fileName, const std::string& blockName,
+                          std::int32_t fieldCount, const FieldTexts& texts)
+{
+    TextWriter out;
+    return Write(out, fileName, blockName, fieldCount, texts);
+}
+
+std::string PreviousVersionName(const std::string& fileName)
+{
+    return fileName + ".bak";
+}
+
+std::int32_t WriteFaultDbKeepingMessages(const std::string& fileName, const std::string& blockName,
+                                         std::int32_t fieldCount, const FieldTexts& texts, bool& kept)
+{
+    TextWriter out;
+    if (HoldsMessages(fileName))
+        out.KeepPreviousAs(PreviousVersionName(fileName));
+    const std::int32_t result = Write(out, fileName, blockName, fieldCount, texts);
+    kept = result == 0 && out.KeptPrevious();
+    return result;
 }
 
 }  // namespace velmar

@@ -35,4 +35,14 @@ using FieldTexts = std::map<std::int32_t, std::string>;
 std::int32_t WriteFaultDb(const std::string& fileName, const std::string& blockName,
                           std::int32_t fieldCount, const FieldTexts& texts);
 
+// The name beside `fileName` under which the block it held is kept when a
+// new one replaces it: "NAME.bak".
+std::string PreviousVersionName(const std::string& fileName);
+
+// The same block; where `fileName` holds messages, its previous content is
+// kept as PreviousVersionName(fileName) first (an older one there gives way),
+// and `kept` says so. Nothing is replaced when keeping fails (result 2 or 3).
+std::int32_t WriteFaultDbKeepingMessages(const std::string& fileName, const std::string& blockName,
+                                         std::int32_t fieldCount, const FieldTexts& texts, bool& kept);
+
 }  // namespace velmar

@@ -108,7 +108,7 @@ AlarmSource ReadAlarms(const std::string& path, const PortalReading& portal)
         }
         if (!w.message.hasNumberMark) {
             result.refusals.push_back(at + "Meldung ohne Stoer_-Nummer; ihre Nummer " + std::string(w.number) +
-                                      " gibt nur die Reihenfolge, ID und Name des Alarms hingen an ihr");
+                                      " gibt nur die Reihenfolge, ID und Name des Alarms hängen an ihr");
             return true;
         }
         const auto number = NumberOf(w.number);

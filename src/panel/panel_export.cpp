@@ -191,7 +191,7 @@ AlarmExport ExportUnifiedTags(const std::vector<std::string>& sources, const Ala
 const std::vector<PanelFormat>& PanelFormats()
 {
     static const std::vector<PanelFormat> formats = {
-        {"hmi-alarms", ".xlsx", "Alarm", "Alarme", ExportAlarms},
+        {"hmi-alarms", "_Alarme.xlsx", "Alarm", "Alarme", ExportAlarms},
         {"hmi-tags", "_Tags.xlsx", "Variable", "Variablen", ExportTags},
         {"alarms-csv", ".alarms.csv", "Alarm", "Alarme", ExportAlarmFile},
         {"tags-csv", ".tags.csv", "Variable", "Variablen", ExportTagFile},

@@ -1,10 +1,13 @@
 #include "ui/alarm_options.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSettings>
+
+#include <utility>
 
 #include "ui/file_open_dialog.h"
 #include "ui/message_boxes.h"
@@ -30,68 +33,84 @@ std::optional<std::string> Given(const QString& text)
 
 }  // namespace
 
-TForm5::TForm5(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TForm5>())
+ExportOptionsDialog::ExportOptionsDialog(const QString& source, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::ExportOptionsDialog>()), source_(source)
 {
     ui->setupUi(this);
     QSettings settings = Remembered();
     settings.beginGroup(QStringLiteral("Alarme"));
-    ui->Edit1->setText(settings.value(QStringLiteral("Triggervariable")).toString());
-    ui->Edit2->setText(settings.value(QStringLiteral("Alarmklasse")).toString());
-    ui->Edit3->setText(settings.value(QStringLiteral("Sprache")).toString());
-    ui->SpinEdit1->setValue(settings.value(QStringLiteral("ErsteID"), 1).toInt());
-    ui->Edit4->setText(settings.value(QStringLiteral("Verbindung")).toString());
-    ui->Edit5->setText(settings.value(QStringLiteral("DB")).toString());
-    ui->Edit6->setText(settings.value(QStringLiteral("Vorlage")).toString());
-    ui->Edit7->setText(settings.value(QStringLiteral("Sprachen")).toString());
-    ui->Edit8->setText(settings.value(QStringLiteral("Uebersetzungen")).toString());
+    ui->editClass->setText(settings.value(QStringLiteral("Alarmklasse")).toString());
+    ui->editLanguage->setText(settings.value(QStringLiteral("Sprache")).toString());
+    ui->spinFirstId->setValue(settings.value(QStringLiteral("ErsteID"), 1).toInt());
+    ui->editConnection->setText(settings.value(QStringLiteral("Verbindung")).toString());
+    ui->editTemplate->setText(settings.value(QStringLiteral("Vorlage")).toString());
+    ui->editLanguages->setText(settings.value(QStringLiteral("Sprachen")).toString());
+    settings.beginGroup(SourceGroup());
+    ui->editTag->setText(settings.value(QStringLiteral("Triggervariable")).toString());
+    ui->editDb->setText(settings.value(QStringLiteral("DB")).toString());
+    ui->editTextsList->setText(settings.value(QStringLiteral("Uebersetzungen")).toString());
     // Every field as wide as its hint, whatever the font and scaling.
     for (QLineEdit* edit : findChildren<QLineEdit*>()) {
         if (!edit->placeholderText().isEmpty())
             edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(edit->placeholderText() + QStringLiteral("MMM")));
     }
-    connect(ui->Button1, &QPushButton::clicked, this, &TForm5::Button1Click);
-    connect(ui->Button2, &QPushButton::clicked, this, &TForm5::Button2Click);
-    connect(ui->Button3, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ui->Button4, &QPushButton::clicked, this, &TForm5::Button4Click);
+    connect(ui->buttonBrowseTemplate, &QPushButton::clicked, this, &ExportOptionsDialog::BrowseTemplateClick);
+    connect(ui->buttonOk, &QPushButton::clicked, this, &ExportOptionsDialog::OkClick);
+    connect(ui->buttonCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->buttonBrowseTexts, &QPushButton::clicked, this, &ExportOptionsDialog::BrowseTextsClick);
+    connect(ui->buttonBrowseSources, &QPushButton::clicked, this, &ExportOptionsDialog::BrowseSourcesClick);
 }
 
-TForm5::~TForm5() = default;
+ExportOptionsDialog::~ExportOptionsDialog() = default;
 
-velmar::AlarmWorkbookOptions TForm5::Options() const
+velmar::AlarmWorkbookOptions ExportOptionsDialog::Options() const
 {
     velmar::AlarmWorkbookOptions options;
-    options.tag = ui->Edit1->text().trimmed().toStdString();
-    options.alarmClass = Given(ui->Edit2->text());
-    options.language = Given(ui->Edit3->text());
-    options.firstId = ui->SpinEdit1->value();
-    options.connection = Given(ui->Edit4->text());
+    options.tag = ui->editTag->text().trimmed().toStdString();
+    options.alarmClass = Given(ui->editClass->text());
+    options.language = Given(ui->editLanguage->text());
+    options.firstId = ui->spinFirstId->value();
+    options.connection = Given(ui->editConnection->text());
     bool number = false;
-    const int db = ui->Edit5->text().trimmed().toInt(&number);
+    const int db = ui->editDb->text().trimmed().toInt(&number);
     if (number)
         options.db = db;
-    options.templatePath = NativeName(ui->Edit6->text().trimmed());
+    options.templatePath = NativeName(ui->editTemplate->text().trimmed());
     return options;
 }
 
-velmar::LanguageOptions TForm5::Languages() const
+velmar::LanguageOptions ExportOptionsDialog::Languages() const
 {
     velmar::LanguageOptions options;
-    if (const auto language = Given(ui->Edit3->text()))
+    if (const auto language = Given(ui->editLanguage->text()))
         options.sourceLanguage = *language;
-    options.languages = velmar::CodesIn(ui->Edit7->text().toStdString());
-    options.textsList = NativeName(ui->Edit8->text().trimmed());
+    options.languages = velmar::CodesIn(ui->editLanguages->text().toStdString());
+    options.textsList = NativeName(ui->editTextsList->text().trimmed());
     return options;
 }
 
-void TForm5::ShowAlarmFields(bool shown)
+void ExportOptionsDialog::ShowFields(const QString& title, unsigned fields, const QString& templateHint)
 {
-    setWindowTitle(shown ? QStringLiteral("Alarm-Arbeitsmappe") : QStringLiteral("Meldungsliste"));
-    ui->Label8->setVisible(shown);
-    for (QWidget* field : {static_cast<QWidget*>(ui->Edit1), static_cast<QWidget*>(ui->Edit2),
-                           static_cast<QWidget*>(ui->SpinEdit1), static_cast<QWidget*>(ui->Edit4),
-                           static_cast<QWidget*>(ui->Edit5)})
-        ui->Layout2->setRowVisible(field, shown);
-    ui->Layout2->setRowVisible(ui->Layout3, shown);
+    setWindowTitle(title);
+    const QString hint = QStringLiteral("Leere Felder nehmen die Vorgabe.") +
+                         (fields & Template ? QLatin1Char(' ') + templateHint : QString());
+    ui->labelHint->setText(hint);
+    const std::pair<QWidget*, Field> rows[] = {
+        {ui->editTag, Tag},         {ui->editClass, Class}, {ui->spinFirstId, FirstId},
+        {ui->editConnection, Connection}, {ui->editDb, Db},
+    };
+    for (const auto& [field, bit] : rows)
+        ui->layoutFields->setRowVisible(field, (fields & bit) != 0);
+    ui->layoutFields->setRowVisible(ui->layoutTemplate, (fields & Template) != 0);
+    // No room kept for the rows left out.
+    adjustSize();
+}
+
+QString ExportOptionsDialog::SourceGroup() const
+{
+    const QByteArray path = QFileInfo(source_).absoluteFilePath().toUtf8();
+    return QStringLiteral("Quelle_") +
+           QString::fromLatin1(QCryptographicHash::hash(path, QCryptographicHash::Sha1).toHex().left(16));
 }
 
 namespace {
@@ -118,51 +137,86 @@ void ChooseFile(QWidget* parent, const QString& title, const char* name, const Q
 
 // The template: an alarm export of the user's panel software, a workbook for
 // the portal's alarm workbook, an alarm file for the panels before it.
-void TForm5::Button1Click()
+void ExportOptionsDialog::BrowseTemplateClick()
 {
     ChooseFile(this, QString::fromUtf8("Vorlage wählen"), "OpenDialog3",
-               {QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"), QStringLiteral("Alarmdatei (*.csv)")}, ui->Edit6);
+               {QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"), QStringLiteral("Alarmdatei (*.csv)")}, ui->editTemplate);
 }
 
 // The earlier message list whose translations and classes are taken over.
-void TForm5::Button4Click()
+void ExportOptionsDialog::BrowseTextsClick()
 {
     ChooseFile(this, QString::fromUtf8("Übersetzungen aus …"), "OpenDialog4",
                {QString::fromUtf8("Meldungsliste (*.xlsx *.csv *.json)"), QString::fromUtf8("Alle Dateien (*)")},
-               ui->Edit8);
+               ui->editTextsList);
 }
 
-void TForm5::Button2Click()
+// More sources for the same table or workbook, as several on the command line.
+void ExportOptionsDialog::BrowseSourcesClick()
 {
-    const QString db = ui->Edit5->text().trimmed();
+    QFileDialog dialog(this, QStringLiteral("Weitere Quellen"));
+    dialog.setObjectName(QStringLiteral("OpenDialog5"));
+    SetUpFileDialog(&dialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilters({QStringLiteral("Anweisungsliste (*.awl)"), QStringLiteral("alle Dateien (*.*)")});
+    if (!source_.isEmpty())
+        dialog.setDirectory(QFileInfo(source_).absolutePath());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QStringList names = FurtherSources();
+    for (const QString& name : dialog.selectedFiles())
+        names << QDir::toNativeSeparators(name);
+    ui->editSources->setText(names.join(QStringLiteral("; ")));
+}
+
+QStringList ExportOptionsDialog::FurtherSources() const
+{
+    QStringList names;
+    for (const QString& name : ui->editSources->text().split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (!name.trimmed().isEmpty())
+            names << name.trimmed();
+    return names;
+}
+
+void ExportOptionsDialog::OkClick()
+{
+    for (const QString& name : FurtherSources()) {
+        if (!QFileInfo::exists(name)) {
+            ShowMessage(QStringLiteral("Quelldatei ") + name + QStringLiteral(" existiert nicht!"));
+            return;
+        }
+    }
+    const QString db = ui->editDb->text().trimmed();
     bool number = false;
     const int value = db.toInt(&number);
     if (!db.isEmpty() && (!number || value < 1 || value > 65535)) {
         ShowMessage(QStringLiteral("DB-Nummer ") + db + QStringLiteral(" ist keine Zahl von 1 bis 65535"));
         return;
     }
-    for (const std::string& code : velmar::CodesIn(ui->Edit7->text().toStdString())) {
+    for (const std::string& code : velmar::CodesIn(ui->editLanguages->text().toStdString())) {
         if (const auto fault = velmar::CodeFault(code)) {
             ShowMessage(QString::fromStdString(*fault));
             return;
         }
     }
-    const QString list = ui->Edit8->text().trimmed();
+    const QString list = ui->editTextsList->text().trimmed();
     if (!list.isEmpty() && !QFileInfo::exists(list)) {
         ShowMessage(QStringLiteral("Meldungsliste ") + list + QStringLiteral(" existiert nicht!"));
         return;
     }
     QSettings settings = Remembered();
     settings.beginGroup(QStringLiteral("Alarme"));
-    settings.setValue(QStringLiteral("Sprachen"), ui->Edit7->text());
-    settings.setValue(QStringLiteral("Uebersetzungen"), ui->Edit8->text());
-    settings.setValue(QStringLiteral("Triggervariable"), ui->Edit1->text());
-    settings.setValue(QStringLiteral("Alarmklasse"), ui->Edit2->text());
-    settings.setValue(QStringLiteral("Sprache"), ui->Edit3->text());
-    settings.setValue(QStringLiteral("ErsteID"), ui->SpinEdit1->value());
-    settings.setValue(QStringLiteral("Verbindung"), ui->Edit4->text());
+    settings.setValue(QStringLiteral("Sprachen"), ui->editLanguages->text());
+    settings.setValue(QStringLiteral("Alarmklasse"), ui->editClass->text());
+    settings.setValue(QStringLiteral("Sprache"), ui->editLanguage->text());
+    settings.setValue(QStringLiteral("ErsteID"), ui->spinFirstId->value());
+    settings.setValue(QStringLiteral("Verbindung"), ui->editConnection->text());
+    settings.setValue(QStringLiteral("Vorlage"), ui->editTemplate->text());
+    settings.beginGroup(SourceGroup());
+    settings.setValue(QStringLiteral("Triggervariable"), ui->editTag->text());
     settings.setValue(QStringLiteral("DB"), db);
-    settings.setValue(QStringLiteral("Vorlage"), ui->Edit6->text());
+    settings.setValue(QStringLiteral("Uebersetzungen"), ui->editTextsList->text());
     accept();
 }
 

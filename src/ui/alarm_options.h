@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 #include <memory>
 
@@ -8,34 +9,56 @@
 #include "panel/alarm_workbook.h"
 
 namespace Ui {
-class TForm5;
+class ExportOptionsDialog;
 }
 
 namespace velmar {
 
-// The choices of an export for "Meldungsliste exportieren …": the alarm
-// workbook's, the further languages and an earlier list to take their
-// translations from; empty fields take the defaults. Remembered between runs, as the users re-export
-// the same plant again and again.
-class TForm5 : public QDialog {
+// The choices of an export for "Meldungsliste exportieren …": the panel
+// files', the further languages and an earlier list to take their
+// translations from; empty fields take the defaults. Remembered between
+// runs, as the users re-export the same plant again and again; what belongs
+// to one block (its trigger tag, its DB number, an earlier list of it) is
+// remembered per source.
+class ExportOptionsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm5(QWidget* parent = nullptr);
-    ~TForm5() override;
+    // The fields a type of export may have besides the languages and the
+    // earlier list, which every type has.
+    enum Field : unsigned {
+        Tag = 1,
+        Class = 2,
+        FirstId = 4,
+        Connection = 8,
+        Db = 16,
+        Template = 32,
+    };
+
+    // `source`: the source exported, whose own values are offered.
+    explicit ExportOptionsDialog(const QString& source = {}, QWidget* parent = nullptr);
+    ~ExportOptionsDialog() override;
 
     // The choices as entered; an empty field leaves its default.
     velmar::AlarmWorkbookOptions Options() const;
     // The languages and the earlier list, for every kind of export.
     velmar::LanguageOptions Languages() const;
-    // A message list asks only for its languages.
-    void ShowAlarmFields(bool shown);
+    // The sources named besides the one exported, into the same file.
+    QStringList FurtherSources() const;
+    // Shows only `fields` (a set of Field), titled `title`; `templateHint`
+    // says what a template is, where there is one.
+    void ShowFields(const QString& title, unsigned fields, const QString& templateHint = {});
 
 private:
-    void Button1Click();
-    void Button2Click();
-    void Button4Click();
+    void BrowseTemplateClick();
+    void OkClick();
+    void BrowseTextsClick();
+    void BrowseSourcesClick();
+    // The settings group of the source's own values.
+    QString SourceGroup() const;
 
-    std::unique_ptr<Ui::TForm5> ui;
+    QString source_;
+
+    std::unique_ptr<Ui::ExportOptionsDialog> ui;
 };
 
 }  // namespace velmar

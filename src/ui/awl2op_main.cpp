@@ -4,12 +4,16 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QResizeEvent>
 #include <QTextDocument>
 #include <QTextOption>
 #include <QTimer>
 
 #include "base/file_names.h"
+#include "generator/fault_db.h"
 #include "ui/Unit3.h"
 #include "ui/about.h"
 #include "ui/application.h"
@@ -28,6 +32,8 @@ namespace velmar {
 namespace {
 
 constexpr int kTimerInterval = 1000;
+// The name fields' width in the design, at the window's smallest.
+constexpr int kDesignedNameWidth = 409;
 
 QString ParamStr(const QStringList& commandLine, int index)
 {
@@ -105,6 +111,8 @@ void TForm1::ConnectHandlers()
             [this] { ReportingErrors([this] { Quellepruefen1Click(); }); });
     connect(ui->Meldungslisteexportieren1, &QAction::triggered, this,
             [this] { ReportingErrors([this] { Meldungslisteexportieren1Click(); }); });
+    connect(ui->actionDbFromTable, &QAction::triggered, this, &TForm1::DbFromTableClick);
+    connect(ui->actionDifferences, &QAction::triggered, this, &TForm1::DifferencesClick);
     connect(ui->Bedienungsanleitung1, &QAction::triggered, this, &TForm1::Bedienungsanleitung1Click);
     connect(ui->About1, &QAction::triggered, this, &TForm1::About1Click);
     connect(ui->Info1, &QAction::triggered, this, &TForm1::Info1Click);
@@ -254,15 +262,47 @@ void TForm1::closeEvent(QCloseEvent* event)
         emit Closed();
 }
 
+namespace {
+
+// A long name shows its end, where the file's own name stands; the whole
+// name is the tooltip.
+void ShowName(QLabel* field, const QString& name)
+{
+    const int room = field->contentsRect().width() - 2 * field->margin() - qMax(field->indent(), 0) - 2;
+    field->setText(field->fontMetrics().horizontalAdvance(name) <= room
+                       ? name
+                       : field->fontMetrics().elidedText(name, Qt::ElideLeft, room));
+    field->setToolTip(name);
+}
+
+}  // namespace
+
 void TForm1::ShowNames()
 {
-    ui->quelle->setText(AwlFileName);
-    ui->ziel->setText(OpFileName);
+    ShowName(ui->quelle, AwlFileName);
+    ShowName(ui->ziel, OpFileName);
+}
+
+// The name fields grow with the window, keeping the design's margin.
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    const int right = ui->centralwidget->minimumWidth() - (ui->quelle->x() + kDesignedNameWidth);
+    for (QLabel* field : {ui->quelle, ui->ziel})
+        field->resize(qMax(kDesignedNameWidth, ui->centralwidget->width() - field->x() - right), field->height());
+    ShowNames();
 }
 
 void TForm1::ShowStatus(const QString& text)
 {
     ui->Label1->setText(text);
+}
+
+void TForm1::ShowPreviousKept(const QString& fileName)
+{
+    const QString kept = QString::fromStdString(velmar::PreviousVersionName(NativeName(fileName)));
+    ShowStatus(QStringLiteral("vorherige Fassung in ") + QFileInfo(kept).fileName());
+    PaintPendingNow();
 }
 
 void TForm1::PaintPendingNow()

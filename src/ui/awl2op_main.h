@@ -35,6 +35,10 @@ public:
 
     // How the conversion command waits. Empty means the real thing (the
     // thread sleeps); tests put in shorter pauses.
+    // The status line names the file that keeps the previous content of
+    // the source `fileName`, replaced by a new block.
+    void ShowPreviousKept(const QString& fileName);
+
     using PauseFunction = std::function<void(unsigned long milliseconds)>;
     static void SetPause(PauseFunction pause);
 
@@ -45,6 +49,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Event handlers, named after component and event.
@@ -58,6 +63,8 @@ private:
     void AWLQuelleerzeugen1Click();
     void Quellepruefen1Click();
     void Meldungslisteexportieren1Click();
+    void DbFromTableClick();
+    void DifferencesClick();
     void Bedienungsanleitung1Click();
     void About1Click();
     void Info1Click();
@@ -85,6 +92,8 @@ private:
     FileOpenDialog* openDialog1_;
     FileOpenDialog* openDialog2_;
     QTimer* timer1_;
+    // The message list exported last, offered as the old state to compare.
+    QString lastExportedList_;
 };
 
 }  // namespace velmar

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QRegularExpression>
 
 #include "ui/message_boxes.h"
 #include "ui_befunde.h"
@@ -31,6 +33,7 @@ constexpr CodeName kCodeNames[] = {
     {"duplicate-number", "Nummer doppelt"},
     {"number-format", "Nummer ungültig"},
     {"positional-number", "Nummer aus Position"},
+    {"panel-without-number", "Keine Stoer_-Nummer"},
     {"number-position", "Nummer passt nicht zur Adresse"},
     {"empty-text", "Text leer"},
     {"placeholder-text", "Text Platzhalter"},
@@ -76,8 +79,7 @@ TForm4::TForm4(const QString& sourceName, const velmar::SourceCheck& check, QWid
         item->setFirstColumnSpanned(true);
         ui->ListView1->setFocusPolicy(Qt::NoFocus);
     }
-    ui->ListView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    ui->ListView1->header()->setStretchLastSection(true);
+    FitColumns();
     connect(ui->Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TForm4::BitBtn1Click);
 }
@@ -102,13 +104,48 @@ TForm4::TForm4(const QString& sourceName, const QStringList& reviews, QWidget* p
         item->setText(2, review);
         item->setToolTip(2, review);
     }
-    ui->ListView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    ui->ListView1->header()->setStretchLastSection(true);
+    FitColumns();
+    connect(ui->Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
+    connect(ui->BitBtn1, &QPushButton::clicked, this, &TForm4::BitBtn1Click);
+}
+
+TForm4::TForm4(const QString& title, const QString& summary, const QStringList& lines, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TForm4>())
+{
+    ui->setupUi(this);
+    setWindowTitle(ApplicationTitleText() + QStringLiteral(" - ") + title);
+    ui->Label1->setText(summary);
+    ui->ListView1->headerItem()->setText(1, QStringLiteral("Datei"));
+    static const QRegularExpression kRow(QStringLiteral("^(?:(.+?): )?Zeile (\\d+): (.*)$"));
+    for (const QString& line : lines) {
+        auto* item = new QTreeWidgetItem(ui->ListView1);
+        const QRegularExpressionMatch row = kRow.match(line);
+        if (row.hasMatch()) {
+            item->setText(0, row.captured(2));
+            item->setText(1, QFileInfo(row.captured(1)).fileName());
+            item->setToolTip(1, row.captured(1));
+            item->setText(2, row.captured(3));
+        } else {
+            item->setText(2, line);
+        }
+        item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
+        item->setToolTip(2, item->text(2));
+    }
+    FitColumns();
     connect(ui->Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TForm4::BitBtn1Click);
 }
 
 TForm4::~TForm4() = default;
+
+void TForm4::FitColumns()
+{
+    QHeaderView* header = ui->ListView1->header();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setStretchLastSection(false);
+    ui->ListView1->setTextElideMode(Qt::ElideNone);
+    ui->ListView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
 
 QString TForm4::FindingsText() const
 {

@@ -24,12 +24,17 @@ public:
     // After an export with an earlier list: the translations to review and
     // the list's numbers the source lacks, one line each.
     TForm4(const QString& sourceName, const QStringList& reviews, QWidget* parent = nullptr);
+    // A list too long for a box (a refusal of every row, say): each line
+    // "[FILE: ]Zeile N: reason" as line, file and reason; other lines whole.
+    TForm4(const QString& title, const QString& summary, const QStringList& lines, QWidget* parent = nullptr);
     ~TForm4() override;
 
     // The findings as text, one per line: line, name and text between tabs.
     QString FindingsText() const;
 
 private:
+    // Every column as wide as its text, scrolled sideways where the window is narrower.
+    void FitColumns();
     void Button1Click();
     void BitBtn1Click();
 

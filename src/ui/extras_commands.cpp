@@ -1,9 +1,13 @@
 // The Extras menu's commands on the source alone: check it and show the
 // findings, export its message list as a table or as an alarm workbook.
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -13,13 +17,17 @@
 #include "check/source_check.h"
 #include "export/message_export.h"
 #include "export/text_table.h"
+#include "panel/alarm_list.h"
 #include "panel/panel_export.h"
 #include "ui/alarm_options.h"
 #include "ui/awl2op_main.h"
 #include "ui/befunde.h"
+#include "ui/db_from_table.h"
+#include "ui/differences.h"
 #include "ui/file_open_dialog.h"
 #include "ui/globals.h"
 #include "ui/message_boxes.h"
+#include "ui/progress.h"
 
 namespace velmar {
 
@@ -27,6 +35,7 @@ namespace {
 
 const QString kXlsxFilter = QStringLiteral("Excel-Arbeitsmappe (*.xlsx)");
 const QString kCsvFilter = QStringLiteral("CSV-Datei (*.csv)");
+const QString kJsonFilter = QStringLiteral("JSON-Datei (*.json)");
 const QString kAlarmFilter = QStringLiteral("Alarm-Arbeitsmappe für HMI-Panels (*.xlsx)");
 const QString kTagFilter = QStringLiteral("Variablen-Arbeitsmappe für HMI-Panels (*.xlsx)");
 // The panel generation before the portal: its UTF-16 text files.
@@ -36,21 +45,40 @@ const QString kTagFileFilter = QStringLiteral("Variablendatei für Panels, UTF-1
 const QString kUnifiedAlarmFilter = QStringLiteral("Alarm-Arbeitsmappe für Unified-Panels (*.xlsx)");
 const QString kUnifiedTagFilter = QStringLiteral("Variablen-Arbeitsmappe für Unified-Panels (*.xlsx)");
 
-// A panel file's type: its filter and its format.
+using Field = ExportOptionsDialog::Field;
+
+// A panel file's type: its filter, its format, and the title and fields of
+// its options (those its format serves on the command line).
 struct PanelType {
     const QString* filter;
     const velmar::PanelFormat* format;
+    const char* title;
+    unsigned fields;
+    const char* templateHint;
 };
+
+const char* const kAlarmTemplate =
+    "Mit einer Vorlage (Alarm-Export der eigenen Engineering-Software) werden deren Blatt und Kopfzeile "
+    "geschrieben.";
+const char* const kTagTemplate =
+    "Mit einer Vorlage (Variablen-Export der eigenen Engineering-Software) werden deren Blätter und Kopfzeile "
+    "geschrieben.";
 
 const std::vector<PanelType>& PanelTypes()
 {
     static const std::vector<PanelType> types = {
-        {&kAlarmFilter, velmar::PanelFormatNamed("hmi-alarms")},
-        {&kTagFilter, velmar::PanelFormatNamed("hmi-tags")},
-        {&kAlarmFileFilter, velmar::PanelFormatNamed("alarms-csv")},
-        {&kTagFileFilter, velmar::PanelFormatNamed("tags-csv")},
-        {&kUnifiedAlarmFilter, velmar::PanelFormatNamed("unified-alarms")},
-        {&kUnifiedTagFilter, velmar::PanelFormatNamed("unified-tags")},
+        {&kAlarmFilter, velmar::PanelFormatNamed("hmi-alarms"), "Alarm-Arbeitsmappe",
+         Field::Tag | Field::Class | Field::FirstId | Field::Template, kAlarmTemplate},
+        {&kTagFilter, velmar::PanelFormatNamed("hmi-tags"), "Variablen-Arbeitsmappe",
+         Field::Tag | Field::Connection | Field::Db | Field::Template, kTagTemplate},
+        {&kAlarmFileFilter, velmar::PanelFormatNamed("alarms-csv"), "Alarmdatei",
+         Field::Tag | Field::Class | Field::FirstId | Field::Template, kAlarmTemplate},
+        {&kTagFileFilter, velmar::PanelFormatNamed("tags-csv"), "Variablendatei",
+         Field::Tag | Field::Connection | Field::Db, ""},
+        {&kUnifiedAlarmFilter, velmar::PanelFormatNamed("unified-alarms"), "Alarm-Arbeitsmappe für Unified-Panels",
+         Field::Tag | Field::Class | Field::FirstId | Field::Template, kAlarmTemplate},
+        {&kUnifiedTagFilter, velmar::PanelFormatNamed("unified-tags"), "Variablen-Arbeitsmappe für Unified-Panels",
+         Field::Tag | Field::Connection | Field::Db | Field::Template, kTagTemplate},
     };
     return types;
 }
@@ -92,7 +120,22 @@ velmar::TableFormat FormatOf(const QString& fileName, const QString& filter)
         return velmar::TableFormat::Csv;
     if (suffix == QLatin1String("xlsx"))
         return velmar::TableFormat::Xlsx;
-    return filter == kCsvFilter ? velmar::TableFormat::Csv : velmar::TableFormat::Xlsx;
+    if (suffix == QLatin1String("json"))
+        return velmar::TableFormat::Json;
+    return filter == kCsvFilter ? velmar::TableFormat::Csv
+           : filter == kJsonFilter ? velmar::TableFormat::Json
+                                  : velmar::TableFormat::Xlsx;
+}
+
+// The name offered beside the source for a type: each type a name of its
+// own, as the command line gives without -o.
+QString OfferedName(const QString& filter)
+{
+    const std::string source = NativeName(AwlFileName);
+    if (const PanelType* panel = PanelTypeOf(filter))
+        return QString::fromStdString(velmar::WithExtension(source, std::string(panel->format->besideSource)));
+    const char* extension = filter == kCsvFilter ? ".csv" : filter == kJsonFilter ? ".json" : ".xlsx";
+    return QString::fromStdString(velmar::WithExtension(source, extension));
 }
 
 // The translations to review after an export with an earlier list, in the
@@ -110,9 +153,26 @@ velmar::NoteSink Collecting(QStringList& reviews)
     return [&reviews](const std::string& line) { reviews << QString::fromStdString(line); };
 }
 
-// A panel file of the source; a refusal goes to the error box.
-void ExportPanelFile(QWidget* parent, const PanelType& type, const QString& fileName,
-                     velmar::AlarmWorkbookOptions options, const velmar::LanguageOptions& languages)
+// The messages the panel files refuse, each with its source and line.
+QStringList RefusedAlarms(const std::vector<std::string>& sources)
+{
+    QStringList refused;
+    for (const std::string& source : sources) {
+        try {
+            for (const std::string& refusal : velmar::ReadAlarms(source).refusals)
+                refused << QString::fromStdString(source + ": " + refusal);
+        } catch (const std::exception&) {
+            // Told by the export's own error.
+        }
+    }
+    return refused;
+}
+
+// A panel file of the source; a refusal goes to the error box, a long one
+// to the findings window.
+void ExportPanelFile(QWidget* parent, const PanelType& type, const std::vector<std::string>& sources,
+                     const QString& fileName, velmar::AlarmWorkbookOptions options,
+                     const velmar::LanguageOptions& languages)
 {
     // The template field serves the format it fits: a workbook is the
     // portal's template, not the text files'.
@@ -121,10 +181,17 @@ void ExportPanelFile(QWidget* parent, const PanelType& type, const QString& file
     velmar::AlarmExport written;
     QStringList reviews;
     try {
-        written = type.format->write({NativeName(AwlFileName)}, options, NativeName(fileName), languages,
-                                     Collecting(reviews));
+        written = type.format->write(sources, options, NativeName(fileName), languages, Collecting(reviews));
     } catch (const velmar::IoError& e) {
         throw velmar::ExportError(fileName.toStdString() + ": " + e.what());
+    } catch (const velmar::ExportError& e) {
+        // Every refused message in the findings window, not the first ones in a box.
+        // (A refusal of the messages begins with the first of them.)
+        const QStringList refused = RefusedAlarms(sources);
+        if (refused.size() < kBoxLines || !QString::fromUtf8(e.what()).startsWith(refused.front()))
+            throw;
+        ShowErrorList(QString::fromUtf8(e.what()).section(QLatin1Char('\n'), -1), refused);
+        return;
     }
     QString text = QString::number(written.alarms) + QLatin1Char(' ') +
                    QString::fromUtf8(written.alarms == 1 ? type.format->one : type.format->many) +
@@ -136,6 +203,23 @@ void ExportPanelFile(QWidget* parent, const PanelType& type, const QString& file
 }
 
 }  // namespace
+
+void TForm1::DbFromTableClick()
+{
+    DbFromTableDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("DbFromTable"));
+    dialog.exec();
+}
+
+void TForm1::DifferencesClick()
+{
+    // What importing the source would change: its import file, else the
+    // list exported last, against the source.
+    const QString old = !OpFileName.isEmpty() && QFileInfo::exists(OpFileName) ? OpFileName : lastExportedList_;
+    DifferencesDialog dialog(old, AwlFileName, this);
+    dialog.setObjectName(QStringLiteral("Differences"));
+    dialog.exec();
+}
 
 void TForm1::Quellepruefen1Click()
 {
@@ -154,53 +238,84 @@ void TForm1::Meldungslisteexportieren1Click()
     dialog.setObjectName(QStringLiteral("SaveDialog1"));
     SetUpFileDialog(&dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    QStringList filters{kXlsxFilter, kCsvFilter};
+    QStringList filters{kXlsxFilter, kCsvFilter, kJsonFilter};
     for (const PanelType& type : PanelTypes())
         filters.push_back(*type.filter);
     dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
     // Asked below in the program's own words, as the conversion asks.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-        dialog.setDefaultSuffix(filter.endsWith(QLatin1String("(*.csv)")) ? QStringLiteral("csv")
-                                                                          : QStringLiteral("xlsx"));
-    });
     // Beside the source, by its absolute folder: Qt would take a relative
     // name from the folder the last file dialog showed.
-    const QFileInfo offered(QString::fromStdString(velmar::WithExtension(NativeName(AwlFileName), ".xlsx")));
-    dialog.setDirectory(offered.absolutePath());
-    dialog.selectFile(offered.fileName());
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const QString fileName = QDir::toNativeSeparators(dialog.selectedFiles().value(0));
+    const QString offered = QFileInfo(OfferedName(kXlsxFilter)).fileName();
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& filter) {
+        dialog.setDefaultSuffix(filter.endsWith(QLatin1String("(*.csv)"))    ? QStringLiteral("csv")
+                                : filter.endsWith(QLatin1String("(*.json)")) ? QStringLiteral("json")
+                                                                             : QStringLiteral("xlsx"));
+        // The type's own name, unless the user typed another (Qt itself
+        // gives the name the filter's extension).
+        const QString typed = QFileInfo(dialog.selectedFiles().value(0)).completeBaseName();
+        const bool ours = std::any_of(filters.begin(), filters.end(), [&typed](const QString& f) {
+            return QFileInfo(OfferedName(f)).completeBaseName() == typed;
+        });
+        // After Qt's own change of the name, which follows this signal.
+        if (ours || typed.isEmpty())
+            QTimer::singleShot(0, &dialog, [&dialog, filter] {
+                dialog.selectFile(QFileInfo(OfferedName(filter)).fileName());
+            });
+    });
+    dialog.setDirectory(QFileInfo(OfferedName(kXlsxFilter)).absolutePath());
+    dialog.selectFile(offered);
+    // Asked before the options; "Nein" goes back to the choice of the file.
+    QString fileName;
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        fileName = QDir::toNativeSeparators(dialog.selectedFiles().value(0));
+        if (!QFileInfo::exists(fileName) ||
+            MessageDlgConfirm(QFileInfo(fileName).fileName() + QString::fromUtf8(" existiert schon, Überschreiben ?")))
+            break;
+    }
     // A workbook's type with a name ending in .csv is the message list.
     const PanelType* panel = PanelTypeOf(dialog.selectedNameFilter());
     if (panel && IsWorkbook(*panel) &&
         QFileInfo(fileName).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
         panel = nullptr;
-    // The options: languages and an earlier list for every export, the
-    // panel files' own besides.
-    TForm5 alarmOptions(this);
-    alarmOptions.ShowAlarmFields(panel != nullptr);
+    // The options: languages and an earlier list for every export, each
+    // panel file's own besides.
+    ExportOptionsDialog alarmOptions(AwlFileName, this);
+    if (panel)
+        alarmOptions.ShowFields(QString::fromUtf8(panel->title), panel->fields, QString::fromUtf8(panel->templateHint));
+    else
+        alarmOptions.ShowFields(QStringLiteral("Meldungsliste"), 0);
     if (alarmOptions.exec() != QDialog::Accepted)
         return;
-    if (QFileInfo::exists(fileName) &&
-        !MessageDlgConfirm(QFileInfo(fileName).fileName() + QString::fromUtf8(" existiert schon, Überschreiben ?")))
-        return;
+    // The source, and any more into the same file.
+    std::vector<std::string> sources{NativeName(AwlFileName)};
+    for (const QString& further : alarmOptions.FurtherSources())
+        sources.push_back(NativeName(further));
     if (panel) {
-        ExportPanelFile(this, *panel, fileName, alarmOptions.Options(), alarmOptions.Languages());
+        ExportPanelFile(this, *panel, sources, fileName, alarmOptions.Options(), alarmOptions.Languages());
         return;
     }
     std::vector<velmar::MessageListInfo> lists;
     QStringList reviews;
     try {
-        lists = velmar::ExportMessages({NativeName(AwlFileName)}, FormatOf(fileName, dialog.selectedNameFilter()),
-                                       NativeName(fileName), alarmOptions.Languages(), Collecting(reviews));
+        // A long export shows its progress; cancelled, the file stays as it was.
+        ProgressShown progress(this, QStringLiteral("Meldungsliste wird exportiert …"));
+        lists = velmar::ExportMessages(sources, FormatOf(fileName, dialog.selectedNameFilter()),
+                                       NativeName(fileName), alarmOptions.Languages(), Collecting(reviews),
+                                       [&progress] { progress.Tick(); });
+    } catch (const Cancelled&) {
+        return;
     } catch (const velmar::IoError& e) {
         // The error box names the file that failed.
         throw velmar::ExportError(fileName.toStdString() + ": " + e.what());
     }
-    const std::int32_t n = lists.empty() ? 0 : lists.front().messages;
+    lastExportedList_ = fileName;
+    std::int64_t n = 0;
+    for (const velmar::MessageListInfo& list : lists)
+        n += list.messages;
     ShowMessage(QString::number(n) + QStringLiteral(" Meldungen exportiert nach ") + fileName);
     ShowReviews(this, reviews);
 }

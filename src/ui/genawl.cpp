@@ -309,7 +309,12 @@ void TForm2::BitBtn2Click()
     // An invalid length ends the command here, before anything is written.
     const std::int32_t length = velmar::StrToLength(ui->Edit1->text().toStdString());
     const std::string blockName = ToCp1252(ui->Edit3->text());
-    const std::int32_t result = velmar::WriteFaultDb(NativeName(AwlFileName), blockName, length);
+    bool kept = false;
+    const std::int32_t result =
+        velmar::WriteFaultDbKeepingMessages(NativeName(AwlFileName), blockName, length, {}, kept);
+    // The messages of the replaced block are kept beside it; the main window says where.
+    if (kept)
+        Form1->ShowPreviousKept(AwlFileName);
     if (result == 0)
         ShowMessage(AwlFileName + QStringLiteral("  ") + FromResultTable(0));
     else

@@ -1,5 +1,6 @@
 #include "ui/message_boxes.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -10,6 +11,7 @@
 #include "base/cp1252.h"
 #include "base/file_names.h"
 #include "base/io_error.h"
+#include "ui/befunde.h"
 
 namespace velmar {
 
@@ -30,6 +32,28 @@ protected:
     }
 };
 
+// The lines of a text too long for a box; empty when it fits.
+QStringList OverlongLines(const QString& text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    while (!lines.isEmpty() && lines.back().isEmpty())
+        lines.pop_back();
+    return lines.size() > kBoxLines ? lines : QStringList();
+}
+
+QString InFindings(const QString& conclusion, qsizetype count)
+{
+    return conclusion + QStringLiteral("\n\n") + QString::number(count) +
+           QString::fromUtf8(count == 1 ? " Zeile steht im Fenster „Befunde“." : " Zeilen stehen im Fenster „Befunde“.");
+}
+
+void ShowFindings(const QString& conclusion, const QStringList& lines)
+{
+    TForm4 findings(QStringLiteral("Befunde"), conclusion, lines, QApplication::activeWindow());
+    findings.setObjectName(QStringLiteral("Befunde"));
+    findings.exec();
+}
+
 }  // namespace
 
 QString ApplicationTitleText()
@@ -46,10 +70,16 @@ QString ApplicationTitleText()
 
 void ShowMessage(const QString& text)
 {
-    ScreenCentredBox box(QMessageBox::NoIcon, ApplicationTitleText(), text, QMessageBox::Ok);
+    // A report leads with its result, the details follow.
+    QStringList listed = OverlongLines(text);
+    const QString conclusion = listed.isEmpty() ? text : listed.takeFirst();
+    ScreenCentredBox box(QMessageBox::NoIcon, ApplicationTitleText(),
+                         listed.isEmpty() ? text : InFindings(conclusion, listed.size()), QMessageBox::Ok);
     box.setObjectName(QStringLiteral("ShowMessage"));
     box.setTextFormat(Qt::PlainText);
     box.exec();
+    if (!listed.isEmpty())
+        ShowFindings(conclusion, listed);
 }
 
 bool MessageDlgConfirm(const QString& text)
@@ -69,11 +99,29 @@ bool MessageDlgConfirm(const QString& text)
 
 void ShowErrorBox(const QString& text)
 {
+    // A refusal ends in its conclusion, after the reasons.
+    QStringList listed = OverlongLines(text);
+    if (!listed.isEmpty()) {
+        const QString conclusion = listed.takeLast();
+        ShowErrorList(conclusion, listed);
+        return;
+    }
     const QString shown = QString::fromStdString(velmar::WithFullStop(text.toStdString()));
     ScreenCentredBox box(QMessageBox::Critical, ApplicationTitleText(), shown, QMessageBox::Ok);
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+void ShowErrorList(const QString& conclusion, const QStringList& lines)
+{
+    const QString shown = QString::fromStdString(velmar::WithFullStop(conclusion.toStdString()));
+    ScreenCentredBox box(QMessageBox::Critical, ApplicationTitleText(), InFindings(shown, lines.size()),
+                         QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("ErrorBox"));
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+    ShowFindings(shown, lines);
 }
 
 std::string NativeName(const QString& name)

@@ -120,8 +120,9 @@ std::vector<Case> Cases()
          Block({"   Stoer_0009 : BOOL ; //a", "   Motor : UDT 5 ;", "   Stoer_0001 : BOOL ; //b"}), 2, {}},
         {"lower-case stoer_ is no mark",
          Block({kMotor9, "   stoer_0010 : BOOL ; //b"}), 2, {{8, "positional-number"}}},
+        // Meant for the conversion, refused by the panel files: one finding.
         {"no line carries Stoer_: numbering by position is meant",
-         Block({"   Motor : BOOL ; //a", "   Pumpe : BOOL ; //b"}), 2, {}},
+         Block({"   Motor : BOOL ; //a", "   Pumpe : BOOL ; //b"}), 2, {{7, "panel-without-number"}}},
         {"empty text", Block({"   Stoer_0009 : BOOL ; //", "   Stoer_0010 : BOOL ; // \t "}), 2,
          {{7, "empty-text"}, {8, "empty-text"}}},
         {"placeholder text",
@@ -436,7 +437,8 @@ TEST(SourceCheck, GeneratedBlockOfFiveDigitNumbersIsCut)
 }
 
 // The examples are clean: tabs, umlauts, a degree sign, "//" inside a text,
-// leading blanks, the header and numbers by position alone are no faults.
+// leading blanks and the header are no faults; numbers by position alone
+// are one, for the panel files alone.
 // Spare bits left with the generator's comment and a quoted device name, as
 // they turn up in real exports, are found.
 TEST(SourceCheck, ExampleExport)
@@ -445,8 +447,13 @@ TEST(SourceCheck, ExampleExport)
         const SourceCheck clean = CheckSource(std::string(VELMAR_EXAMPLES_DIR) + "/" + name + ".AWL");
         EXPECT_EQ(clean.messages, messages) << name;
         for (const CheckFinding& f : clean.findings) {
+            if (std::string_view(name) == "DB14" && f.code == "panel-without-number" && f.line == 11 &&
+                f.text == "Keine Meldung hat eine Stoer_-Nummer: ihre Nummern geben nur die Reihenfolge, die Alarm- "
+                          "und Variablendateien der Panels lehnen alle 24 ab (Meldung ohne Stoer_-Nummer)")
+                continue;
             ADD_FAILURE() << name << ":" << f.line << ": " << f.code << ": " << f.text;
         }
+        EXPECT_EQ(clean.findings.size(), std::string_view(name) == "DB14" ? 1u : 0u) << name;
     }
 
     const std::string example = std::string(VELMAR_EXAMPLES_DIR) + "/DB13.AWL";

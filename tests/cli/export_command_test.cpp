@@ -91,6 +91,29 @@ TEST_F(ExportCommandTest, SourceLineOverTheBoundIsRefusedNotHeld)
     EXPECT_EQ(ReadBytes(Path("lang.txt")), ":N: 0009\r\n:T: \"" + text + "\"\r\n");
 }
 
+// Without -o every format lands beside the source under a name of its own,
+// so that no export replaces another's file.
+TEST_F(ExportCommandTest, EachFormatHasADefaultNameOfItsOwn)
+{
+    const std::string source = Path("DB13.AWL");
+    WriteBytes(source, kSource);
+    const std::vector<std::pair<std::string, std::string>> formats = {
+        {"csv", "DB13.csv"},          {"xlsx", "DB13.xlsx"},         {"json", "DB13.json"},
+        {"hmi-alarms", "DB13_Alarme.xlsx"}, {"hmi-tags", "DB13_Tags.xlsx"}, {"alarms-csv", "DB13.alarms.csv"},
+        {"tags-csv", "DB13.tags.csv"}, {"unified-alarms", "DB13_Unified_Alarme.xlsx"},
+        {"unified-tags", "DB13_Unified_Variablen.xlsx"},
+    };
+    for (const auto& [format, name] : formats) {
+        const Result r = Run({"export", "--format", format, source});
+        EXPECT_EQ(r.code, 0) << format << ": " << r.err;
+    }
+    for (const auto& [format, name] : formats)
+        EXPECT_TRUE(Exists(Path(name))) << format;
+    // The message list is still the list, not the alarm workbook written after it.
+    EXPECT_EQ(XlsxWorkbook(Path("DB13.xlsx")).SheetNames(), std::vector<std::string>{"DB13"});
+    EXPECT_EQ(XlsxWorkbook(Path("DB13_Alarme.xlsx")).SheetNames(), std::vector<std::string>{"DiscreteAlarms"});
+}
+
 // The mark in front of what a spreadsheet would turn into a formula,
 // number, date, time or truth value; plain texts stay as they are.
 TEST_F(ExportCommandTest, CsvMarksWhatASpreadsheetWouldChange)
@@ -286,7 +309,7 @@ TEST_F(ExportCommandTest, AlarmWorkbookRefusedWhenAMessageHasNoBitOfItsOwn)
     const auto lines = Lines(db14.err);
     ASSERT_EQ(lines.size(), 22u) << db14.err;
     EXPECT_EQ(lines[0], VELMAR_EXAMPLES_DIR "/DB14.AWL: Zeile 11: Meldung ohne Stoer_-Nummer; ihre Nummer 0009 gibt "
-                        "nur die Reihenfolge, ID und Name des Alarms hingen an ihr");
+                        "nur die Reihenfolge, ID und Name des Alarms hängen an ihr");
     EXPECT_EQ(lines[20], "... und 4 weitere");
     EXPECT_EQ(lines[21], "Keine Alarme geschrieben: jede Meldung braucht ihren BOOL und ihre eigene Stoer_-Nummer.");
     EXPECT_EQ(twice.code, 1);

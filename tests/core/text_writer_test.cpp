@@ -314,6 +314,53 @@ TEST(TextWriter, BeforeReplaceCanKeepTheOldFile)
     EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"out.txt"}));
 }
 
+// The previous content goes to the backup, over an older one, whether the
+// file is replaced or written in place; a new file has none to keep.
+TEST(TextWriter, KeepsThePreviousContentAsBackup)
+{
+    struct Case {
+        const char* name;
+        bool exists;
+        bool hardLinked;  // written in place
+    };
+    for (const Case c : {Case{"replaced", true, false}, Case{"in place", true, true}, Case{"new", false, false}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.File("DB13.AWL");
+        const std::string backup = path + ".bak";
+        const std::string previous = std::string("alt\r\n\xE4\0 ", 7) + std::string(kBuffer + 5, 'x');
+        if (c.exists)
+            WriteBytes(path, previous);
+        if (c.hardLinked)
+            ASSERT_EQ(::link(path.c_str(), dir.File("other.awl").c_str()), 0);
+        WriteBytes(backup, "older backup");
+        TextWriter writer;
+        writer.KeepPreviousAs(backup);
+        ASSERT_EQ(writer.Create(path), 0);
+        writer.WriteLine("neu");
+        writer.Close();
+        EXPECT_EQ(ReadBytes(path), "neu\r\n");
+        EXPECT_EQ(writer.KeptPrevious(), c.exists);
+        EXPECT_EQ(ReadBytes(backup), c.exists ? previous : "older backup");
+    }
+}
+
+// A backup that cannot be written keeps the file as it was.
+TEST(TextWriter, FailedBackupReplacesNothing)
+{
+    TempDir dir;
+    const std::string path = dir.File("DB13.AWL");
+    WriteBytes(path, "alt");
+    TextWriter writer;
+    writer.KeepPreviousAs(dir.File("fehlt/DB13.AWL.bak"));
+    ASSERT_EQ(writer.Create(path), 0);
+    writer.WriteLine("neu");
+    EXPECT_THROW(writer.Close(), IoError);
+    EXPECT_FALSE(writer.KeptPrevious());
+    EXPECT_EQ(ReadBytes(path), "alt");
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"DB13.AWL"}));
+}
+
 // As another user than root, in a child process: the folder's and the
 // file's rights decide between replacing, writing in place and refusing.
 TEST(TextWriter, RightsOfAnotherUser)

@@ -139,7 +139,7 @@ TEST(AlarmListTest, NumbersThatCannotGiveTheBitAreRefusedByLine)
         "Zeile 5: Nummer „12 :“ ist keine Zahl von 1 bis 9999, der Alarm hätte keine ID",
         "Zeile 6: Nummer 0017 steht schon in Zeile 3, beide Alarme hätten dieselbe ID",
         "Zeile 7: Meldung ohne Stoer_-Nummer; ihre Nummer 0013 gibt nur die Reihenfolge, ID und Name des "
-        "Alarms hingen an ihr",
+        "Alarms hängen an ihr",
         "Zeile 9: Meldung ohne BOOL in ihrer Zeile, der Alarm hätte kein Bit",
     };
     EXPECT_EQ(list.refusals, refusals);

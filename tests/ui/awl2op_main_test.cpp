@@ -135,9 +135,11 @@ private slots:
                               "Schliessen1:Dateien Schliessen", "Beenden1:Beenden"}},
             {"Arbeiten1:Bearbeiten", {"OBFileerzeugen1:Velmar-File erzeugen"}},
             // Below a separator, the items on the source alone.
-            {"extras1:Extras", {"AWLQuelleerzeugen1:AWL-Quelle erzeugen", ":",
+            {"extras1:Extras", {"AWLQuelleerzeugen1:AWL-Quelle erzeugen",
+                                QString::fromUtf8("actionDbFromTable:DB aus Tabelle erzeugen …"), ":",
                                 QString::fromUtf8("Quellepruefen1:Quelle prüfen …"),
-                                QString::fromUtf8("Meldungslisteexportieren1:Meldungsliste exportieren …")}},
+                                QString::fromUtf8("Meldungslisteexportieren1:Meldungsliste exportieren …"),
+                                QString::fromUtf8("actionDifferences:Unterschiede anzeigen …")}},
             {"Hilfe1:Hilfe", {"Bedienungsanleitung1:Kurzanleitung", QString::fromUtf8("About1:Über das Programm"),
                               QString::fromUtf8("Info1:Über den Urheber")}},
         };
@@ -222,6 +224,27 @@ private slots:
         QTest::qWait(1100);  // and it stays so
         QCOMPARE(Item("OBFileerzeugen1")->isEnabled(), both);
         QCOMPARE(Button("Button3")->isEnabled(), both);
+    }
+
+    // A long name shows its end, the whole name as tooltip; the fields grow
+    // with the window until it fits.
+    void longNamesShowTheirEndAndTheFieldsGrow()
+    {
+        const QString awl = QStringLiteral("/ein/sehr/langer/Ordnername/der/Anlage/Halle 3/Linie 7/Steuerung/"
+                                           "Quellen/Stand 2024/DB13_Stoermeldungen.AWL");
+        QVERIFY(StartWindows({awl}));
+        QLabel* quelle = Label("quelle");
+        QCOMPARE(quelle->width(), 409);
+        QVERIFY2(quelle->text().endsWith(QStringLiteral("DB13_Stoermeldungen.AWL")) &&
+                     quelle->text().startsWith(QChar(0x2026)),
+                 qPrintable(quelle->text()));
+        QCOMPARE(quelle->toolTip(), awl);
+        QVERIFY(Label("ziel")->text().endsWith(QStringLiteral("DB13_Stoermeldungen.txt")));
+
+        Form1->resize(Form1->width() + 800, Form1->height());
+        QTRY_COMPARE(quelle->width(), 409 + 800);
+        QCOMPARE(Label("ziel")->width(), 409 + 800);
+        QCOMPARE(quelle->text(), awl);
     }
 
     void timerRunsUnderAnOpenModalBox()

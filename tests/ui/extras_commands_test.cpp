@@ -4,11 +4,15 @@
 // filters, the alarm workbook's options, the written tables and the failures.
 
 #include <QClipboard>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -19,6 +23,7 @@
 #include "export/xlsx_reader.h"
 #include "ui/alarm_options.h"
 #include "ui/befunde.h"
+#include "ui/progress.h"
 
 using namespace velmar;
 
@@ -47,7 +52,7 @@ const QByteArray kFaulty = Cp1252Lines({
 // The export's options dialog, taken as it stands.
 void AcceptOptions(QWidget* modal)
 {
-    Child<QPushButton>(modal, "Button2")->click();
+    Child<QPushButton>(modal, "buttonOk")->click();
 }
 
 QStringList Rows(QTreeWidget* list)
@@ -89,13 +94,16 @@ private slots:
         auto* menu = Control<QMenu>("extras1");
         QVERIFY(menu);
         const QList<QAction*> actions = menu->actions();
-        QCOMPARE(actions.size(), 4);
+        QCOMPARE(actions.size(), 6);
         QCOMPARE(actions[0], Item("AWLQuelleerzeugen1"));
-        QVERIFY(actions[1]->isSeparator());
-        QCOMPARE(actions[2], Item("Quellepruefen1"));
-        QCOMPARE(actions[2]->text(), QString::fromUtf8("Quelle prüfen …"));
-        QCOMPARE(actions[3], Item("Meldungslisteexportieren1"));
-        QCOMPARE(actions[3]->text(), QString::fromUtf8("Meldungsliste exportieren …"));
+        QCOMPARE(actions[1], Item("actionDbFromTable"));
+        QCOMPARE(actions[1]->text(), QString::fromUtf8("DB aus Tabelle erzeugen …"));
+        QVERIFY(actions[2]->isSeparator());
+        QCOMPARE(actions[3], Item("Quellepruefen1"));
+        QCOMPARE(actions[3]->text(), QString::fromUtf8("Quelle prüfen …"));
+        QCOMPARE(actions[4], Item("Meldungslisteexportieren1"));
+        QCOMPARE(actions[4]->text(), QString::fromUtf8("Meldungsliste exportieren …"));
+        QCOMPARE(actions[5], Item("actionDifferences"));
 
         // Disabled at the first tick without a source; enabled once it is
         // named, with or without an import file.
@@ -199,7 +207,7 @@ private slots:
         QVERIFY(!look.scrollsSideways);
 
         QCOMPARE(filters, (QStringList{QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"),
-                                       QStringLiteral("CSV-Datei (*.csv)"),
+                                       QStringLiteral("CSV-Datei (*.csv)"), QStringLiteral("JSON-Datei (*.json)"),
                                        QString::fromUtf8("Alarm-Arbeitsmappe für HMI-Panels (*.xlsx)"),
                                        QString::fromUtf8("Variablen-Arbeitsmappe für HMI-Panels (*.xlsx)"),
                                        QString::fromUtf8("Alarmdatei für Panels, UTF-16 (*.csv)"),
@@ -233,10 +241,10 @@ private slots:
         {
             ModalAnswerer answerer({TypeFileName(Path("sprachen.csv"), [](QFileDialog*) {}),
                                     [&](QWidget* modal) {
-                                        alarmFieldsShown = Child<QLineEdit>(modal, "Edit1")->isVisible();
-                                        Child<QLineEdit>(modal, "Edit7")->setText(QStringLiteral("en-US, pl-PL"));
-                                        Child<QLineEdit>(modal, "Edit8")->setText(Path("frueher.csv"));
-                                        Child<QPushButton>(modal, "Button2")->click();
+                                        alarmFieldsShown = Child<QLineEdit>(modal, "editTag")->isVisible();
+                                        Child<QLineEdit>(modal, "editLanguages")->setText(QStringLiteral("en-US, pl-PL"));
+                                        Child<QLineEdit>(modal, "editTextsList")->setText(Path("frueher.csv"));
+                                        Child<QPushButton>(modal, "buttonOk")->click();
                                     },
                                     Press("OK"),
                                     [&](QWidget* modal) {
@@ -256,9 +264,9 @@ private slots:
 
         QString remembered;
         ModalAnswerer again({TypeFileName(Path("zweite.csv"), [](QFileDialog*) {}), [&](QWidget* modal) {
-                                 remembered = Child<QLineEdit>(modal, "Edit7")->text() + QLatin1Char('|') +
-                                              Child<QLineEdit>(modal, "Edit8")->text();
-                                 Child<QPushButton>(modal, "Button3")->click();
+                                 remembered = Child<QLineEdit>(modal, "editLanguages")->text() + QLatin1Char('|') +
+                                              Child<QLineEdit>(modal, "editTextsList")->text();
+                                 Child<QPushButton>(modal, "buttonCancel")->click();
                              }});
         Item("Meldungslisteexportieren1")->trigger();
         QCOMPARE(remembered, QStringLiteral("en-US, pl-PL|") + Path("frueher.csv"));
@@ -278,13 +286,13 @@ private slots:
         {
             ModalAnswerer answerer({TypeFileName(Path("alarme"), chooseAlarms),
                                     [](QWidget* modal) {
-                                        Child<QLineEdit>(modal, "Edit1")->setText(QStringLiteral("Stoer_P3"));
-                                        Child<QLineEdit>(modal, "Edit5")->setText(QStringLiteral("7"));
-                                        Child<QPushButton>(modal, "Button2")->click();
+                                        Child<QLineEdit>(modal, "editTag")->setText(QStringLiteral("Stoer_P3"));
+                                        Child<QLineEdit>(modal, "editDb")->setText(QStringLiteral("7"));
+                                        Child<QPushButton>(modal, "buttonOk")->click();
                                     },
                                     Press("OK")});
             Item("Meldungslisteexportieren1")->trigger();
-            QCOMPARE(filters.value(2), kAlarmFilter);
+            QCOMPARE(filters.value(3), kAlarmFilter);
             QCOMPARE(answerer.Count(), 3);
             QCOMPARE(answerer.Boxes().value(0).text, QStringLiteral("2 Alarme exportiert nach ") + Path("alarme.xlsx"));
         }
@@ -299,9 +307,9 @@ private slots:
         // The next run offers what was entered; cancelling writes nothing.
         QString remembered;
         ModalAnswerer answerer({TypeFileName(Path("zweite.xlsx"), chooseAlarms), [&](QWidget* modal) {
-                                    remembered = Child<QLineEdit>(modal, "Edit1")->text() + QLatin1Char('|') +
-                                                 Child<QLineEdit>(modal, "Edit5")->text();
-                                    Child<QPushButton>(modal, "Button3")->click();
+                                    remembered = Child<QLineEdit>(modal, "editTag")->text() + QLatin1Char('|') +
+                                                 Child<QLineEdit>(modal, "editDb")->text();
+                                    Child<QPushButton>(modal, "buttonCancel")->click();
                                 }});
         Item("Meldungslisteexportieren1")->trigger();
         QCOMPARE(remembered, QStringLiteral("Stoer_P3|7"));
@@ -343,10 +351,10 @@ private slots:
                                                      dialog->selectNameFilter(QString::fromUtf8(c.filter));
                                                  }),
                                     [&](QWidget* modal) {
-                                        Child<QLineEdit>(modal, "Edit1")->setText(QStringLiteral("Stoer_P3"));
-                                        Child<QLineEdit>(modal, "Edit5")->setText(QStringLiteral("7"));
-                                        Child<QLineEdit>(modal, "Edit6")->setText(c.templateField);
-                                        Child<QPushButton>(modal, "Button2")->click();
+                                        Child<QLineEdit>(modal, "editTag")->setText(QStringLiteral("Stoer_P3"));
+                                        Child<QLineEdit>(modal, "editDb")->setText(QStringLiteral("7"));
+                                        Child<QLineEdit>(modal, "editTemplate")->setText(c.templateField);
+                                        Child<QPushButton>(modal, "buttonOk")->click();
                                     },
                                     Press("OK")});
             Item("Meldungslisteexportieren1")->trigger();
@@ -394,6 +402,185 @@ private slots:
                  (std::vector<std::string>{"Stoer_P3", "HMI_Verbindung_1", "DB 7 DBW 0", "Word", "", "1"}));
     }
 
+    // Each type names its own file beside the source and shows only its own
+    // options under a title of its own; the message list's dialog has no
+    // empty rows.
+    void eachTypeItsNameTitleAndFields()
+    {
+        QVERIFY(WriteAll(Path("DB14.AWL"), kClean));
+        QVERIFY(StartWindows({Path("DB14.AWL")}));
+        struct Case {
+            const char* filter;
+            const char* offered;
+            const char* title;
+            QStringList shown;  // of the fields that not every type has
+        };
+        const QStringList some{QStringLiteral("editTag"), QStringLiteral("editClass"), QStringLiteral("spinFirstId"),
+                               QStringLiteral("editConnection"), QStringLiteral("editDb"),
+                               QStringLiteral("editTemplate")};
+        const QList<Case> cases = {
+            {"Excel-Arbeitsmappe (*.xlsx)", "DB14.xlsx", "Meldungsliste", {}},
+            {"CSV-Datei (*.csv)", "DB14.csv", "Meldungsliste", {}},
+            {"JSON-Datei (*.json)", "DB14.json", "Meldungsliste", {}},
+            {"Alarm-Arbeitsmappe für HMI-Panels (*.xlsx)", "DB14_Alarme.xlsx", "Alarm-Arbeitsmappe",
+             {"editTag", "editClass", "spinFirstId", "editTemplate"}},
+            {"Variablen-Arbeitsmappe für HMI-Panels (*.xlsx)", "DB14_Tags.xlsx", "Variablen-Arbeitsmappe",
+             {"editTag", "editConnection", "editDb", "editTemplate"}},
+            {"Alarmdatei für Panels, UTF-16 (*.csv)", "DB14.alarms.csv", "Alarmdatei",
+             {"editTag", "editClass", "spinFirstId", "editTemplate"}},
+            {"Variablendatei für Panels, UTF-16 (*.csv)", "DB14.tags.csv", "Variablendatei",
+             {"editTag", "editConnection", "editDb"}},
+        };
+        for (const Case& c : cases) {
+            const QString filter = QString::fromUtf8(c.filter);
+            QString offered, title, hint;
+            QStringList shown;
+            bool tight = false;
+            ModalAnswerer answerer({[&](QWidget* modal) {
+                                        // The type chosen in its list, as a user does.
+                                        auto* dialog = qobject_cast<QFileDialog*>(modal);
+                                        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                                        types->setFocus();
+                                        types->setCurrentIndex(types->findText(filter));
+                                        emit types->activated(types->currentIndex());
+                                        emit types->textActivated(types->currentText());
+                                        QTest::qWaitFor([&] { return FileNameField(dialog) == QString::fromUtf8(c.offered); }, 1000);
+                                        offered = FileNameField(dialog);
+                                        QTest::keyClick(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")),
+                                                        Qt::Key_Return);
+                                    },
+                                    [&](QWidget* modal) {
+                                        title = modal->windowTitle();
+                                        hint = Child<QLabel>(modal, "labelHint")->text();
+                                        for (const QString& name : some)
+                                            if (modal->findChild<QWidget*>(name)->isVisible())
+                                                shown << name;
+                                        tight = modal->height() <= modal->sizeHint().height() + 8;
+                                        Child<QPushButton>(modal, "buttonCancel")->click();
+                                    }});
+            Item("Meldungslisteexportieren1")->trigger();
+            QCOMPARE(answerer.Count(), 2);
+            QCOMPARE(offered, QString::fromUtf8(c.offered));
+            QCOMPARE(title, QString::fromUtf8(c.title));
+            QCOMPARE(shown, c.shown);
+            QVERIFY2(tight, c.title);
+            QCOMPARE(hint.contains(QStringLiteral("Alarm-Export")), QString::fromUtf8(c.title).startsWith(QStringLiteral("Alarm")));
+        }
+    }
+
+    // Further sources go into the same workbook, a sheet each, as on the
+    // command line.
+    void severalSourcesIntoOneWorkbook()
+    {
+        QVERIFY(WriteAll(Path("DB13.AWL"), kClean));
+        QVERIFY(WriteAll(Path("DB14.AWL"), Cp1252Lines({QStringLiteral("DATA_BLOCK DB14"), QStringLiteral("  STRUCT"),
+                                                        QStringLiteral("   Stoer_0001 : BOOL ; //Pumpe"),
+                                                        QStringLiteral("  END_STRUCT ;")})));
+        QVERIFY(StartWindows({Path("DB13.AWL")}));
+        ModalAnswerer answerer({TypeFileName(Path("Meldungen.xlsx")),
+                                [&](QWidget* modal) {
+                                    Child<QLineEdit>(modal, "editSources")->setText(Path("DB14.AWL"));
+                                    Child<QPushButton>(modal, "buttonOk")->click();
+                                },
+                                Press("OK")});
+        Item("Meldungslisteexportieren1")->trigger();
+        QCOMPARE(answerer.Count(), 3);
+        QCOMPARE(answerer.Boxes().value(0).text, QStringLiteral("3 Meldungen exportiert nach ") + Path("Meldungen.xlsx"));
+        QCOMPARE(velmar::XlsxWorkbook(Path("Meldungen.xlsx").toStdString()).SheetNames(),
+                 (std::vector<std::string>{"DB13", "DB14"}));
+    }
+
+    // A long export shows a bar with "Abbrechen"; cancelled, the table
+    // written before stays as it was and nothing is left beside it.
+    void aLongExportCanBeCancelled()
+    {
+        QVERIFY(QDir().mkpath(Path("gross")));
+        QByteArray source = "DATA_BLOCK DB 9\r\n  STRUCT\r\n";
+        for (int i = 0; i < 300000; ++i)
+            source += "   Stoer_" + QByteArray::number(i % 9000 + 1).rightJustified(4, '0') + " : BOOL ; //Meldung\r\n";
+        source += "  END_STRUCT ;\r\n";
+        QVERIFY(WriteAll(Path("gross/DB9.AWL"), source));
+        QVERIFY(WriteAll(Path("gross/DB9.xlsx"), "vorher"));
+        QVERIFY(StartWindows({Path("gross/DB9.AWL")}));
+        ProgressShown::SetShownAfter(0);
+        QString shown;
+        ModalAnswerer answerer({TypeFileName(Path("gross/DB9.xlsx")), Press("Ja"), AcceptOptions,
+                                [&](QWidget* bar) {
+                                    shown = bar->objectName();
+                                    // Anything else than the bar (the result's box) is closed, so that
+                                    // the test fails instead of waiting.
+                                    QPushButton* cancel = nullptr;
+                                    for (QPushButton* button : bar->findChildren<QPushButton*>())
+                                        if (button->text() == QStringLiteral("Abbrechen"))
+                                            cancel = button;
+                                    if (cancel)
+                                        cancel->click();
+                                    else
+                                        QTest::keyClick(bar, Qt::Key_Escape);
+                                }});
+        Item("Meldungslisteexportieren1")->trigger();
+        ProgressShown::SetShownAfter(500);
+        QCOMPARE(shown, QStringLiteral("Fortschritt"));
+        QCOMPARE(answerer.Count(), 4);
+        QCOMPARE(ReadAll(Path("gross/DB9.xlsx")), QByteArray("vorher"));
+        QCOMPARE(QDir(Path("gross")).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("DB9.AWL"), QStringLiteral("DB9.xlsx")}));
+    }
+
+    // A long translation note is shown whole, the list scrolled sideways.
+    void longReviewsScrollSideways()
+    {
+        QVERIFY(StartWindows({}));
+        const QString review = QStringLiteral("Meldung 2: ") + QString(300, QLatin1Char('x'));
+        TForm4 findings(QStringLiteral("db.awl"), QStringList{review}, Form1);
+        findings.resize(400, 300);
+        findings.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&findings));
+        auto* list = Child<QTreeWidget>(&findings, "ListView1");
+        const int needed = list->fontMetrics().horizontalAdvance(review);
+        QTRY_VERIFY(list->header()->sectionSize(2) >= needed);
+        QVERIFY(list->horizontalScrollBar()->maximum() > 0);
+    }
+
+    // The trigger tag, DB number and earlier list of one source are not
+    // offered for another.
+    void aBlocksOwnValuesStayWithIt()
+    {
+        QVERIFY(WriteAll(Path("DB13.AWL"), kClean));
+        QVERIFY(WriteAll(Path("DB32.AWL"), kClean));
+        QVERIFY(WriteAll(Path("frueher.csv"), "Nummer;Text\r\n9;x\r\n"));
+        const QString tagFilter = QString::fromUtf8("Variablen-Arbeitsmappe für HMI-Panels (*.xlsx)");
+        auto chooseTags = [&](QFileDialog* dialog) { dialog->selectNameFilter(tagFilter); };
+        QVERIFY(StartWindows({Path("DB13.AWL")}));
+        {
+            ModalAnswerer answerer({TypeFileName(Path("v13.xlsx"), chooseTags), [&](QWidget* modal) {
+                                        Child<QLineEdit>(modal, "editDb")->setText(QStringLiteral("13"));
+                                        Child<QLineEdit>(modal, "editConnection")->setText(QStringLiteral("Verb_2"));
+                                        Child<QLineEdit>(modal, "editTextsList")->setText(Path("frueher.csv"));
+                                        Child<QPushButton>(modal, "buttonOk")->click();
+                                    }});
+            Item("Meldungslisteexportieren1")->trigger();
+        }
+        QStringList offered;
+        auto look = [&](QWidget* modal) {
+            offered << Child<QLineEdit>(modal, "editDb")->text() + QLatin1Char('|') +
+                           Child<QLineEdit>(modal, "editConnection")->text() + QLatin1Char('|') +
+                           Child<QLineEdit>(modal, "editTextsList")->text();
+            Child<QPushButton>(modal, "buttonCancel")->click();
+        };
+        QVERIFY(StartWindows({Path("DB32.AWL")}));
+        {
+            ModalAnswerer answerer({TypeFileName(Path("v32.xlsx"), chooseTags), look});
+            Item("Meldungslisteexportieren1")->trigger();
+        }
+        QVERIFY(StartWindows({Path("DB13.AWL")}));
+        {
+            ModalAnswerer answerer({TypeFileName(Path("v13b.xlsx"), chooseTags), look});
+            Item("Meldungslisteexportieren1")->trigger();
+        }
+        QCOMPARE(offered, (QStringList{QStringLiteral("|Verb_2|"), QStringLiteral("13|Verb_2|") + Path("frueher.csv")}));
+    }
+
     // Each field reaches its own column: the class not taken from the
     // language field, and an empty DB field the block's number, not DB 0.
     // Each field shows its hint whole, the panel files' fields as the
@@ -401,9 +588,9 @@ private slots:
     void optionsShowEveryHintWhole()
     {
         QVERIFY(StartWindows({}));
-        for (const bool panel : {true, false}) {
-            TForm5 options(Form1);
-            options.ShowAlarmFields(panel);
+        for (const unsigned fields : {0u, 63u}) {
+            ExportOptionsDialog options({}, Form1);
+            options.ShowFields(QStringLiteral("Probe"), fields, QStringLiteral("Vorlage"));
             options.show();
             QVERIFY(QTest::qWaitForWindowExposed(&options));
             for (const QLineEdit* edit : options.findChildren<QLineEdit*>()) {
@@ -426,11 +613,11 @@ private slots:
                                                      "Alarm-Arbeitsmappe für HMI-Panels (*.xlsx)"));
                                              }),
                                 [](QWidget* modal) {
-                                    Child<QLineEdit>(modal, "Edit1")->setText(QStringLiteral("Stoer_P3"));
-                                    Child<QLineEdit>(modal, "Edit2")->setText(QStringLiteral("Warnings"));
-                                    Child<QLineEdit>(modal, "Edit3")->setText(QStringLiteral("en-US"));
-                                    Child<QLineEdit>(modal, "Edit5")->clear();
-                                    Child<QPushButton>(modal, "Button2")->click();
+                                    Child<QLineEdit>(modal, "editTag")->setText(QStringLiteral("Stoer_P3"));
+                                    Child<QLineEdit>(modal, "editClass")->setText(QStringLiteral("Warnings"));
+                                    Child<QLineEdit>(modal, "editLanguage")->setText(QStringLiteral("en-US"));
+                                    Child<QLineEdit>(modal, "editDb")->clear();
+                                    Child<QPushButton>(modal, "buttonOk")->click();
                                 },
                                 Press("OK")});
         Item("Meldungslisteexportieren1")->trigger();
@@ -452,8 +639,8 @@ private slots:
         const QString chosen = Path("vorlagen/Alarme aus dem Engineering.xlsx");
         QVERIFY(WriteAll(chosen, "PK"));
         QVERIFY(StartWindows({}));
-        TForm5 options(Form1);
-        Child<QLineEdit>(&options, "Edit6")->setText(chosen);
+        ExportOptionsDialog options({}, Form1);
+        Child<QLineEdit>(&options, "editTemplate")->setText(chosen);
         options.show();
         QVERIFY(QTest::qWaitForWindowExposed(&options));
         QString offered, folder;
@@ -468,7 +655,7 @@ private slots:
             look = LookAtFileList(dialog, {QStringLiteral("Alarme aus dem Engineering.xlsx")});
             QTest::keyClick(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), Qt::Key_Return);
         }});
-        QTest::mouseClick(Child<QPushButton>(&options, "Button1"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(&options, "buttonBrowseTemplate"), Qt::LeftButton);
         QCOMPARE(answerer.Count(), 1);
         QCOMPARE(offered, QStringLiteral("Alarme aus dem Engineering.xlsx"));
         QCOMPARE(folder, Path("vorlagen"));
@@ -479,7 +666,7 @@ private slots:
         QCOMPARE(row.value(3), german.toString(QFileInfo(chosen).lastModified(), QLocale::ShortFormat));
         QVERIFY2(look.cut.isEmpty(), qPrintable(look.cut.join(QStringLiteral(" | "))));
         QVERIFY(!look.scrollsSideways);
-        QCOMPARE(Child<QLineEdit>(&options, "Edit6")->text(), chosen);
+        QCOMPARE(Child<QLineEdit>(&options, "editTemplate")->text(), chosen);
     }
 
     // A source named relatively (Velmar examples/DB13.AWL): every export
@@ -501,7 +688,7 @@ private slots:
                 dialog->reject();
         };
         ModalAnswerer answerer(
-            {acceptOffered, AcceptOptions, Press("OK"), acceptOffered, AcceptOptions, Press("Ja"), Press("OK")});
+            {acceptOffered, AcceptOptions, Press("OK"), acceptOffered, Press("Ja"), AcceptOptions, Press("OK")});
         if (started) {
             Item("Meldungslisteexportieren1")->trigger();
             Item("Meldungslisteexportieren1")->trigger();
@@ -528,7 +715,7 @@ private slots:
                           [](QFileDialog* dialog) {
                               dialog->selectNameFilter(QString::fromUtf8("Alarm-Arbeitsmappe für HMI-Panels (*.xlsx)"));
                           }),
-             [](QWidget* modal) { Child<QPushButton>(modal, "Button2")->click(); }, Press("OK")});
+             [](QWidget* modal) { Child<QPushButton>(modal, "buttonOk")->click(); }, Press("OK")});
         Item("Meldungslisteexportieren1")->trigger();
 
         QTRY_COMPARE(answerer.Boxes().size(), 1);
@@ -536,6 +723,55 @@ private slots:
         QVERIFY2(answerer.Boxes()[0].text.contains(QString::fromUtf8("Zeile 2: Meldung ohne Stoer_-Nummer")),
                  qPrintable(answerer.Boxes()[0].text));
         QVERIFY(!QFileInfo::exists(Path("ohne.xlsx")));
+    }
+
+    // 24 refused messages: a box of a few lines that fits the screen, and
+    // every refusal with its line in the findings window after it.
+    void aLongRefusalGoesToTheFindingsWindow()
+    {
+        QStringList lines{QStringLiteral("DATA_BLOCK DB 14"), QStringLiteral("  STRUCT")};
+        for (int i = 1; i <= 24; ++i)
+            lines << QStringLiteral("   Ventil_%1 : BOOL ; //Ventil %1 klemmt").arg(i);
+        lines << QStringLiteral("  END_STRUCT ;");
+        QVERIFY(WriteAll(Path("DB14.AWL"), Cp1252Lines(lines)));
+        QVERIFY(StartWindows({Path("DB14.AWL")}));
+        int boxHeight = 0;
+        int screenHeight = 0;
+        QStringList rows;
+        QString summary;
+        ModalAnswerer answerer(
+            {TypeFileName(Path("DB14_Alarme.xlsx"),
+                          [](QFileDialog* dialog) {
+                              dialog->selectNameFilter(QString::fromUtf8("Alarm-Arbeitsmappe für HMI-Panels (*.xlsx)"));
+                          }),
+             AcceptOptions,
+             [&](QWidget* box) {
+                 boxHeight = box->frameGeometry().height();
+                 screenHeight = box->screen()->availableGeometry().height();
+                 Press("OK")(box);
+             },
+             [&](QWidget* window) {
+                 auto* form = qobject_cast<TForm4*>(window);
+                 if (form) {
+                     rows = Rows(Child<QTreeWidget>(form, "ListView1"));
+                     summary = Child<QLabel>(form, "Label1")->text();
+                 }
+                 Child<QPushButton>(window, "BitBtn1")->click();
+             }});
+        Item("Meldungslisteexportieren1")->trigger();
+
+        QTRY_COMPARE(answerer.Count(), 4);
+        const SeenBox& box = answerer.Boxes().value(0);
+        QCOMPARE(box.name, QStringLiteral("ErrorBox"));
+        QCOMPARE(box.text, QString::fromUtf8("Keine Alarme geschrieben: jede Meldung braucht ihren BOOL und ihre eigene "
+                                             "Stoer_-Nummer.\n\n24 Zeilen stehen im Fenster „Befunde“."));
+        QVERIFY2(boxHeight > 0 && boxHeight <= screenHeight, qPrintable(QString::number(boxHeight)));
+        QCOMPARE(rows.size(), 24);
+        QCOMPARE(rows.front(), QString::fromUtf8("3|DB14.AWL|Meldung ohne Stoer_-Nummer; ihre Nummer 0009 gibt nur die "
+                                                 "Reihenfolge, ID und Name des Alarms hängen an ihr"));
+        QVERIFY(rows.back().startsWith(QStringLiteral("26|DB14.AWL|")));
+        QVERIFY(summary.startsWith(QStringLiteral("Keine Alarme geschrieben")));
+        QVERIFY(!QFileInfo::exists(Path("DB14_Alarme.xlsx")));
     }
 
     void exportWithoutExtensionTakesTheWorkbookFilter()
@@ -555,12 +791,14 @@ private slots:
         QVERIFY(WriteAll(Path("alt.csv"), "alt"));
         QVERIFY(StartWindows({Path("db13.awl")}));
         {
-            ModalAnswerer answerer({TypeFileName(Path("alt.csv")), AcceptOptions, Press("Nein")});
+            // "Nein" goes back to the file's choice, before any options.
+            ModalAnswerer answerer({TypeFileName(Path("alt.csv")), Press("Nein"), LookAndCancel([](QFileDialog*) {})});
             Item("Meldungslisteexportieren1")->trigger();
             QCOMPARE(answerer.Count(), 3);
+            QCOMPARE(answerer.Boxes().size(), 1);
             QCOMPARE(ReadAll(Path("alt.csv")), QByteArray("alt"));
         }
-        ModalAnswerer answerer({TypeFileName(Path("alt.csv")), AcceptOptions, Press("Ja"), Press("OK")});
+        ModalAnswerer answerer({TypeFileName(Path("alt.csv")), Press("Ja"), AcceptOptions, Press("OK")});
         Item("Meldungslisteexportieren1")->trigger();
         QCOMPARE(answerer.Count(), 4);
         QVERIFY(ReadAll(Path("alt.csv")).startsWith("\xEF\xBB\xBFNummer;Text"));
@@ -573,7 +811,7 @@ private slots:
         QVERIFY(QFile::setPermissions(Path("fest.csv"), QFile::ReadOwner));
         QVERIFY(StartWindows({Path("db13.awl")}));
         {
-            ModalAnswerer answerer({TypeFileName(Path("fest.csv")), AcceptOptions, Press("Ja"), Press("OK")});
+            ModalAnswerer answerer({TypeFileName(Path("fest.csv")), Press("Ja"), AcceptOptions, Press("OK")});
             Item("Meldungslisteexportieren1")->trigger();
             QTRY_COMPARE(answerer.Boxes().size(), 2);
             QCOMPARE(answerer.Boxes()[0].name, QStringLiteral("MessageDlg"));

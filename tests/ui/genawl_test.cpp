@@ -403,6 +403,54 @@ private slots:
         QCOMPARE(AwlFileName, name);
     }
 
+    // Enter on "DB anlegen", Enter on the question (its default "Ja"): the
+    // source's messages are kept beside it, over an older backup; a file
+    // without messages is replaced without one.
+    void enterEnterKeepsTheReplacedMessages_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("messages") << Cp1252Lines({QStringLiteral("DATA_BLOCK DB 13"), QStringLiteral("  STRUCT"),
+                                                  QString::fromUtf8("   Stoer_0001 : BOOL ; //Motor Störung"),
+                                                  QStringLiteral("   Stoer_0002 : BOOL ; //Luft fehlt"),
+                                                  QStringLiteral("  END_STRUCT ;")})
+                                  << true;
+        QTest::newRow("no messages") << QByteArray("alter Inhalt\r\n") << false;
+    }
+
+    void enterEnterKeepsTheReplacedMessages()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(bool, kept);
+        const QString name = Path(QStringLiteral("DB13.AWL"));
+        const QString backup = name + QStringLiteral(".bak");
+        QVERIFY(WriteAll(name, before));
+        QVERIFY(WriteAll(backup, "ältere Sicherung\r\n"));
+        auto* status = Control<QLabel>("Label1");
+        status->setText(QStringLiteral("vorher"));
+        AwlFileName = name;
+        QVERIFY(ShowForm2());
+        Child<QPushButton>(Form2, "BitBtn2")->setFocus();
+        QList<Box> seen;
+        {
+            ModalAnswerer answerer({[](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); },
+                                    [](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); }});
+            QTest::keyClick(Child<QPushButton>(Form2, "BitBtn2"), Qt::Key_Return);
+            seen = answerer.Boxes();
+        }
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen[0].text, name + kExists);
+        QCOMPARE(seen[1].text, name + QStringLiteral("  Datei wurde erzeugt"));
+        QCOMPARE(ReadAll(name), ExpectedBlock("DBxx", 16));
+        if (kept) {
+            QCOMPARE(ReadAll(backup), before);
+            QCOMPARE(status->text(), QStringLiteral("vorherige Fassung in DB13.AWL.bak"));
+        } else {
+            QCOMPARE(ReadAll(backup), QByteArray("ältere Sicherung\r\n"));
+            QCOMPARE(status->text(), QStringLiteral("vorher"));
+        }
+    }
+
     void lengthTexts_data()
     {
         QTest::addColumn<QString>("text");
