@@ -1,7 +1,9 @@
 // Arbitrary bytes as an AWL source, checked with CheckSource and converted
 // through a real Conversion: the checker must count the messages the
 // conversion writes and report exactly the number lines that repeat in the
-// import file, whatever the input.
+// import file, whatever the input. Bytes that read as a block source of the
+// portal, which the conversion does not take, are checked alone: findings
+// well formed, a refusal naming the file.
 
 #include <cstdint>
 #include <set>
@@ -10,6 +12,7 @@
 
 #include "check/source_check.h"
 #include "engine/conversion.h"
+#include "engine/portal_file.h"
 #include "fuzz_files.h"
 
 using namespace velmar_fuzz;
@@ -22,14 +25,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::int64_t duplicates = 0;
     std::int64_t findings = 0;
-    const velmar::SourceCheckCounts counts =
-        velmar::CheckSource(source, [&](const velmar::CheckFinding& f) {
-            ++findings;
-            duplicates += f.code == "duplicate-number";
-            Expect(f.line >= 1, "finding before line 1");
-            Expect(!f.code.empty() && !f.text.empty(), "finding without code or text");
-            Expect(f.text.find('\n') == std::string::npos, "finding text over two lines");
-        });
+    const auto finding = [&](const velmar::CheckFinding& f) {
+        ++findings;
+        duplicates += f.code == "duplicate-number";
+        Expect(f.line >= 1, "finding before line 1");
+        Expect(!f.code.empty() && !f.text.empty(), "finding without code or text");
+        Expect(f.text.find('\n') == std::string::npos, "finding text over two lines");
+    };
+    if (velmar::KindOfPortalFile(source) != velmar::PortalFileKind::None) {
+        try {
+            const velmar::SourceCheckCounts counts = velmar::CheckSource(source, finding);
+            Expect(counts.findings == findings, "findings miscounted");
+        } catch (const velmar::PortalSourceError& e) {
+            Expect(std::string_view(e.what()).starts_with(source), "portal refusal without the file");
+        }
+        return 0;
+    }
+    const velmar::SourceCheckCounts counts = velmar::CheckSource(source, finding);
     Expect(counts.exists, "source not found");
     Expect(counts.findings == findings, "findings miscounted");
 
