@@ -55,6 +55,14 @@ bool Has(const std::vector<std::string>& codes, const std::string& code)
     return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
+// Each language is held for every message a list gives.
+void RefuseLanguages(const std::string& path, std::int64_t row, std::size_t languages, std::size_t limit)
+{
+    if (languages > limit)
+        throw ExportError(path + ": Zeile " + IntToStr(row) + ": mehr als " + IntToStr(static_cast<std::int64_t>(limit)) +
+                          " Sprachspalten; so viele Sprachen hält der Export nicht, die Liste in mehrere teilen");
+}
+
 }  // namespace
 
 std::string CodeInBrackets(std::string_view header)
@@ -135,6 +143,7 @@ std::vector<std::string> CheckTranslationList(const LanguageOptions& options)
                     languages.push_back(code);
                 check(text, TranslationHeader(code));
             }
+            RefuseLanguages(path, row.row, languages.size(), options.languageLimit);
             check(row.alarmClass, std::string(kClassHeader));
             for (const std::string& code : row.review) {
                 const bool listed = std::any_of(row.translations.begin(), row.translations.end(),
@@ -185,7 +194,9 @@ std::vector<std::string> LanguagesToWrite(const LanguageOptions& options, const 
     return out;
 }
 
-TranslationList::TranslationList(const LanguageOptions& options, const std::string& block) : path_(options.textsList)
+TranslationList::TranslationList(const LanguageOptions& options, const std::string& block,
+                                 const std::function<bool(std::int32_t)>& numbers)
+    : path_(options.textsList)
 {
     if (path_.empty())
         return;
@@ -197,6 +208,7 @@ TranslationList::TranslationList(const LanguageOptions& options, const std::stri
             if (!Has(languages_, code))
                 languages_.push_back(code);
         }
+        RefuseLanguages(path_, row.row, languages_.size(), options.languageLimit);
         const auto number = NumberValue(row.number);
         if (!number)
             return;
@@ -209,6 +221,10 @@ TranslationList::TranslationList(const LanguageOptions& options, const std::stri
         matched = matched || !name.empty();
         Entry entry;
         entry.row = row.row;
+        if (numbers && !numbers(*number)) {
+            byNumber_.try_emplace(*number, std::move(entry));
+            return;
+        }
         entry.text = std::move(row.text);
         for (auto& [code, text] : row.translations) {
             if (!text.empty())

@@ -47,11 +47,16 @@ struct MessageTranslation {
     std::vector<std::string> review;  // codes whose translation awaits review
 };
 
+inline constexpr std::size_t kLanguageColumnLimit = 64;
+
 // The choices of an export with languages.
 struct LanguageOptions {
     std::string sourceLanguage = "de-DE";  // the code of "Text"
     std::vector<std::string> languages;    // chosen; empty: those of the list
     std::string textsList;                 // the earlier list; empty: none
+    // The most language columns a list may have beside "Text"; more are
+    // refused, as each one is held for every message taken.
+    std::size_t languageLimit = kLanguageColumnLimit;
     bool Any() const { return !languages.empty() || !textsList.empty(); }
 };
 
@@ -70,7 +75,10 @@ public:
     // Throws ExportError, IoError, XlsxReadError and ImportFormatError as
     // ReadTextTable does, ExportError for a text that cannot stand in a
     // table (the row and language named).
-    TranslationList(const LanguageOptions& options, const std::string& block);
+    // `numbers`, when given, tells the numbers the source has: of the other
+    // rows only their row is kept, for NoteVanished.
+    TranslationList(const LanguageOptions& options, const std::string& block,
+                    const std::function<bool(std::int32_t)>& numbers = {});
 
     // The languages of the list beside the source language, in the order
     // of their columns.
@@ -102,7 +110,8 @@ private:
 
 // Reads the whole list once: its further languages in column order, every
 // translation and class checked (ExportError naming the row and column),
-// before anything is written. Refused too: a list without a message, a
+// before anything is written. Refused too: more language columns than
+// options.languageLimit, a list without a message, a
 // number that is none from 1 to 9999, a number given twice in one block
 // with other contents, a "Zu prüfen" code without its column. Throws what
 // ReadTextTable throws.

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "base/blanks.h"
 #include "base/cp1252.h"
 #include "base/file_names.h"
 #include "base/numbers.h"
+#include "base/utf8.h"
 #include "engine/declaration_walk.h"
 #include "engine/message_list.h"
 #include "export/message_table.h"
@@ -34,13 +36,15 @@ std::optional<std::int32_t> NumberOf(std::string_view field)
 
 }  // namespace
 
-AlarmSource ReadAlarms(const std::string& path)
+AlarmSource ReadAlarms(const std::string& path, bool withAlarms)
 {
     if (!FileExists(path))
         throw ExportError("Quelldatei " + path + " existiert nicht!");
     AlarmSource result;
     result.source = path;
     std::map<std::int32_t, Alarm> byNumber;
+    // An outline keeps only each number's line, for a number given twice.
+    std::vector<std::int64_t> lineOf(withAlarms ? 0 : kHighestNumber + 1, 0);
     DbLayout layout;
     bool named = false;
     // The conversion's own walk, for the same messages and texts, and the
@@ -73,15 +77,26 @@ AlarmSource ReadAlarms(const std::string& path)
                                       "“ ist keine Zahl von 1 bis 9999, der Alarm hätte keine ID");
             return true;
         }
-        Alarm alarm;
-        alarm.number = *number;
-        alarm.trigger = TriggerBitAt(address->byte, address->bit);
-        alarm.line = w.lineNo;
-        alarm.text = std::string(w.text);
-        const auto [it, fresh] = byNumber.try_emplace(*number, alarm);
-        if (!fresh) {
+        std::int64_t earlier = 0;
+        if (withAlarms) {
+            Alarm alarm;
+            alarm.number = *number;
+            alarm.trigger = TriggerBitAt(address->byte, address->bit);
+            alarm.line = w.lineNo;
+            alarm.text = std::string(w.text);
+            const auto [it, fresh] = byNumber.try_emplace(*number, alarm);
+            earlier = fresh ? 0 : it->second.line;
+        } else {
+            earlier = lineOf[static_cast<std::size_t>(*number)];
+            if (earlier == 0)
+                lineOf[static_cast<std::size_t>(*number)] = w.lineNo;
+        }
+        if (earlier != 0) {
             result.refusals.push_back(at + "Nummer " + FormatNumber4(*number) + " steht schon in Zeile " +
-                                      IntToStr(it->second.line) + ", beide Alarme hätten dieselbe ID");
+                                      IntToStr(earlier) + ", beide Alarme hätten dieselbe ID");
+        } else {
+            ++result.count;
+            result.highest = std::max(result.highest, *number);
         }
         return true;
     });
@@ -97,24 +112,136 @@ AlarmSource ReadAlarms(const std::string& path)
 }
 
 
+std::vector<std::string> PanelListLanguages(const LanguageOptions& options)
+{
+    return LanguagesToWrite(
+        options, options.textsList.empty() ? std::vector<std::string>() : CheckTranslationList(options), true);
+}
+
+void TakeTranslations(AlarmSource& source, const LanguageOptions& options, const NoteSink& note)
+{
+    if (options.textsList.empty())
+        return;
+    // Only the rows of the source's numbers are kept of the list.
+    std::vector<bool> numbers(kHighestNumber + 1, false);
+    for (const Alarm& alarm : source.alarms)
+        numbers[static_cast<std::size_t>(alarm.number)] = true;
+    TranslationList list(options, source.block, [&](std::int32_t n) {
+        return n >= 0 && n <= kHighestNumber && numbers[static_cast<std::size_t>(n)];
+    });
+    for (Alarm& alarm : source.alarms) {
+        MessageTranslation t = list.Take(FormatNumber4(alarm.number), alarm.text, note);
+        alarm.translations = std::move(t.texts);
+        alarm.alarmClass = std::move(t.alarmClass);
+    }
+    list.NoteVanished(note);
+}
+
 void TakeTranslations(std::vector<AlarmSource>& sources, const LanguageOptions& options,
                       std::vector<std::string>& languages, const NoteSink& note)
 {
     if (!options.Any())
         return;
-    languages = LanguagesToWrite(
-        options, options.textsList.empty() ? std::vector<std::string>() : CheckTranslationList(options), true);
-    if (options.textsList.empty())
-        return;
-    for (AlarmSource& source : sources) {
-        TranslationList list(options, source.block);
-        for (Alarm& alarm : source.alarms) {
-            MessageTranslation t = list.Take(FormatNumber4(alarm.number), alarm.text, note);
-            alarm.translations = std::move(t.texts);
-            alarm.alarmClass = std::move(t.alarmClass);
+    languages = PanelListLanguages(options);
+    for (AlarmSource& source : sources)
+        TakeTranslations(source, options, note);
+}
+
+namespace {
+
+class Held : public AlarmSources {
+public:
+    explicit Held(std::vector<AlarmSource> sources) : sources_(std::move(sources))
+    {
+        for (AlarmSource& source : sources_) {
+            if (source.alarms.empty())
+                continue;
+            source.count = static_cast<std::int64_t>(source.alarms.size());
+            source.highest = source.alarms.back().number;
         }
-        list.NoteVanished(note);
     }
+    const std::vector<AlarmSource>& Outline() const override { return sources_; }
+    const AlarmSource& Read(std::size_t i) override { return sources_.at(i); }
+    const AlarmSource& ReadPlain(std::size_t i) override { return sources_.at(i); }
+    bool Translated(const std::string& language) const override
+    {
+        for (const AlarmSource& source : sources_) {
+            for (const Alarm& alarm : source.alarms) {
+                for (const auto& [code, text] : alarm.translations) {
+                    if (CaselessKey(code) == CaselessKey(language))
+                        return true;
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    std::vector<AlarmSource> sources_;
+};
+
+class FromFiles : public AlarmSources {
+public:
+    FromFiles(std::vector<AlarmSource> outline, const LanguageOptions& options, const NoteSink& note)
+        : outline_(std::move(outline)), options_(options), note_(note)
+    {
+    }
+    const std::vector<AlarmSource>& Outline() const override { return outline_; }
+    const AlarmSource& Read(std::size_t i) override { return Load(i, true); }
+    const AlarmSource& ReadPlain(std::size_t i) override { return Load(i, false); }
+    bool Translated(const std::string& language) const override
+    {
+        return std::find(seen_.begin(), seen_.end(), CaselessKey(language)) != seen_.end();
+    }
+
+private:
+    const AlarmSource& Load(std::size_t i, bool translated)
+    {
+        if (read_ == i && current_ && translated_ == translated)
+            return *current_;
+        current_.reset();
+        AlarmSource source = ReadAlarms(outline_.at(i).source);
+        const AlarmSource& was = outline_[i];
+        if (!source.refusals.empty() || source.count != was.count || source.highest != was.highest ||
+            source.block != was.block || source.length != was.length)
+            throw ExportError(was.source + " hat sich während des Exports geändert; nichts geschrieben");
+        translated_ = translated;
+        read_ = i;
+        if (!translated) {
+            current_ = std::move(source);
+            return *current_;
+        }
+        TakeTranslations(source, options_, note_);
+        for (const Alarm& alarm : source.alarms) {
+            for (const auto& [code, text] : alarm.translations) {
+                if (std::find(seen_.begin(), seen_.end(), CaselessKey(code)) == seen_.end())
+                    seen_.push_back(CaselessKey(code));
+            }
+        }
+        current_ = std::move(source);
+        return *current_;
+    }
+
+    std::vector<AlarmSource> outline_;
+    LanguageOptions options_;
+    NoteSink note_;
+    std::optional<AlarmSource> current_;
+    std::size_t read_ = 0;
+    bool translated_ = false;
+    std::vector<std::string> seen_;  // caseless codes; as many as the list has languages
+};
+
+}  // namespace
+
+std::unique_ptr<AlarmSources> HeldSources(std::vector<AlarmSource> sources)
+{
+    return std::make_unique<Held>(std::move(sources));
+}
+
+std::unique_ptr<AlarmSources> SourcesFromFiles(std::vector<AlarmSource> outline, const LanguageOptions& options,
+                                               const NoteSink& note)
+{
+    return std::make_unique<FromFiles>(std::move(outline), options, note ? note : [](const std::string&) {});
 }
 
 std::vector<std::int64_t> AlarmIdOffsets(const std::vector<AlarmSource>& sources, std::int64_t firstId,
@@ -124,11 +251,12 @@ std::vector<std::int64_t> AlarmIdOffsets(const std::vector<AlarmSource>& sources
     std::int64_t offset = firstId - 1;
     for (const AlarmSource& source : sources) {
         offsets.push_back(offset);
-        if (source.alarms.empty())
+        if (!HasAlarms(source))
             continue;
-        const std::int64_t highest = offset + source.alarms.back().number;
+        const std::int32_t number = source.alarms.empty() ? source.highest : source.alarms.back().number;
+        const std::int64_t highest = offset + number;
         if (highest > kHighestId) {
-            throw ExportError("Die " + std::string(idName) + " der Meldung " + FormatNumber4(source.alarms.back().number) +
+            throw ExportError("Die " + std::string(idName) + " der Meldung " + FormatNumber4(number) +
                               " von " + source.source + " wäre " + IntToStr(highest) + ", höher als " +
                               IntToStr(kHighestId) + "; eine kleinere erste ID wählen");
         }
