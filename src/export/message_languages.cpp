@@ -125,44 +125,99 @@ std::vector<std::string> CheckTranslationList(const LanguageOptions& options)
         if (FileExists(path) && KindOfMessageFile(path) == MessageFileKind::Source)
             throw ExportError(path + " ist eine AWL-Quelle, keine Meldungsliste; export schreibt ihre Meldungen als Liste");
         std::int64_t rows = 0;
-        // Block and number -> first row and a fingerprint of what it holds,
-        // for a number given twice; a few words a row.
-        std::unordered_map<std::uint64_t, std::pair<std::int64_t, std::size_t>> seen;
-        ReadTextTable(path, {}, [&](TextRow&& row) {
-            ++rows;
-            const std::string at = path + ": Zeile " + IntToStr(row.row) + ": ";
-            auto check = [&](const std::string& text, const std::string& column) {
-                if (const auto fault = TranslationFault(text))
-                    throw ExportError(at + "Spalte " + column + ": " + *fault);
-            };
-            const auto number = NumberValue(row.number);
-            if (!number || *number < 1 || *number > 9999)
-                throw ExportError(at + "Nummer „" + Quoted(row.number) + "“ ist keine Zahl von 1 bis 9999");
-            for (const auto& [code, text] : row.translations) {
-                if (!Has(languages, code))
-                    languages.push_back(code);
-                check(text, TranslationHeader(code));
+        // Block and number of each row beside its row and a fingerprint of
+        // what it holds, for a number given twice: at most
+        // options.rowWindow of them at once. A list with more block and
+        // number pairs is read again, each pass taking its share of them.
+        struct Key {
+            std::uint64_t key;
+            std::int64_t row;
+            std::size_t fingerprint;
+        };
+        std::vector<Key> keys;
+        struct Twice {
+            std::int64_t row, first;
+            std::int32_t number;
+        };
+        std::optional<Twice> twice;  // the earliest such row
+        // Each key once, with its first row; a later row with other contents
+        // is a number given twice.
+        auto compact = [&] {
+            std::sort(keys.begin(), keys.end(),
+                      [](const Key& a, const Key& b) { return a.key != b.key ? a.key < b.key : a.row < b.row; });
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                if (kept > 0 && keys[kept - 1].key == keys[i].key) {
+                    if (keys[i].fingerprint != keys[kept - 1].fingerprint && (!twice || keys[i].row < twice->first))
+                        twice = Twice{keys[i].row, keys[kept - 1].row, static_cast<std::int32_t>(keys[i].key % 16384)};
+                    continue;
+                }
+                keys[kept++] = keys[i];
             }
-            RefuseLanguages(path, row.row, languages.size(), options.languageLimit);
-            check(row.alarmClass, std::string(kClassHeader));
-            for (const std::string& code : row.review) {
-                const bool listed = std::any_of(row.translations.begin(), row.translations.end(),
-                                                [&](const auto& t) { return t.first == code; });
-                if (!listed && CaselessKey(code) != CaselessKey(options.sourceLanguage))
-                    throw ExportError(at + "Spalte " + std::string(kReviewHeader) + ": " +
-                                      CodeFault(code).value_or("die Liste hat keine Spalte " + TranslationHeader(code)));
+            keys.resize(kept);
+        };
+        const std::size_t window = std::max<std::size_t>(options.rowWindow, 2);
+        bool checked = false;
+        for (std::uint64_t passes = 1;; passes *= 4) {
+            bool overflow = false;
+            for (std::uint64_t pass = 0; pass < passes && !overflow; ++pass) {
+                keys.clear();
+                ReadTextTable(path, {}, [&](TextRow&& row) {
+                    const auto number = NumberValue(row.number);
+                    if (!checked) {
+                        ++rows;
+                        const std::string at = path + ": Zeile " + IntToStr(row.row) + ": ";
+                        auto check = [&](const std::string& text, const std::string& column) {
+                            if (const auto fault = TranslationFault(text))
+                                throw ExportError(at + "Spalte " + column + ": " + *fault);
+                        };
+                        if (!number || *number < 1 || *number > 9999)
+                            throw ExportError(at + "Nummer „" + Quoted(row.number) + "“ ist keine Zahl von 1 bis 9999");
+                        for (const auto& [code, text] : row.translations) {
+                            if (!Has(languages, code))
+                                languages.push_back(code);
+                            check(text, TranslationHeader(code));
+                        }
+                        RefuseLanguages(path, row.row, languages.size(), options.languageLimit);
+                        check(row.alarmClass, std::string(kClassHeader));
+                        for (const std::string& code : row.review) {
+                            const bool listed = std::any_of(row.translations.begin(), row.translations.end(),
+                                                            [&](const auto& t) { return t.first == code; });
+                            if (!listed && CaselessKey(code) != CaselessKey(options.sourceLanguage))
+                                throw ExportError(at + "Spalte " + std::string(kReviewHeader) + ": " +
+                                                  CodeFault(code).value_or("die Liste hat keine Spalte " +
+                                                                           TranslationHeader(code)));
+                        }
+                    }
+                    if (overflow)
+                        return;
+                    const std::uint64_t key = std::hash<std::string_view>{}(UnquotedBlockName(row.block)) * 16384 +
+                                              static_cast<std::uint64_t>(*number);
+                    // The pass's share, by a mix of the key's bits.
+                    if ((key * 0x9E3779B97F4A7C15ull >> 32) % passes != pass)
+                        return;
+                    std::string held = row.text + '\0' + row.alarmClass;
+                    for (const auto& [code, text] : row.translations)
+                        held += '\0' + code + '\0' + text;
+                    keys.push_back({key, row.row, std::hash<std::string>{}(held)});
+                    if (keys.size() >= window) {
+                        compact();
+                        if (keys.size() > window / 2) {
+                            overflow = true;
+                            keys = {};
+                        }
+                    }
+                }, EveryBlock(options));
+                checked = true;
+                compact();
             }
-            std::string held = row.text + '\0' + row.alarmClass;
-            for (const auto& [code, text] : row.translations)
-                held += '\0' + code + '\0' + text;
-            const std::size_t fingerprint = std::hash<std::string>{}(held);
-            const std::uint64_t key =
-                std::hash<std::string_view>{}(UnquotedBlockName(row.block)) * 16384 + static_cast<std::uint64_t>(*number);
-            const auto [first, fresh] = seen.try_emplace(key, row.row, fingerprint);
-            if (!fresh && first->second.second != fingerprint)
-                throw ExportError(at + "Nummer " + FormatNumber4(*number) + " steht schon in Zeile " +
-                                  IntToStr(first->second.first) + " mit anderem Inhalt");
-        }, EveryBlock(options));
+            if (!overflow)
+                break;
+        }
+        if (twice) {
+            throw ExportError(path + ": Zeile " + IntToStr(twice->row) + ": Nummer " + FormatNumber4(twice->number) +
+                              " steht schon in Zeile " + IntToStr(twice->first) + " mit anderem Inhalt");
+        }
         if (rows == 0)
             throw ExportError(path + ": keine Meldung in der Liste; erwartet wird eine Meldungsliste, wie export "
                                      "sie schreibt");
@@ -249,7 +304,8 @@ MessageTranslation TranslationList::Take(std::string_view number, std::string_vi
         return {};
     Entry& entry = it->second;
     entry.taken = true;
-    MessageTranslation result = entry.translation;
+    // Each entry is taken once: its translation moves out.
+    MessageTranslation result = std::move(entry.translation);
     // A review from the list stays until the translator clears it; one for
     // a language without a translation has nothing to review.
     std::erase_if(result.review, [&](const std::string& code) { return result.texts.count(code) == 0; });

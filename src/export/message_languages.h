@@ -48,6 +48,7 @@ struct MessageTranslation {
 };
 
 inline constexpr std::size_t kLanguageColumnLimit = 64;
+inline constexpr std::size_t kListRowWindow = std::size_t{1} << 19;
 
 // The choices of an export with languages.
 struct LanguageOptions {
@@ -57,6 +58,9 @@ struct LanguageOptions {
     // The most language columns a list may have beside "Text"; more are
     // refused, as each one is held for every message taken.
     std::size_t languageLimit = kLanguageColumnLimit;
+    // The most rows CheckTranslationList holds at once (24 bytes each) for
+    // a number given twice; a larger list is read in several passes.
+    std::size_t rowWindow = kListRowWindow;
     bool Any() const { return !languages.empty() || !textsList.empty(); }
 };
 
