@@ -103,6 +103,8 @@ AlarmSource ReadAlarms(const std::string& path, bool withAlarms)
     if (!layout.Fault().empty()) {
         // Every address behind the fault would be a guess.
         result.refusals = {layout.Fault() + "; die Adressen der BOOLs sind nicht zu bestimmen"};
+        result.count = 0;
+        result.highest = 0;
         return result;
     }
     result.length = layout.Length();
