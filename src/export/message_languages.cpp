@@ -148,7 +148,7 @@ std::vector<std::string> CheckTranslationList(const LanguageOptions& options)
             std::size_t kept = 0;
             for (std::size_t i = 0; i < keys.size(); ++i) {
                 if (kept > 0 && keys[kept - 1].key == keys[i].key) {
-                    if (keys[i].fingerprint != keys[kept - 1].fingerprint && (!twice || keys[i].row < twice->first))
+                    if (keys[i].fingerprint != keys[kept - 1].fingerprint && (!twice || keys[i].row < twice->row))
                         twice = Twice{keys[i].row, keys[kept - 1].row, static_cast<std::int32_t>(keys[i].key % 16384)};
                     continue;
                 }
@@ -158,7 +158,7 @@ std::vector<std::string> CheckTranslationList(const LanguageOptions& options)
         };
         const std::size_t window = std::max<std::size_t>(options.rowWindow, 2);
         bool checked = false;
-        for (std::uint64_t passes = 1;; passes *= 4) {
+        for (std::uint64_t passes = 1;;) {
             bool overflow = false;
             for (std::uint64_t pass = 0; pass < passes && !overflow; ++pass) {
                 keys.clear();
@@ -213,6 +213,7 @@ std::vector<std::string> CheckTranslationList(const LanguageOptions& options)
             }
             if (!overflow)
                 break;
+            passes = std::max<std::uint64_t>(passes * 2, 2 * static_cast<std::uint64_t>(rows) / window + 1);
         }
         if (twice) {
             throw ExportError(path + ": Zeile " + IntToStr(twice->row) + ": Nummer " + FormatNumber4(twice->number) +
@@ -277,7 +278,11 @@ TranslationList::TranslationList(const LanguageOptions& options, const std::stri
         Entry entry;
         entry.row = row.row;
         if (numbers && !numbers(*number)) {
-            byNumber_.try_emplace(*number, std::move(entry));
+            if (*number >= 1 && *number <= 9999) {
+                unwanted_.resize(10000, 0);
+                if (unwanted_[static_cast<std::size_t>(*number)] == 0)
+                    unwanted_[static_cast<std::size_t>(*number)] = row.row;
+            }
             return;
         }
         entry.text = std::move(row.text);
@@ -325,17 +330,26 @@ MessageTranslation TranslationList::Take(std::string_view number, std::string_vi
 
 void TranslationList::NoteVanished(const NoteSink& note) const
 {
-    if (!otherBlocks_.empty() && byNumber_.empty()) {
+    if (!otherBlocks_.empty() && byNumber_.empty() && unwanted_.empty()) {
         std::string names;
         for (const std::string& name : otherBlocks_)
             names += (names.empty() ? "„" : ", „") + name + "“";
         note(path_ + ": kein Baustein „" + block_ + "“ in der Liste, nur " + names +
              "; seine Meldungen bleiben ohne Übersetzungen");
     }
+    std::vector<std::pair<std::int32_t, std::int64_t>> gone;  // number, row
     for (const auto& [number, entry] : byNumber_) {
         if (!entry.taken)
-            note(path_ + ": Zeile " + IntToStr(entry.row) + ": Meldung " + IntToStr(number) +
-                 " steht nicht mehr in der Quelle, ihre Übersetzungen entfallen");
+            gone.emplace_back(number, entry.row);
+    }
+    for (std::size_t n = 0; n < unwanted_.size(); ++n) {
+        if (unwanted_[n] != 0)
+            gone.emplace_back(static_cast<std::int32_t>(n), unwanted_[n]);
+    }
+    std::sort(gone.begin(), gone.end());
+    for (const auto& [number, row] : gone) {
+        note(path_ + ": Zeile " + IntToStr(row) + ": Meldung " + IntToStr(number) +
+             " steht nicht mehr in der Quelle, ihre Übersetzungen entfallen");
     }
 }
 

@@ -109,6 +109,7 @@ private:
     std::string block_;  // UTF-8, without quotes
     std::vector<std::string> languages_;
     std::map<std::int32_t, Entry> byNumber_;
+    std::vector<std::int64_t> unwanted_;  // by number: the first row of one the source lacks; else 0
     std::vector<std::string> otherBlocks_;  // the first kNamedBlocks the list names besides block_
 };
 
