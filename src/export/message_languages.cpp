@@ -251,7 +251,8 @@ std::vector<std::string> LanguagesToWrite(const LanguageOptions& options, const 
 }
 
 TranslationList::TranslationList(const LanguageOptions& options, const std::string& block,
-                                 const std::function<bool(std::int32_t)>& numbers)
+                                 const std::function<bool(std::int32_t)>& numbers, std::size_t budget,
+                                 std::int32_t from)
     : path_(options.textsList)
 {
     if (path_.empty())
@@ -292,7 +293,22 @@ TranslationList::TranslationList(const LanguageOptions& options, const std::stri
         }
         entry.translation.alarmClass = std::move(row.alarmClass);
         entry.translation.review = std::move(row.review);
-        byNumber_.try_emplace(*number, std::move(entry));
+        if (*number < from || *number >= heldBelow_)
+            return;
+        std::size_t bytes = 160 + entry.text.size() + entry.translation.alarmClass.size();
+        for (const auto& [code, text] : entry.translation.texts)
+            bytes += 96 + code.size() + text.size();
+        entry.bytes = bytes;
+        if (!byNumber_.try_emplace(*number, std::move(entry)).second)
+            return;
+        held_ += bytes;
+        // Over the budget the highest numbers go, to be read again later.
+        while (held_ > budget && byNumber_.size() > 1) {
+            const auto last = std::prev(byNumber_.end());
+            held_ -= last->second.bytes;
+            heldBelow_ = last->first;
+            byNumber_.erase(last);
+        }
     }, EveryBlock(options));
     if (matched)
         otherBlocks_.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -49,6 +50,7 @@ struct MessageTranslation {
 
 inline constexpr std::size_t kLanguageColumnLimit = 64;
 inline constexpr std::size_t kListRowWindow = std::size_t{1} << 19;
+inline constexpr std::size_t kTranslationBudget = std::size_t{16} << 20;
 
 // The choices of an export with languages.
 struct LanguageOptions {
@@ -61,6 +63,10 @@ struct LanguageOptions {
     // The most rows CheckTranslationList holds at once (24 bytes each) for
     // a number given twice; a larger list is read in several passes.
     std::size_t rowWindow = kListRowWindow;
+    // About the most bytes of translations the panel exports hold of one
+    // source at a time (TranslationList's budget); the rows of the further
+    // numbers are read afterwards.
+    std::size_t translationBudget = kTranslationBudget;
     bool Any() const { return !languages.empty() || !textsList.empty(); }
 };
 
@@ -80,9 +86,12 @@ public:
     // ReadTextTable does, ExportError for a text that cannot stand in a
     // table (the row and language named).
     // `numbers`, when given, tells the numbers the source has: of the other
-    // rows only their row is kept, for NoteVanished.
+    // rows only their row is kept, for NoteVanished. `budget`: about the
+    // most bytes held, see HeldBelow; rows below number `from` are passed
+    // over (a part read before).
     TranslationList(const LanguageOptions& options, const std::string& block,
-                    const std::function<bool(std::int32_t)>& numbers = {});
+                    const std::function<bool(std::int32_t)>& numbers = {}, std::size_t budget = SIZE_MAX,
+                    std::int32_t from = 1);
 
     // The languages of the list beside the source language, in the order
     // of their columns.
@@ -92,6 +101,11 @@ public:
     // 1252) takes; a text that differs from the list's marks the message's
     // translations for review, each such message noted once.
     MessageTranslation Take(std::string_view number, std::string_view text, const NoteSink& note);
+
+    // The numbers below which the rows asked for are all held: beyond the
+    // budget the list keeps the lowest numbers (at least one); INT32_MAX
+    // when it holds all.
+    std::int32_t HeldBelow() const noexcept { return heldBelow_; }
 
     // Notes the list's numbers that no message took, and a list that names
     // other blocks only.
@@ -103,12 +117,15 @@ private:
         std::string text;  // UTF-8
         MessageTranslation translation;
         bool taken = false;
+        std::size_t bytes = 0;
     };
     static constexpr std::size_t kNamedBlocks = 10;
     std::string path_;
     std::string block_;  // UTF-8, without quotes
     std::vector<std::string> languages_;
     std::map<std::int32_t, Entry> byNumber_;
+    std::int32_t heldBelow_ = INT32_MAX;
+    std::size_t held_ = 0;  // bytes, about
     std::vector<std::int64_t> unwanted_;  // by number: the first row of one the source lacks; else 0
     std::vector<std::string> otherBlocks_;  // the first kNamedBlocks the list names besides block_
 };

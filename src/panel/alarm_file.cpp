@@ -265,12 +265,11 @@ std::int64_t WriteAlarmFile(AlarmSources& sources, const AlarmWorkbookOptions& o
     for (std::size_t s = 0; s < outline.size(); ++s) {
         if (!HasAlarms(outline[s]))
             continue;
-        const AlarmSource& source = sources.Read(s);
-        const std::string tag = TriggerTagName(source, options.tag);
-        for (const Alarm& alarm : source.alarms) {
+        const std::string tag = TriggerTagName(outline[s], options.tag);
+        sources.ForEach(s, [&](const AlarmSource&, const Alarm& alarm) {
             file.Values(AlarmLine(layout, language, options, tag, offsets[s] + alarm.number, alarm, unacknowledged));
             ++lines;
-        }
+        });
     }
     if (!options.templatePath.empty()) {
         std::vector<std::string> columns;

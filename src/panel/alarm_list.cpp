@@ -120,23 +120,47 @@ std::vector<std::string> PanelListLanguages(const LanguageOptions& options)
         options, options.textsList.empty() ? std::vector<std::string>() : CheckTranslationList(options), true);
 }
 
-void TakeTranslations(AlarmSource& source, const LanguageOptions& options, const NoteSink& note)
+namespace {
+
+// The list's translations into `source`'s alarms, the rows of as many
+// numbers at a time as the budget holds; `row` gets each alarm once its
+// translations are in.
+void TakeInParts(AlarmSource& source, const LanguageOptions& options, const NoteSink& note,
+                 const std::function<void(Alarm&)>& row)
 {
-    if (options.textsList.empty())
-        return;
     // Only the rows of the source's numbers are kept of the list.
     std::vector<bool> numbers(kHighestNumber + 1, false);
     for (const Alarm& alarm : source.alarms)
         numbers[static_cast<std::size_t>(alarm.number)] = true;
-    TranslationList list(options, source.block, [&](std::int32_t n) {
-        return n >= 0 && n <= kHighestNumber && numbers[static_cast<std::size_t>(n)];
-    });
-    for (Alarm& alarm : source.alarms) {
-        MessageTranslation t = list.Take(FormatNumber4(alarm.number), alarm.text, note);
-        alarm.translations = std::move(t.texts);
-        alarm.alarmClass = std::move(t.alarmClass);
+    std::int32_t from = 1;
+    std::size_t next = 0;
+    for (;;) {
+        TranslationList list(
+            options, source.block,
+            [&](std::int32_t n) { return n >= 0 && n <= kHighestNumber && numbers[static_cast<std::size_t>(n)]; },
+            options.translationBudget, from);
+        const std::int32_t through = list.HeldBelow();
+        for (; next < source.alarms.size() && source.alarms[next].number < through; ++next) {
+            Alarm& alarm = source.alarms[next];
+            MessageTranslation t = list.Take(FormatNumber4(alarm.number), alarm.text, note);
+            alarm.translations = std::move(t.texts);
+            alarm.alarmClass = std::move(t.alarmClass);
+            row(alarm);
+        }
+        if (next == source.alarms.size()) {
+            list.NoteVanished(note);
+            return;
+        }
+        from = through;
     }
-    list.NoteVanished(note);
+}
+
+}  // namespace
+
+void TakeTranslations(AlarmSource& source, const LanguageOptions& options, const NoteSink& note)
+{
+    if (!options.textsList.empty())
+        TakeInParts(source, options, note, [](Alarm&) {});
 }
 
 void TakeTranslations(std::vector<AlarmSource>& sources, const LanguageOptions& options,
@@ -163,7 +187,11 @@ public:
         }
     }
     const std::vector<AlarmSource>& Outline() const override { return sources_; }
-    const AlarmSource& Read(std::size_t i) override { return sources_.at(i); }
+    void ForEach(std::size_t i, const std::function<void(const AlarmSource&, const Alarm&)>& row) override
+    {
+        for (const Alarm& alarm : sources_.at(i).alarms)
+            row(sources_[i], alarm);
+    }
     const AlarmSource& ReadPlain(std::size_t i) override { return sources_.at(i); }
     bool Translated(const std::string& language) const override
     {
@@ -189,17 +217,34 @@ public:
     {
     }
     const std::vector<AlarmSource>& Outline() const override { return outline_; }
-    const AlarmSource& Read(std::size_t i) override { return Load(i, true); }
-    const AlarmSource& ReadPlain(std::size_t i) override { return Load(i, false); }
+    void ForEach(std::size_t i, const std::function<void(const AlarmSource&, const Alarm&)>& row) override
+    {
+        AlarmSource& source = Load(i);
+        if (options_.textsList.empty()) {
+            for (const Alarm& alarm : source.alarms)
+                row(source, alarm);
+            return;
+        }
+        TakeInParts(source, options_, note_, [&](Alarm& alarm) {
+            for (const auto& [code, text] : alarm.translations) {
+                if (std::find(seen_.begin(), seen_.end(), CaselessKey(code)) == seen_.end())
+                    seen_.push_back(CaselessKey(code));
+            }
+            row(source, alarm);
+            alarm.translations.clear();
+            alarm.alarmClass.clear();
+        });
+    }
+    const AlarmSource& ReadPlain(std::size_t i) override { return Load(i); }
     bool Translated(const std::string& language) const override
     {
         return std::find(seen_.begin(), seen_.end(), CaselessKey(language)) != seen_.end();
     }
 
 private:
-    const AlarmSource& Load(std::size_t i, bool translated)
+    AlarmSource& Load(std::size_t i)
     {
-        if (read_ == i && current_ && translated_ == translated)
+        if (read_ == i && current_)
             return *current_;
         current_.reset();
         AlarmSource source = ReadAlarms(outline_.at(i).source);
@@ -207,19 +252,7 @@ private:
         if (!source.refusals.empty() || source.count != was.count || source.highest != was.highest ||
             source.block != was.block || source.length != was.length)
             throw ExportError(was.source + " hat sich während des Exports geändert; nichts geschrieben");
-        translated_ = translated;
         read_ = i;
-        if (!translated) {
-            current_ = std::move(source);
-            return *current_;
-        }
-        TakeTranslations(source, options_, note_);
-        for (const Alarm& alarm : source.alarms) {
-            for (const auto& [code, text] : alarm.translations) {
-                if (std::find(seen_.begin(), seen_.end(), CaselessKey(code)) == seen_.end())
-                    seen_.push_back(CaselessKey(code));
-            }
-        }
         current_ = std::move(source);
         return *current_;
     }
@@ -229,7 +262,6 @@ private:
     NoteSink note_;
     std::optional<AlarmSource> current_;
     std::size_t read_ = 0;
-    bool translated_ = false;
     std::vector<std::string> seen_;  // caseless codes; as many as the list has languages
 };
 

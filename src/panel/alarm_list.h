@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -61,10 +62,12 @@ public:
     virtual ~AlarmSources() = default;
     // Every source, its alarms possibly left out (count and highest kept).
     virtual const std::vector<AlarmSource>& Outline() const = 0;
-    // Source `i` with its alarms and their translations; valid until the
-    // next call.
-    virtual const AlarmSource& Read(std::size_t i) = 0;
-    // The same without translations, for checks on names and numbers.
+    // Each alarm of source `i` in number order, with its translations;
+    // the translations are held for a part of the source's alarms at a
+    // time (LanguageOptions::translationBudget).
+    virtual void ForEach(std::size_t i, const std::function<void(const AlarmSource&, const Alarm&)>& row) = 0;
+    // Source `i` with its alarms without translations, for checks on names
+    // and numbers; valid until the next call.
     virtual const AlarmSource& ReadPlain(std::size_t i) = 0;
     // Whether an alarm read so far had a translation in `language`.
     virtual bool Translated(const std::string& language) const = 0;
@@ -75,8 +78,8 @@ public:
 std::unique_ptr<AlarmSources> HeldSources(std::vector<AlarmSource> sources);
 
 // Sources read again from their files, each with the message list's
-// translations (TakeTranslations) as it is read. Read throws ExportError
-// when a file no longer gives its outline's alarms.
+// translations as it is read, its notes to `note`. ForEach and ReadPlain
+// throw ExportError when a file no longer gives its outline's alarms.
 std::unique_ptr<AlarmSources> SourcesFromFiles(std::vector<AlarmSource> outline, const LanguageOptions& options,
                                                const NoteSink& note);
 

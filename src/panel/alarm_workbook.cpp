@@ -200,10 +200,10 @@ std::vector<WorkbookProperty> WriteAlarmWorkbook(AlarmSources& sources, const Al
     for (std::size_t s = 0; s < outline.size(); ++s) {
         if (!HasAlarms(outline[s]))
             continue;
-        const AlarmSource& source = sources.Read(s);
-        const std::string tag = TriggerTagName(source, options.tag);
-        for (const Alarm& alarm : source.alarms)
+        const std::string tag = TriggerTagName(outline[s], options.tag);
+        sources.ForEach(s, [&](const AlarmSource&, const Alarm& alarm) {
             out.AddRow(AlarmRow(alarmLayout, language, options, tag, offsets[s] + alarm.number, alarm, unacknowledged));
+        });
     }
     if (layout) {
         std::vector<std::string> columns;

@@ -63,7 +63,7 @@ void ReadForNotes(AlarmSources& sources, const LanguageOptions& languages)
         return;
     for (std::size_t i = 0; i < sources.Outline().size(); ++i) {
         if (HasAlarms(sources.Outline()[i]))
-            sources.Read(i);
+            sources.ForEach(i, [](const AlarmSource&, const Alarm&) {});
     }
 }
 

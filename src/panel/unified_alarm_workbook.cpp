@@ -191,11 +191,10 @@ std::vector<WorkbookProperty> WriteUnifiedAlarms(AlarmSources& sources,
     for (std::size_t s = 0; s < outline.size(); ++s) {
         if (!HasAlarms(outline[s]))
             continue;
-        const AlarmSource& source = sources.Read(s);
-        for (const Alarm& alarm : source.alarms) {
+        sources.ForEach(s, [&](const AlarmSource& source, const Alarm& alarm) {
             out.AddRow(AlarmRow(alarmLayout, language, options, MessageTagOf(source, alarm, options.tag, options.db),
                                 offsets[s] + alarm.number, alarm));
-        }
+        });
     }
     if (layout) {
         std::vector<std::string> columns;

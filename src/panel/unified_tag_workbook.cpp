@@ -175,9 +175,9 @@ std::vector<WorkbookProperty> WriteUnifiedTags(AlarmSources& sources,
     for (std::size_t s = 0; s < outline.size(); ++s) {
         if (!HasAlarms(outline[s]))
             continue;
-        const AlarmSource& source = sources.Read(s);
-        for (const Alarm& alarm : source.alarms)
+        sources.ForEach(s, [&](const AlarmSource& source, const Alarm& alarm) {
             out.AddRow(TagRow(tags, options, language, MessageTagOf(source, alarm, options.tag, options.db), alarm));
+        });
     }
     if (layout) {
         std::vector<std::string> columns;

@@ -15,6 +15,7 @@
 #include "base/numbers.h"
 #include "export/message_table.h"
 #include "heap_in_use.h"
+#include "tab_records.h"
 #include "temp_dir.h"
 
 namespace velmar::testing {
@@ -137,6 +138,98 @@ TEST(PanelExportTest, ASourceThatChangesWhileExportedIsRefused)
         }
         EXPECT_EQ(ReadBytes(output), "alt");
     }
+}
+
+// A list whose rows the budget cannot hold at once is read in parts: every
+// format writes the same file and the same notes as with the list held
+// whole.
+TEST(PanelExportTest, TranslationsInPartsGiveTheSameFiles)
+{
+    TempDir folder;
+    std::vector<std::string> sources;
+    std::string list = "Nummer;Text;Zeile;Baustein;Text [en-US];Text [pl-PL];Klasse\r\n";
+    const std::string long_(200, 'y');
+    for (int i = 1; i <= 3; ++i) {
+        sources.push_back(folder.Write("DB" + IntToStr(20 + i) + ".AWL", Block(20 + i, 60)));
+        for (int n = 1; n <= 61; ++n) {
+            // A text changed (review), a class, a row the source lacks.
+            const std::string text = n % 29 == 0 ? "anders" : "Meldung " + IntToStr(n) + " " + std::string(190, 'x');
+            list += FormatNumber4(n) + ";" + text + ";" + IntToStr(n) + ";DB " + IntToStr(20 + i) + ";" + long_ + " " +
+                    IntToStr(n) + ";" + (n % 5 == 0 ? "" : "pl " + IntToStr(n)) + ";" + (n % 3 == 0 ? "Warnings" : "") +
+                    "\r\n";
+        }
+    }
+    LanguageOptions whole;
+    whole.textsList = folder.Write("list.csv", list);
+    LanguageOptions parts = whole;
+    parts.translationBudget = 8 * 1024;
+    LanguageOptions single = whole;
+    single.translationBudget = 1;
+    // The tab files' third line is the time of the export.
+    auto contents = [](const std::string& path) {
+        std::string bytes = ReadBytes(path);
+        if (!bytes.starts_with("PK")) {
+            auto records = TabRecords(path);
+            records.erase(records.begin() + 2);
+            bytes.clear();
+            for (const auto& r : records) {
+                for (const auto& f : r)
+                    bytes += f + '\t';
+                bytes += '\n';
+            }
+        }
+        return bytes;
+    };
+    for (const PanelFormat& format : PanelFormats()) {
+        SCOPED_TRACE(std::string(format.name));
+        std::vector<std::string> notes[3];
+        std::string files[3];
+        const LanguageOptions* options[] = {&whole, &parts, &single};
+        for (int k = 0; k < 3; ++k) {
+            const std::string output = folder.File("out" + IntToStr(k));
+            AlarmExport result;
+            result = format.write(sources, {}, output, *options[k],
+                                  [&](const std::string& n) { notes[k].push_back(n); });
+            notes[k].insert(notes[k].end(), result.notes.begin(), result.notes.end());
+            files[k] = contents(output);
+        }
+        EXPECT_EQ(notes[0].size(), 3u * (2 + 1));
+        for (int k = 1; k < 3; ++k) {
+            EXPECT_TRUE(files[k] == files[0]) << k;
+            EXPECT_EQ(notes[k], notes[0]) << k;
+        }
+    }
+}
+
+// The translations held stay with the budget: 2000 messages in 8 further
+// languages of 250 characters are 4 MB of text.
+TEST(PanelExportTest, TheBudgetBoundsTheTranslationsHeld)
+{
+    TempDir folder;
+    const std::string source = folder.Write("DB21.AWL", Block(21, 2000));
+    std::string list = "Nummer;Text;Zeile;Baustein";
+    for (int l = 1; l <= 8; ++l)
+        list += ";Text [aa-C" + FormatNumber4(l) + "]";
+    list += "\r\n";
+    for (int n = 1; n <= 2000; ++n) {
+        list += FormatNumber4(n) + ";Meldung " + IntToStr(n) + " " + std::string(190, 'x') + ";" + IntToStr(n) + ";DB 21";
+        for (int l = 1; l <= 8; ++l)
+            list += ";" + std::string(246, 'y') + FormatNumber4(n);
+        list += "\r\n";
+    }
+    LanguageOptions whole;
+    whole.textsList = folder.Write("list.csv", list);
+    LanguageOptions parts = whole;
+    parts.translationBudget = 1024 * 1024;
+    const PanelFormat& format = *PanelFormatNamed("alarms-csv");
+    AlarmExport a, b;
+    const auto wholePeak = PeakWhile([&] { a = format.write({source}, {}, folder.File("a"), whole, {}); });
+    const auto partsPeak = PeakWhile([&] { b = format.write({source}, {}, folder.File("b"), parts, {}); });
+    EXPECT_EQ(a.alarms, 2000);
+    EXPECT_EQ(b.alarms, 2000);
+    if (!wholePeak)
+        GTEST_SKIP() << "no heap figures on this platform";
+    EXPECT_LT(*partsPeak + 2 * 1024 * 1024, *wholePeak) << *partsPeak;
 }
 
 }  // namespace
