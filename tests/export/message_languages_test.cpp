@@ -23,9 +23,12 @@ namespace {
 template <typename F>
 std::optional<std::size_t> PeakWhile(F&& work)
 {
+    // A sanitizer's allocator tells the C library nothing: no figures.
     const std::optional<std::size_t> before = HeapAndMappedInUse();
-    if (!before)
+    if (!before || *before == 0) {
+        work();
         return std::nullopt;
+    }
     std::atomic<bool> done = false;
     std::atomic<std::size_t> most = 0;
     std::thread watch([&] {
