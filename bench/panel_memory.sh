@@ -2,8 +2,10 @@
 # Peak resident memory of every panel export (hmi-alarms, hmi-tags,
 # alarms-csv, tags-csv, unified-alarms, unified-tags) of 1 and of 8 sources
 # of 9,999 messages each, without and with a message list of 10 languages
-# (export --texts), and of the message list export with a list of about
-# 100 MB (about 600,000 rows) and one of 4,000 language columns. Run by hand:
+# (export --texts), of a source of 9,991 texts of 255 characters with a
+# list of 12 languages of 245, and of the message list export with a list of
+# about 100 MB (about 600,000 rows) and one of 4,000 language columns. Run
+# by hand:
 #
 #   bench/panel_memory.sh [VELMAR_CLI [WORK_FOLDER]]
 #
@@ -73,6 +75,29 @@ awk 'BEGIN {
     }
 }' >"$work/wide.csv"
 
+# 9,991 messages of 255 characters, a list of 12 languages of 245 for them.
+awk 'BEGIN {
+    printf "DATA_BLOCK DB 30\r\nTITLE =\r\n  STRUCT \r\n"
+    for (n = 1; n <= 9991; n++) {
+        printf "   Stoer_%04d : BOOL ; //%04d", n, n
+        for (c = 5; c <= 255; c++) printf "x"
+        printf "\r\n"
+    }
+    printf "  END_STRUCT ;\r\nBEGIN\r\nEND_DATA_BLOCK\r\n"
+}' >"$work/DB30.AWL"
+awk 'BEGIN {
+    pad = ""
+    for (c = 1; c <= 241; c++) pad = pad "y"
+    printf "Nummer;Text;Zeile;Baustein"
+    for (l = 1; l <= 12; l++) printf ";Text [aa-C%04d]", l
+    printf "\r\n"
+    for (n = 1; n <= 9991; n++) {
+        printf "%04d;t;%d;DB 30", n, n
+        for (l = 1; l <= 12; l++) printf ";%04d%s", n, pad
+        printf "\r\n"
+    }
+}' >"$work/long.csv"
+
 failed=0
 printf '%-16s %-8s %-6s %8s %7s %s\n' format sources list "peak MB" seconds exit
 run() {
@@ -98,6 +123,9 @@ for format in hmi-alarms hmi-tags alarms-csv tags-csv unified-alarms unified-tag
         run "$format" "$count" 10 export --format "$format" --texts "$work/list.csv" "${sources[@]:0:$count}" \
             -o "$work/out.$format"
     done
+done
+for format in hmi-alarms hmi-tags alarms-csv unified-alarms; do
+    run "$format" 1 12x245 export --format "$format" --texts "$work/long.csv" "$work/DB30.AWL" -o "$work/out.$format"
 done
 run csv 1 100MB export --texts "$work/big.csv" "$work/DB13.AWL" -o "$work/out.csv"
 run csv 1 4000lang export --texts "$work/wide.csv" "$work/DB13.AWL" -o "$work/out.csv"
