@@ -10,7 +10,8 @@
 #   bench/panel_memory.sh [VELMAR_CLI [WORK_FOLDER]]
 #
 # Target: every run under 64 MB peak RSS (GNU time). A run that is refused
-# (as the 4,000-language list is) counts by its memory too. Prints a table;
+# (as the 4,000-language list and the 100 MB source are) counts by its
+# memory too. Prints a table;
 # exit status 1 when a target is missed.
 set -euo pipefail
 
@@ -98,6 +99,17 @@ awk 'BEGIN {
     }
 }' >"$work/long.csv"
 
+# A source of about 100 MB refused at the DB's length: fields without number.
+awk 'BEGIN {
+    printf "DATA_BLOCK DB 31\r\n  STRUCT\r\n"
+    for (i = 1; written < 100000000; i++) {
+        line = sprintf("   Feld_%d : BOOL ; //Motorschutz Hydraulikpumpe %d ausgeloest Halle 2\r\n", i, i)
+        printf "%s", line
+        written += length(line)
+    }
+    printf "  END_STRUCT ;\r\n"
+}' >"$work/refused.awl"
+
 failed=0
 printf '%-16s %-8s %-6s %8s %7s %s\n' format sources list "peak MB" seconds exit
 run() {
@@ -126,6 +138,9 @@ for format in hmi-alarms hmi-tags alarms-csv tags-csv unified-alarms unified-tag
 done
 for format in hmi-alarms hmi-tags alarms-csv unified-alarms; do
     run "$format" 1 12x245 export --format "$format" --texts "$work/long.csv" "$work/DB30.AWL" -o "$work/out.$format"
+done
+for format in hmi-alarms hmi-tags alarms-csv tags-csv unified-alarms unified-tags; do
+    run "$format" 1 refused export --format "$format" "$work/refused.awl" -o "$work/out.$format"
 done
 run csv 1 100MB export --texts "$work/big.csv" "$work/DB13.AWL" -o "$work/out.csv"
 run csv 1 4000lang export --texts "$work/wide.csv" "$work/DB13.AWL" -o "$work/out.csv"

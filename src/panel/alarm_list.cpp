@@ -36,13 +36,18 @@ std::optional<std::int32_t> NumberOf(std::string_view field)
 
 }  // namespace
 
-AlarmSource ReadAlarms(const std::string& path, bool withAlarms)
+AlarmSource ReadAlarms(const std::string& path, bool withAlarms, std::size_t keptRefusals)
 {
     if (!FileExists(path))
         throw ExportError("Quelldatei " + path + " existiert nicht!");
     AlarmSource result;
     result.source = path;
     std::map<std::int32_t, Alarm> byNumber;
+    // Every refusal counted, the first ones kept.
+    auto refuse = [&](std::string why) {
+        if (++result.refused <= static_cast<std::int64_t>(keptRefusals))
+            result.refusals.push_back(std::move(why));
+    };
     // An outline keeps only each number's line, for a number given twice.
     std::vector<std::int64_t> lineOf(withAlarms ? 0 : kHighestNumber + 1, 0);
     DbLayout layout;
@@ -63,17 +68,17 @@ AlarmSource ReadAlarms(const std::string& path, bool withAlarms)
             return true;
         const std::string at = "Zeile " + IntToStr(w.lineNo) + ": ";
         if (!address) {
-            result.refusals.push_back(at + "Meldung ohne BOOL in ihrer Zeile, der Alarm hätte kein Bit");
+            refuse(at + "Meldung ohne BOOL in ihrer Zeile, der Alarm hätte kein Bit");
             return true;
         }
         if (!w.message.hasNumberMark) {
-            result.refusals.push_back(at + "Meldung ohne Stoer_-Nummer; ihre Nummer " + std::string(w.number) +
+            refuse(at + "Meldung ohne Stoer_-Nummer; ihre Nummer " + std::string(w.number) +
                                       " gibt nur die Reihenfolge, ID und Name des Alarms hingen an ihr");
             return true;
         }
         const auto number = NumberOf(w.number);
         if (!number) {
-            result.refusals.push_back(at + "Nummer „" + Cp1252ToUtf8(w.number) +
+            refuse(at + "Nummer „" + Cp1252ToUtf8(w.number) +
                                       "“ ist keine Zahl von 1 bis 9999, der Alarm hätte keine ID");
             return true;
         }
@@ -92,7 +97,7 @@ AlarmSource ReadAlarms(const std::string& path, bool withAlarms)
                 lineOf[static_cast<std::size_t>(*number)] = w.lineNo;
         }
         if (earlier != 0) {
-            result.refusals.push_back(at + "Nummer " + FormatNumber4(*number) + " steht schon in Zeile " +
+            refuse(at + "Nummer " + FormatNumber4(*number) + " steht schon in Zeile " +
                                       IntToStr(earlier) + ", beide Alarme hätten dieselbe ID");
         } else {
             ++result.count;
@@ -103,6 +108,7 @@ AlarmSource ReadAlarms(const std::string& path, bool withAlarms)
     if (!layout.Fault().empty()) {
         // Every address behind the fault would be a guess.
         result.refusals = {layout.Fault() + "; die Adressen der BOOLs sind nicht zu bestimmen"};
+        result.refused = 1;
         result.count = 0;
         result.highest = 0;
         return result;

@@ -44,15 +44,18 @@ struct AlarmSource {
     // no BOOL declared on its line, no "Stoer_" number (the fallback by
     // position), a number that is none, a number that repeats; or the one
     // reason the DB's addresses cannot be laid out.
-    std::vector<std::string> refusals;
+    std::vector<std::string> refusals;  // the first ones: ReadAlarms' keptRefusals
+    std::int64_t refused = 0;           // every refusal
     std::int64_t count = 0;             // the alarms, in an outline too
     std::int32_t highest = 0;           // their highest number; 0 without one
 };
 
 // Reads the messages of `path` by the conversion's rules. Throws IoError;
 // ExportError when the file does not exist. An outline (`withAlarms`
-// false) holds no alarm, only their count, highest number and refusals.
-AlarmSource ReadAlarms(const std::string& path, bool withAlarms = true);
+// false) holds no alarm, only their count, highest number and refusals:
+// of these the first `keptRefusals`, and their number.
+inline constexpr std::size_t kKeptRefusals = 64;
+AlarmSource ReadAlarms(const std::string& path, bool withAlarms = true, std::size_t keptRefusals = kKeptRefusals);
 
 // The sources of a panel export, one at a time: every writer first checks
 // what spans them all on their outlines (names, DBs, IDs), then writes each

@@ -45,6 +45,7 @@ std::vector<AlarmSource> ReadAlarmSources(const std::vector<std::string>& source
             if (refused++ < kShown)
                 refusals += source + ": " + refusal + "\n";
         }
+        refused += static_cast<std::size_t>(lists.back().refused) - lists.back().refusals.size();
     }
     if (refused > 0) {
         if (refused > kShown)

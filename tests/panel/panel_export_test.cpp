@@ -87,6 +87,31 @@ TEST(PanelExportTest, AnOutlineHoldsNoAlarmsButTheirCountHighestAndRefusals)
     }
 }
 
+// Refusals are counted, and only the first ones held; the export still
+// names 20 and counts the rest.
+TEST(PanelExportTest, ManyRefusalsAreCountedNotHeld)
+{
+    TempDir folder;
+    std::string fields;
+    for (int i = 1; i <= 100; ++i)
+        fields += "   Feld_" + IntToStr(i) + " : BOOL ; //ohne Nummer\r\n";
+    const std::string path = folder.Write("db.awl", Block(13, 2, fields));
+    const AlarmSource outline = ReadAlarms(path, false, 5);
+    EXPECT_EQ(outline.refused, 100);
+    ASSERT_EQ(outline.refusals.size(), 5u);
+    EXPECT_TRUE(outline.refusals[0].starts_with("Zeile 5: Meldung ohne Stoer_-Nummer")) << outline.refusals[0];
+    EXPECT_TRUE(outline.refusals[4].starts_with("Zeile 9: ")) << outline.refusals[4];
+    try {
+        ExportAlarms({path, path}, {}, folder.File("out.xlsx"));
+        ADD_FAILURE() << "not refused";
+    } catch (const ExportError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find(path + ": Zeile 24: Meldung ohne Stoer_-Nummer"), std::string::npos);
+        EXPECT_EQ(what.find("Zeile 25: "), std::string::npos);
+        EXPECT_NE(what.find("\n... und 180 weitere\nKeine Alarme geschrieben"), std::string::npos) << what;
+    }
+}
+
 // Eight sources take the memory of about one in every format: only one
 // source's alarms are held at a time, and the workbooks stream their rows.
 TEST(PanelExportTest, MemoryHoldsOneSourceWhateverTheirNumber)
