@@ -3,16 +3,15 @@
 # alarms-csv, tags-csv, unified-alarms, unified-tags) of 1 and of 8 sources
 # of 9,999 messages each, without and with a message list of 10 languages
 # (export --texts), of a source of 9,991 texts of 255 characters with a
-# list of 12 languages of 245, and of the message list export with a list of
-# about 100 MB (about 600,000 rows) and one of 4,000 language columns. Run
-# by hand:
+# list of 12 languages of 245, of a source of about 100 MB that is refused,
+# and of the message list export with a list of about 100 MB (about 600,000
+# rows) and one of 4,000 language columns. Run by hand:
 #
 #   bench/panel_memory.sh [VELMAR_CLI [WORK_FOLDER]]
 #
 # Target: every run under 64 MB peak RSS (GNU time). A run that is refused
 # (as the 4,000-language list and the 100 MB source are) counts by its
-# memory too. Prints a table;
-# exit status 1 when a target is missed.
+# memory too. Prints a table; exit status 1 when a target is missed.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
