@@ -66,6 +66,14 @@ void AddLanguages(const TextRow& row, std::vector<std::string>& codes, std::set<
     }
 }
 
+// Each language is held for every message a list gives.
+void RefuseLanguages(const std::string& path, std::int64_t row, std::size_t languages, std::size_t limit)
+{
+    if (languages > limit)
+        throw ExportError(path + ": Zeile " + IntToStr(row) + ": mehr als " + IntToStr(static_cast<std::int64_t>(limit)) +
+                          " Sprachspalten; so viele Sprachen hält der Export nicht, die Liste in mehrere teilen");
+}
+
 }  // namespace
 
 std::string CodeInBrackets(std::string_view header)
@@ -129,41 +137,98 @@ std::vector<std::string> CheckTranslationList(const LanguageOptions& options)
         if (FileExists(path) && KindOfMessageFile(path) == MessageFileKind::Source)
             throw ExportError(path + " ist eine AWL-Quelle, keine Meldungsliste; export schreibt ihre Meldungen als Liste");
         std::int64_t rows = 0;
-        // Block and number -> first row and a fingerprint of what it holds,
-        // for a number given twice; a few words a row.
-        std::unordered_map<std::uint64_t, std::pair<std::int64_t, std::size_t>> seen;
-        ReadTextTable(path, {}, [&](TextRow&& row) {
-            ++rows;
-            const std::string at = path + ": Zeile " + IntToStr(row.row) + ": ";
-            auto check = [&](const std::string& text, const std::string& column) {
-                if (const auto fault = TranslationFault(text))
-                    throw ExportError(at + "Spalte " + column + ": " + *fault);
-            };
-            const auto number = NumberValue(row.number);
-            if (!number || *number < 1 || *number > 9999)
-                throw ExportError(at + "Nummer „" + Quoted(row.number) + "“ ist keine Zahl von 1 bis 9999");
-            AddLanguages(row, languages, known);
-            for (const auto& [code, text] : row.translations)
-                check(text, TranslationHeader(code));
-            check(row.alarmClass, std::string(kClassHeader));
-            for (const std::string& code : row.review) {
-                const bool listed = std::any_of(row.translations.begin(), row.translations.end(),
-                                                [&](const auto& t) { return t.first == code; });
-                if (!listed && CaselessKey(code) != CaselessKey(options.sourceLanguage))
-                    throw ExportError(at + "Spalte " + std::string(kReviewHeader) + ": " +
-                                      CodeFault(code).value_or("die Liste hat keine Spalte " + TranslationHeader(code)));
+        // Block and number of each row beside its row and a fingerprint of
+        // what it holds, for a number given twice: at most
+        // options.rowWindow of them at once. A list with more block and
+        // number pairs is read again, each pass taking its share of them.
+        struct Key {
+            std::uint64_t key;
+            std::int64_t row;
+            std::size_t fingerprint;
+        };
+        std::vector<Key> keys;
+        struct Twice {
+            std::int64_t row, first;
+            std::int32_t number;
+        };
+        std::optional<Twice> twice;  // the earliest such row
+        // Each key once, with its first row; a later row with other contents
+        // is a number given twice.
+        auto compact = [&] {
+            std::sort(keys.begin(), keys.end(),
+                      [](const Key& a, const Key& b) { return a.key != b.key ? a.key < b.key : a.row < b.row; });
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                if (kept > 0 && keys[kept - 1].key == keys[i].key) {
+                    if (keys[i].fingerprint != keys[kept - 1].fingerprint && (!twice || keys[i].row < twice->row))
+                        twice = Twice{keys[i].row, keys[kept - 1].row, static_cast<std::int32_t>(keys[i].key % 16384)};
+                    continue;
+                }
+                keys[kept++] = keys[i];
             }
-            std::string held = row.text + '\0' + row.alarmClass;
-            for (const auto& [code, text] : row.translations)
-                held += '\0' + code + '\0' + text;
-            const std::size_t fingerprint = std::hash<std::string>{}(held);
-            const std::uint64_t key =
-                std::hash<std::string_view>{}(UnquotedBlockName(row.block)) * 16384 + static_cast<std::uint64_t>(*number);
-            const auto [first, fresh] = seen.try_emplace(key, row.row, fingerprint);
-            if (!fresh && first->second.second != fingerprint)
-                throw ExportError(at + "Nummer " + FormatNumber4(*number) + " steht schon in Zeile " +
-                                  IntToStr(first->second.first) + " mit anderem Inhalt");
-        }, EveryBlock(options));
+            keys.resize(kept);
+        };
+        const std::size_t window = std::max<std::size_t>(options.rowWindow, 2);
+        bool checked = false;
+        for (std::uint64_t passes = 1;;) {
+            bool overflow = false;
+            for (std::uint64_t pass = 0; pass < passes && !overflow; ++pass) {
+                keys.clear();
+                ReadTextTable(path, {}, [&](TextRow&& row) {
+                    const auto number = NumberValue(row.number);
+                    if (!checked) {
+                        ++rows;
+                        const std::string at = path + ": Zeile " + IntToStr(row.row) + ": ";
+                        auto check = [&](const std::string& text, const std::string& column) {
+                            if (const auto fault = TranslationFault(text))
+                                throw ExportError(at + "Spalte " + column + ": " + *fault);
+                        };
+                        if (!number || *number < 1 || *number > 9999)
+                            throw ExportError(at + "Nummer „" + Quoted(row.number) + "“ ist keine Zahl von 1 bis 9999");
+                        AddLanguages(row, languages, known);
+                        for (const auto& [code, text] : row.translations)
+                            check(text, TranslationHeader(code));
+                        RefuseLanguages(path, row.row, languages.size(), options.languageLimit);
+                        check(row.alarmClass, std::string(kClassHeader));
+                        for (const std::string& code : row.review) {
+                            const bool listed = std::any_of(row.translations.begin(), row.translations.end(),
+                                                            [&](const auto& t) { return t.first == code; });
+                            if (!listed && CaselessKey(code) != CaselessKey(options.sourceLanguage))
+                                throw ExportError(at + "Spalte " + std::string(kReviewHeader) + ": " +
+                                                  CodeFault(code).value_or("die Liste hat keine Spalte " +
+                                                                           TranslationHeader(code)));
+                        }
+                    }
+                    if (overflow)
+                        return;
+                    const std::uint64_t key = std::hash<std::string_view>{}(UnquotedBlockName(row.block)) * 16384 +
+                                              static_cast<std::uint64_t>(*number);
+                    // The pass's share, by a mix of the key's bits.
+                    if ((key * 0x9E3779B97F4A7C15ull >> 32) % passes != pass)
+                        return;
+                    std::string held = row.text + '\0' + row.alarmClass;
+                    for (const auto& [code, text] : row.translations)
+                        held += '\0' + code + '\0' + text;
+                    keys.push_back({key, row.row, std::hash<std::string>{}(held)});
+                    if (keys.size() >= window) {
+                        compact();
+                        if (keys.size() > window / 2) {
+                            overflow = true;
+                            keys = {};
+                        }
+                    }
+                }, EveryBlock(options));
+                checked = true;
+                compact();
+            }
+            if (!overflow)
+                break;
+            passes = std::max<std::uint64_t>(passes * 2, 2 * static_cast<std::uint64_t>(rows) / window + 1);
+        }
+        if (twice) {
+            throw ExportError(path + ": Zeile " + IntToStr(twice->row) + ": Nummer " + FormatNumber4(twice->number) +
+                              " steht schon in Zeile " + IntToStr(twice->first) + " mit anderem Inhalt");
+        }
         if (rows == 0)
             throw ExportError(path + ": keine Meldung in der Liste; erwartet wird eine Meldungsliste, wie export "
                                      "sie schreibt");
@@ -195,7 +260,10 @@ std::vector<std::string> LanguagesToWrite(const LanguageOptions& options, const 
     return out;
 }
 
-TranslationList::TranslationList(const LanguageOptions& options, const std::string& block) : path_(options.textsList)
+TranslationList::TranslationList(const LanguageOptions& options, const std::string& block,
+                                 const std::function<bool(std::int32_t)>& numbers, std::size_t budget,
+                                 std::int32_t from)
+    : path_(options.textsList)
 {
     if (path_.empty())
         return;
@@ -205,6 +273,7 @@ TranslationList::TranslationList(const LanguageOptions& options, const std::stri
     std::set<std::string> seen;
     ReadTextTable(path_, {}, [&](TextRow&& row) {
         AddLanguages(row, languages_, seen);
+        RefuseLanguages(path_, row.row, languages_.size(), options.languageLimit);
         const auto number = NumberValue(row.number);
         if (!number)
             return;
@@ -218,6 +287,16 @@ TranslationList::TranslationList(const LanguageOptions& options, const std::stri
         Entry entry;
         entry.row = row.row;
         entry.number = *number;
+        // A named row (a portal block's list) is matched by its name,
+        // whatever its number.
+        if (row.name.empty() && numbers && !numbers(*number)) {
+            if (*number >= 1 && *number <= 9999) {
+                unwanted_.resize(10000, 0);
+                if (unwanted_[static_cast<std::size_t>(*number)] == 0)
+                    unwanted_[static_cast<std::size_t>(*number)] = row.row;
+            }
+            return;
+        }
         entry.text = std::move(row.text);
         for (auto& [code, text] : row.translations) {
             if (!text.empty())
@@ -225,10 +304,27 @@ TranslationList::TranslationList(const LanguageOptions& options, const std::stri
         }
         entry.translation.alarmClass = std::move(row.alarmClass);
         entry.translation.review = std::move(row.review);
-        if (!row.name.empty())
-            byName_.try_emplace(row.name, std::move(entry));
-        else
-            byNumber_.try_emplace(*number, std::move(entry));
+        if (!row.name.empty()) {
+            if (from <= 1)
+                byName_.try_emplace(row.name, std::move(entry));
+            return;
+        }
+        if (*number < from || *number >= heldBelow_)
+            return;
+        std::size_t bytes = 160 + entry.text.size() + entry.translation.alarmClass.size();
+        for (const auto& [code, text] : entry.translation.texts)
+            bytes += 96 + code.size() + text.size();
+        entry.bytes = bytes;
+        if (!byNumber_.try_emplace(*number, std::move(entry)).second)
+            return;
+        held_ += bytes;
+        // Over the budget the highest numbers go, to be read again later.
+        while (held_ > budget && byNumber_.size() > 1) {
+            const auto last = std::prev(byNumber_.end());
+            held_ -= last->second.bytes;
+            heldBelow_ = last->first;
+            byNumber_.erase(last);
+        }
     }, EveryBlock(options));
     if (matched)
         otherBlocks_.clear();
@@ -261,7 +357,8 @@ MessageTranslation TranslationList::Take(Entry& entry, const std::string& label,
                                          const NoteSink& note)
 {
     entry.taken = true;
-    MessageTranslation result = entry.translation;
+    // Each entry is taken once: its translation moves out.
+    MessageTranslation result = std::move(entry.translation);
     // A review from the list stays until the translator clears it; one for
     // a language without a translation has nothing to review.
     std::erase_if(result.review, [&](const std::string& code) { return result.texts.count(code) == 0; });
@@ -281,17 +378,26 @@ MessageTranslation TranslationList::Take(Entry& entry, const std::string& label,
 
 void TranslationList::NoteVanished(const NoteSink& note) const
 {
-    if (!otherBlocks_.empty() && byNumber_.empty()) {
+    if (!otherBlocks_.empty() && byNumber_.empty() && unwanted_.empty()) {
         std::string names;
         for (const std::string& name : otherBlocks_)
             names += (names.empty() ? "„" : ", „") + name + "“";
         note(path_ + ": kein Baustein „" + block_ + "“ in der Liste, nur " + names +
              "; seine Meldungen bleiben ohne Übersetzungen");
     }
+    std::vector<std::pair<std::int32_t, std::int64_t>> gone;  // number, row
     for (const auto& [number, entry] : byNumber_) {
         if (!entry.taken)
-            note(path_ + ": Zeile " + IntToStr(entry.row) + ": Meldung " + IntToStr(number) +
-                 " steht nicht mehr in der Quelle, ihre Übersetzungen entfallen");
+            gone.emplace_back(number, entry.row);
+    }
+    for (std::size_t n = 0; n < unwanted_.size(); ++n) {
+        if (unwanted_[n] != 0)
+            gone.emplace_back(static_cast<std::int32_t>(n), unwanted_[n]);
+    }
+    std::sort(gone.begin(), gone.end());
+    for (const auto& [number, row] : gone) {
+        note(path_ + ": Zeile " + IntToStr(row) + ": Meldung " + IntToStr(number) +
+             " steht nicht mehr in der Quelle, ihre Übersetzungen entfallen");
     }
     for (const auto& [name, entry] : byName_) {
         if (!entry.taken)

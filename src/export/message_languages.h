@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -53,6 +54,10 @@ struct MessageTranslation {
     std::vector<std::string> review;  // codes whose translation awaits review
 };
 
+inline constexpr std::size_t kLanguageColumnLimit = 64;
+inline constexpr std::size_t kListRowWindow = std::size_t{1} << 19;
+inline constexpr std::size_t kTranslationBudget = std::size_t{16} << 20;
+
 // The choices of an export with languages.
 struct LanguageOptions {
     std::string sourceLanguage = "de-DE";  // the code of "Text"
@@ -61,6 +66,16 @@ struct LanguageOptions {
     // The exports of the PLC data types that portal blocks use; the source
     // language above is their texts' too.
     std::vector<std::string> types;
+    // The most language columns a list may have beside "Text"; more are
+    // refused, as each one is held for every message taken.
+    std::size_t languageLimit = kLanguageColumnLimit;
+    // The most rows CheckTranslationList holds at once (24 bytes each) for
+    // a number given twice; a larger list is read in several passes.
+    std::size_t rowWindow = kListRowWindow;
+    // About the most bytes of translations the panel exports hold of one
+    // source at a time (TranslationList's budget); the rows of the further
+    // numbers are read afterwards.
+    std::size_t translationBudget = kTranslationBudget;
     bool Any() const { return !languages.empty() || !textsList.empty(); }
 };
 
@@ -79,7 +94,13 @@ public:
     // Throws ExportError, IoError, XlsxReadError and ImportFormatError as
     // ReadTextTable does, ExportError for a text that cannot stand in a
     // table (the row and language named).
-    TranslationList(const LanguageOptions& options, const std::string& block);
+    // `numbers`, when given, tells the numbers the source has: of the other
+    // rows only their row is kept, for NoteVanished. `budget`: about the
+    // most bytes held, see HeldBelow; rows below number `from` are passed
+    // over (a part read before).
+    TranslationList(const LanguageOptions& options, const std::string& block,
+                    const std::function<bool(std::int32_t)>& numbers = {}, std::size_t budget = SIZE_MAX,
+                    std::int32_t from = 1);
 
     // The languages of the list beside the source language, in the order
     // of their columns.
@@ -94,6 +115,11 @@ public:
     // whatever its number, so that an inserted member moves nothing.
     MessageTranslation Take(const ListedMessage& message, const NoteSink& note);
 
+    // The numbers below which the rows asked for are all held: beyond the
+    // budget the list keeps the lowest numbers (at least one); INT32_MAX
+    // when it holds all.
+    std::int32_t HeldBelow() const noexcept { return heldBelow_; }
+
     // Notes the list's numbers that no message took, and a list that names
     // other blocks only.
     void NoteVanished(const NoteSink& note) const;
@@ -105,6 +131,7 @@ private:
         std::string text;  // UTF-8
         MessageTranslation translation;
         bool taken = false;
+        std::size_t bytes = 0;
     };
     static constexpr std::size_t kNamedBlocks = 10;
     MessageTranslation Take(Entry& entry, const std::string& label, const std::string& text, const NoteSink& note);
@@ -113,6 +140,9 @@ private:
     std::string block_;  // UTF-8, without quotes
     std::vector<std::string> languages_;
     std::map<std::int32_t, Entry> byNumber_;
+    std::int32_t heldBelow_ = INT32_MAX;
+    std::size_t held_ = 0;  // bytes, about
+    std::vector<std::int64_t> unwanted_;  // by number: the first row of one the source lacks; else 0
     std::vector<std::string> otherBlocks_;  // the first kNamedBlocks the list names besides block_
     std::map<std::string, Entry> byName_;  // the rows with a name
 };
@@ -128,7 +158,8 @@ inline PortalReading PortalReadingOf(const LanguageOptions& options)
 
 // Reads the whole list once: its further languages in column order, every
 // translation and class checked (ExportError naming the row and column),
-// before anything is written. Refused too: a list without a message, a
+// before anything is written. Refused too: more language columns than
+// options.languageLimit, a list without a message, a
 // number that is none from 1 to 9999, a number given twice in one block
 // with other contents, a "Zu prüfen" code without its column. Throws what
 // ReadTextTable throws.

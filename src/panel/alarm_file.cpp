@@ -1,6 +1,7 @@
 #include "panel/alarm_file.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "base/cp1252.h"
@@ -90,26 +91,6 @@ void RequireColumns(const AlarmFileLayout& layout, const std::string& language, 
                 return c.column == n.column && (c.column != Column::Text || !chosen || SameLanguage(c.language, language));
             }))
             throw ExportError("Die Vorlage hat keine Spalte " + n.name);
-    }
-}
-
-// The template's languages that the list lacks, and the languages asked for
-// that the template has no column for.
-void NoteLanguages(const std::vector<AlarmSource>& sources, const AlarmFileLayout& layout, const std::string& source,
-                   const AlarmWorkbookOptions& options, std::vector<std::string>& notes)
-{
-    std::vector<std::string> columns;
-    for (const std::string& header : layout.header) {
-        if (const ColumnOf c = ColumnNamed(header); c.column == Column::Text)
-            columns.push_back(c.language);
-    }
-    for (const std::string& code : columns) {
-        if (!ListHasLanguage(sources, code, source, options.languages))
-            notes.push_back(MissingLanguageNote(code));
-    }
-    for (const std::string& code : PanelLanguages(source, options.languages)) {
-        if (std::none_of(columns.begin(), columns.end(), [&](const std::string& c) { return SameLanguage(c, code); }))
-            notes.push_back("Sprache " + code + " fehlt in der Datei, die Vorlage hat keine Spalte Text[" + code + "]");
     }
 }
 
@@ -253,6 +234,13 @@ AlarmFileLayout ReadAlarmFileTemplate(const std::string& path)
 std::int64_t WriteAlarmFile(const std::vector<AlarmSource>& sources, const AlarmWorkbookOptions& options,
                             const std::string& output, std::time_t when, std::vector<std::string>& notes)
 {
+    const std::unique_ptr<AlarmSources> held = HeldSources(sources);
+    return WriteAlarmFile(*held, options, output, when, notes);
+}
+
+std::int64_t WriteAlarmFile(AlarmSources& sources, const AlarmWorkbookOptions& options, const std::string& output,
+                            std::time_t when, std::vector<std::string>& notes)
+{
     const AlarmFileLayout layout =
         options.templatePath.empty() ? BuiltInAlarmFileLayout(options.language.value_or("de-DE"), options.languages)
                                      : ReadAlarmFileTemplate(options.templatePath);
@@ -260,21 +248,10 @@ std::int64_t WriteAlarmFile(const std::vector<AlarmSource>& sources, const Alarm
     // the list's translations into it, never the AWL text.
     const std::string language = options.language.value_or("de-DE");
     RequireColumns(layout, language, options.language.has_value());
-    if (!options.templatePath.empty())
-        NoteLanguages(sources, layout, language, options, notes);
-    RefuseSharedTags(sources, options.tag, options.db);
-    const std::vector<std::int64_t> offsets = AlarmIdOffsets(sources, options.firstId, "Alarmnummer");
-    std::vector<std::vector<std::string>> lines;
-    std::int64_t unacknowledged = 0;
-    for (std::size_t s = 0; s < sources.size(); ++s) {
-        if (sources[s].alarms.empty())
-            continue;
-        const std::string tag = TriggerTagName(sources[s], options.tag);
-        for (const Alarm& alarm : sources[s].alarms)
-            lines.push_back(AlarmLine(layout, language, options, tag, offsets[s] + alarm.number, alarm, unacknowledged));
-    }
-    if (unacknowledged > 0)
-        notes.push_back(AcknowledgementNote(unacknowledged));
+    const std::vector<AlarmSource>& outline = sources.Outline();
+    RefuseSharedTags(outline, options.tag, options.db);
+    const std::vector<std::int64_t> offsets = AlarmIdOffsets(outline, options.firstId, "Alarmnummer");
+    const std::size_t languageNotes = notes.size();
     TabFile file(output);
     file.Stamp("//", "alarm", when);
     file.Line("");
@@ -283,19 +260,48 @@ std::int64_t WriteAlarmFile(const std::vector<AlarmSource>& sources, const Alarm
         header += (header.empty() ? "" : "\t") + h;
     file.Line(header);
     file.Line("");
-    for (const auto& line : lines)
-        file.Values(line);
+    std::int64_t lines = 0;
+    std::int64_t unacknowledged = 0;
+    for (std::size_t s = 0; s < outline.size(); ++s) {
+        if (!HasAlarms(outline[s]))
+            continue;
+        const std::string tag = TriggerTagName(outline[s], options.tag);
+        sources.ForEach(s, [&](const AlarmSource&, const Alarm& alarm) {
+            file.Values(AlarmLine(layout, language, options, tag, offsets[s] + alarm.number, alarm, unacknowledged));
+            ++lines;
+        });
+    }
+    if (!options.templatePath.empty()) {
+        std::vector<std::string> columns;
+        for (const std::string& h : layout.header) {
+            if (const ColumnOf c = ColumnNamed(h); c.column == Column::Text)
+                columns.push_back(c.language);
+        }
+        std::vector<std::string> own;
+        for (const std::string& code : columns) {
+            if (!ListHasLanguage(sources, code, language, options.languages))
+                own.push_back(MissingLanguageNote(code));
+        }
+        for (const std::string& code : PanelLanguages(language, options.languages)) {
+            if (std::none_of(columns.begin(), columns.end(), [&](const std::string& c) { return SameLanguage(c, code); }))
+                own.push_back("Sprache " + code + " fehlt in der Datei, die Vorlage hat keine Spalte Text[" + code + "]");
+        }
+        notes.insert(notes.begin() + static_cast<std::ptrdiff_t>(languageNotes), own.begin(), own.end());
+    }
+    if (unacknowledged > 0)
+        notes.push_back(AcknowledgementNote(unacknowledged));
     file.Close();
-    return static_cast<std::int64_t>(lines.size());
+    return lines;
 }
 
 AlarmExport ExportAlarmFile(const std::vector<std::string>& sources, const AlarmWorkbookOptions& chosen,
                             const std::string& output, const LanguageOptions& languages, const NoteSink& note)
 {
     AlarmWorkbookOptions options = chosen;
-    const std::vector<AlarmSource> lists = ReadAlarmSources(sources, output, options, languages, note);
+    const std::unique_ptr<AlarmSources> lists =
+        SourcesFromFiles(ReadAlarmSources(sources, output, options, languages, note), languages, note);
     AlarmExport result;
-    result.alarms = WriteAlarmFile(lists, options, output, std::time(nullptr), result.notes);
+    result.alarms = WriteAlarmFile(*lists, options, output, std::time(nullptr), result.notes);
     return result;
 }
 

@@ -43,6 +43,9 @@ AlarmFileLayout ReadAlarmFileTemplate(const std::string& path);
 // ExportError, IoError; a failure leaves the old file.
 std::int64_t WriteAlarmFile(const std::vector<AlarmSource>& sources, const AlarmWorkbookOptions& options,
                             const std::string& output, std::time_t when, std::vector<std::string>& notes);
+// The same, each source's lines written as it is read.
+std::int64_t WriteAlarmFile(AlarmSources& sources, const AlarmWorkbookOptions& options, const std::string& output,
+                            std::time_t when, std::vector<std::string>& notes);
 
 // export --format alarms-csv: ReadAlarmSources, then WriteAlarmFile now.
 AlarmExport ExportAlarmFile(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "base/blanks.h"
 #include "base/cp1252.h"
 #include "base/file_names.h"
 #include "base/numbers.h"
+#include "base/utf8.h"
 #include "engine/declaration_walk.h"
 #include "engine/message_list.h"
 #include "export/message_table.h"
@@ -76,15 +78,33 @@ AlarmSource ReadPortalAlarms(const std::string& path, const PortalReading& porta
 
 }  // namespace
 
-AlarmSource ReadAlarms(const std::string& path, const PortalReading& portal)
+AlarmSource ReadAlarms(const std::string& path, const PortalReading& portal, bool withAlarms, std::size_t keptRefusals)
 {
     if (!FileExists(path))
         throw ExportError("Quelldatei " + path + " existiert nicht!");
-    if (KindOfPortalFile(path) != PortalFileKind::None)
-        return ReadPortalAlarms(path, portal);
+    if (KindOfPortalFile(path) != PortalFileKind::None) {
+        // A portal block's members are bounded by its own reader.
+        AlarmSource result = ReadPortalAlarms(path, portal);
+        result.refused = static_cast<std::int64_t>(result.refusals.size());
+        if (result.refusals.size() > keptRefusals)
+            result.refusals.resize(keptRefusals);
+        result.count = static_cast<std::int64_t>(result.alarms.size());
+        result.highest = result.alarms.empty() ? 0 : result.alarms.back().number;
+        result.languages = BlockLanguages({result});
+        if (!withAlarms)
+            result.alarms.clear();
+        return result;
+    }
     AlarmSource result;
     result.source = path;
     std::map<std::int32_t, Alarm> byNumber;
+    // Every refusal counted, the first ones kept.
+    auto refuse = [&](std::string why) {
+        if (++result.refused <= static_cast<std::int64_t>(keptRefusals))
+            result.refusals.push_back(std::move(why));
+    };
+    // An outline keeps only each number's line, for a number given twice.
+    std::vector<std::int64_t> lineOf(withAlarms ? 0 : kHighestNumber + 1, 0);
     DbLayout layout;
     bool named = false;
     // The conversion's own walk, for the same messages and texts, and the
@@ -103,35 +123,49 @@ AlarmSource ReadAlarms(const std::string& path, const PortalReading& portal)
             return true;
         const std::string at = "Zeile " + IntToStr(w.lineNo) + ": ";
         if (!address) {
-            result.refusals.push_back(at + "Meldung ohne BOOL in ihrer Zeile, der Alarm hätte kein Bit");
+            refuse(at + "Meldung ohne BOOL in ihrer Zeile, der Alarm hätte kein Bit");
             return true;
         }
         if (!w.message.hasNumberMark) {
-            result.refusals.push_back(at + "Meldung ohne Stoer_-Nummer; ihre Nummer " + std::string(w.number) +
-                                      " gibt nur die Reihenfolge, ID und Name des Alarms hängen an ihr");
+            refuse(at + "Meldung ohne Stoer_-Nummer; ihre Nummer " + std::string(w.number) +
+                   " gibt nur die Reihenfolge, ID und Name des Alarms hängen an ihr");
             return true;
         }
         const auto number = NumberOf(w.number);
         if (!number) {
-            result.refusals.push_back(at + "Nummer „" + Cp1252ToUtf8(w.number) +
+            refuse(at + "Nummer „" + Cp1252ToUtf8(w.number) +
                                       "“ ist keine Zahl von 1 bis 9999, der Alarm hätte keine ID");
             return true;
         }
-        Alarm alarm;
-        alarm.number = *number;
-        alarm.trigger = TriggerBitAt(address->byte, address->bit);
-        alarm.line = w.lineNo;
-        alarm.text = std::string(w.text);
-        const auto [it, fresh] = byNumber.try_emplace(*number, alarm);
-        if (!fresh) {
-            result.refusals.push_back(at + "Nummer " + FormatNumber4(*number) + " steht schon in Zeile " +
-                                      IntToStr(it->second.line) + ", beide Alarme hätten dieselbe ID");
+        std::int64_t earlier = 0;
+        if (withAlarms) {
+            Alarm alarm;
+            alarm.number = *number;
+            alarm.trigger = TriggerBitAt(address->byte, address->bit);
+            alarm.line = w.lineNo;
+            alarm.text = std::string(w.text);
+            const auto [it, fresh] = byNumber.try_emplace(*number, alarm);
+            earlier = fresh ? 0 : it->second.line;
+        } else {
+            earlier = lineOf[static_cast<std::size_t>(*number)];
+            if (earlier == 0)
+                lineOf[static_cast<std::size_t>(*number)] = w.lineNo;
+        }
+        if (earlier != 0) {
+            refuse(at + "Nummer " + FormatNumber4(*number) + " steht schon in Zeile " +
+                                      IntToStr(earlier) + ", beide Alarme hätten dieselbe ID");
+        } else {
+            ++result.count;
+            result.highest = std::max(result.highest, *number);
         }
         return true;
     });
     if (!layout.Fault().empty()) {
         // Every address behind the fault would be a guess.
         result.refusals = {layout.Fault() + "; die Adressen der BOOLs sind nicht zu bestimmen"};
+        result.refused = 1;
+        result.count = 0;
+        result.highest = 0;
         return result;
     }
     result.length = layout.Length();
@@ -141,31 +175,63 @@ AlarmSource ReadAlarms(const std::string& path, const PortalReading& portal)
 }
 
 
-void TakeTranslations(std::vector<AlarmSource>& sources, const LanguageOptions& options,
-                      std::vector<std::string>& languages, const NoteSink& note)
+std::vector<std::string> BlockLanguages(const std::vector<AlarmSource>& sources)
 {
-    const bool blockLanguages = std::any_of(sources.begin(), sources.end(), [](const AlarmSource& s) {
-        return std::any_of(s.alarms.begin(), s.alarms.end(), [](const Alarm& a) { return !a.translations.empty(); });
-    });
-    if (!options.Any() && !blockLanguages)
-        return;
+    std::vector<std::string> codes;
+    auto add = [&codes](const std::string& code) {
+        if (std::find(codes.begin(), codes.end(), code) == codes.end())
+            codes.push_back(code);
+    };
+    for (const AlarmSource& source : sources) {
+        for (const std::string& code : source.languages)
+            add(code);
+        for (const Alarm& alarm : source.alarms) {
+            for (const auto& [code, text] : alarm.translations)
+                add(code);
+        }
+    }
+    return codes;
+}
+
+std::vector<std::string> PanelListLanguages(const LanguageOptions& options,
+                                            const std::vector<std::string>& blockLanguages)
+{
     std::vector<std::string> listed =
         options.textsList.empty() ? std::vector<std::string>() : CheckTranslationList(options);
     // A portal block's own languages come with it, list or not.
-    for (const AlarmSource& source : sources) {
-        for (const Alarm& alarm : source.alarms) {
-            for (const auto& [code, text] : alarm.translations) {
-                if (std::find(listed.begin(), listed.end(), code) == listed.end())
-                    listed.push_back(code);
-            }
-        }
+    for (const std::string& code : blockLanguages) {
+        if (std::find(listed.begin(), listed.end(), code) == listed.end())
+            listed.push_back(code);
     }
-    languages = LanguagesToWrite(options, listed, true);
-    if (options.textsList.empty())
-        return;
-    for (AlarmSource& source : sources) {
-        TranslationList list(options, source.block);
-        for (Alarm& alarm : source.alarms) {
+    return LanguagesToWrite(options, listed, true);
+}
+
+namespace {
+
+// The list's translations into `source`'s alarms, the rows of as many
+// numbers at a time as the budget holds; `row` gets each alarm once its
+// translations are in.
+void TakeInParts(AlarmSource& source, const LanguageOptions& options, const NoteSink& note,
+                 const std::function<void(Alarm&)>& row)
+{
+    // Only the rows of the source's numbers are kept of the list.
+    std::vector<bool> numbers(kHighestNumber + 1, false);
+    for (const Alarm& alarm : source.alarms)
+        numbers[static_cast<std::size_t>(alarm.number)] = true;
+    // A portal block's list rows are matched by name, whatever their
+    // number: read at once, bounded by the block's own reader.
+    const bool named = std::any_of(source.alarms.begin(), source.alarms.end(),
+                                   [](const Alarm& a) { return !a.name.empty(); });
+    std::int32_t from = 1;
+    std::size_t next = 0;
+    for (;;) {
+        TranslationList list(
+            options, source.block,
+            [&](std::int32_t n) { return n >= 0 && n <= kHighestNumber && numbers[static_cast<std::size_t>(n)]; },
+            named ? SIZE_MAX : options.translationBudget, from);
+        const std::int32_t through = list.HeldBelow();
+        for (; next < source.alarms.size() && source.alarms[next].number < through; ++next) {
+            Alarm& alarm = source.alarms[next];
             ListedMessage m;
             const std::string number = FormatNumber4(alarm.number);
             m.number = number;
@@ -182,9 +248,143 @@ void TakeTranslations(std::vector<AlarmSource>& sources, const LanguageOptions& 
             }
             alarm.translations = std::move(t.texts);
             alarm.alarmClass = std::move(t.alarmClass);
+            row(alarm);
         }
-        list.NoteVanished(note);
+        if (next == source.alarms.size()) {
+            list.NoteVanished(note);
+            return;
+        }
+        from = through;
     }
+}
+
+}  // namespace
+
+void TakeTranslations(AlarmSource& source, const LanguageOptions& options, const NoteSink& note)
+{
+    if (!options.textsList.empty())
+        TakeInParts(source, options, note, [](Alarm&) {});
+}
+
+void TakeTranslations(std::vector<AlarmSource>& sources, const LanguageOptions& options,
+                      std::vector<std::string>& languages, const NoteSink& note)
+{
+    const std::vector<std::string> blockLanguages = BlockLanguages(sources);
+    if (!options.Any() && blockLanguages.empty())
+        return;
+    languages = PanelListLanguages(options, blockLanguages);
+    for (AlarmSource& source : sources)
+        TakeTranslations(source, options, note);
+}
+
+namespace {
+
+class Held : public AlarmSources {
+public:
+    explicit Held(std::vector<AlarmSource> sources) : sources_(std::move(sources))
+    {
+        for (AlarmSource& source : sources_) {
+            if (source.alarms.empty())
+                continue;
+            source.count = static_cast<std::int64_t>(source.alarms.size());
+            source.highest = source.alarms.back().number;
+        }
+    }
+    const std::vector<AlarmSource>& Outline() const override { return sources_; }
+    void ForEach(std::size_t i, const std::function<void(const AlarmSource&, const Alarm&)>& row) override
+    {
+        for (const Alarm& alarm : sources_.at(i).alarms)
+            row(sources_[i], alarm);
+    }
+    const AlarmSource& ReadPlain(std::size_t i) override { return sources_.at(i); }
+    bool Translated(const std::string& language) const override
+    {
+        for (const AlarmSource& source : sources_) {
+            for (const Alarm& alarm : source.alarms) {
+                for (const auto& [code, text] : alarm.translations) {
+                    if (CaselessKey(code) == CaselessKey(language))
+                        return true;
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    std::vector<AlarmSource> sources_;
+};
+
+class FromFiles : public AlarmSources {
+public:
+    FromFiles(std::vector<AlarmSource> outline, const LanguageOptions& options, const NoteSink& note)
+        : outline_(std::move(outline)), options_(options), note_(note)
+    {
+    }
+    const std::vector<AlarmSource>& Outline() const override { return outline_; }
+    void ForEach(std::size_t i, const std::function<void(const AlarmSource&, const Alarm&)>& row) override
+    {
+        AlarmSource& source = Load(i);
+        if (options_.textsList.empty()) {
+            for (const Alarm& alarm : source.alarms) {
+                for (const auto& [code, text] : alarm.translations) {
+                    if (std::find(seen_.begin(), seen_.end(), CaselessKey(code)) == seen_.end())
+                        seen_.push_back(CaselessKey(code));
+                }
+                row(source, alarm);
+            }
+            return;
+        }
+        TakeInParts(source, options_, note_, [&](Alarm& alarm) {
+            for (const auto& [code, text] : alarm.translations) {
+                if (std::find(seen_.begin(), seen_.end(), CaselessKey(code)) == seen_.end())
+                    seen_.push_back(CaselessKey(code));
+            }
+            row(source, alarm);
+            alarm.translations.clear();
+            alarm.alarmClass.clear();
+        });
+    }
+    const AlarmSource& ReadPlain(std::size_t i) override { return Load(i); }
+    bool Translated(const std::string& language) const override
+    {
+        return std::find(seen_.begin(), seen_.end(), CaselessKey(language)) != seen_.end();
+    }
+
+private:
+    AlarmSource& Load(std::size_t i)
+    {
+        if (read_ == i && current_)
+            return *current_;
+        current_.reset();
+        AlarmSource source = ReadAlarms(outline_.at(i).source, PortalReadingOf(options_));
+        const AlarmSource& was = outline_[i];
+        if (!source.refusals.empty() || source.count != was.count || source.highest != was.highest ||
+            source.block != was.block || source.length != was.length)
+            throw ExportError(was.source + " hat sich während des Exports geändert; nichts geschrieben");
+        read_ = i;
+        current_ = std::move(source);
+        return *current_;
+    }
+
+    std::vector<AlarmSource> outline_;
+    LanguageOptions options_;
+    NoteSink note_;
+    std::optional<AlarmSource> current_;
+    std::size_t read_ = 0;
+    std::vector<std::string> seen_;  // caseless codes; as many as the list has languages
+};
+
+}  // namespace
+
+std::unique_ptr<AlarmSources> HeldSources(std::vector<AlarmSource> sources)
+{
+    return std::make_unique<Held>(std::move(sources));
+}
+
+std::unique_ptr<AlarmSources> SourcesFromFiles(std::vector<AlarmSource> outline, const LanguageOptions& options,
+                                               const NoteSink& note)
+{
+    return std::make_unique<FromFiles>(std::move(outline), options, note ? note : [](const std::string&) {});
 }
 
 std::vector<std::int64_t> AlarmIdOffsets(const std::vector<AlarmSource>& sources, std::int64_t firstId,
@@ -194,11 +394,12 @@ std::vector<std::int64_t> AlarmIdOffsets(const std::vector<AlarmSource>& sources
     std::int64_t offset = firstId - 1;
     for (const AlarmSource& source : sources) {
         offsets.push_back(offset);
-        if (source.alarms.empty())
+        if (!HasAlarms(source))
             continue;
-        const std::int64_t highest = offset + source.alarms.back().number;
+        const std::int32_t number = source.alarms.empty() ? source.highest : source.alarms.back().number;
+        const std::int64_t highest = offset + number;
         if (highest > kHighestId) {
-            throw ExportError("Die " + std::string(idName) + " der Meldung " + FormatNumber4(source.alarms.back().number) +
+            throw ExportError("Die " + std::string(idName) + " der Meldung " + FormatNumber4(number) +
                               " von " + source.source + " wäre " + IntToStr(highest) + ", höher als " +
                               IntToStr(kHighestId) + "; eine kleinere erste ID wählen");
         }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,7 +38,7 @@ struct Alarm {
 struct AlarmSource {
     std::string source;                 // as given
     std::string block;                  // the DATA_BLOCK name, code page 1252
-    std::vector<Alarm> alarms;          // by ascending number
+    std::vector<Alarm> alarms;          // by ascending number; empty in an outline
     std::int64_t length = 0;            // the DB's length in bytes, whole words
     bool portal = false;                // a block source or XML export of the portal
     bool optimized = false;             // a portal block without addresses
@@ -44,7 +47,11 @@ struct AlarmSource {
     // no BOOL declared on its line, no "Stoer_" number (the fallback by
     // position), a number that is none, a number that repeats; or the one
     // reason the DB's addresses cannot be laid out.
-    std::vector<std::string> refusals;
+    std::vector<std::string> refusals;  // the first ones: ReadAlarms' keptRefusals
+    std::int64_t refused = 0;           // every refusal
+    std::int64_t count = 0;             // the alarms, in an outline too
+    std::int32_t highest = 0;           // their highest number; 0 without one
+    std::vector<std::string> languages;  // a portal block's further languages
 };
 
 // Reads the messages of `path` by the conversion's rules; a portal block
@@ -52,8 +59,56 @@ struct AlarmSource {
 // bits of their addresses, an optimized block's without (trigger 0), each
 // with its member path as name and its block's further languages as
 // translations. Throws IoError, PortalSourceError (a type not given);
-// ExportError when the file does not exist.
-AlarmSource ReadAlarms(const std::string& path, const PortalReading& portal = {});
+// ExportError when the file does not exist. An outline (`withAlarms`
+// false) holds no alarm, only their count, highest number, a portal
+// block's languages and the refusals: of these the first `keptRefusals`,
+// and their number.
+inline constexpr std::size_t kKeptRefusals = 64;
+AlarmSource ReadAlarms(const std::string& path, const PortalReading& portal = {}, bool withAlarms = true,
+                       std::size_t keptRefusals = kKeptRefusals);
+
+// The sources of a panel export, one at a time: every writer first checks
+// what spans them all on their outlines (names, DBs, IDs), then writes each
+// source's rows as it reads it, so that memory holds one source's alarms.
+class AlarmSources {
+public:
+    virtual ~AlarmSources() = default;
+    // Every source, its alarms possibly left out (count and highest kept).
+    virtual const std::vector<AlarmSource>& Outline() const = 0;
+    // Each alarm of source `i` in number order, with its translations;
+    // the translations are held for a part of the source's alarms at a
+    // time (LanguageOptions::translationBudget).
+    virtual void ForEach(std::size_t i, const std::function<void(const AlarmSource&, const Alarm&)>& row) = 0;
+    // Source `i` with its alarms without translations, for checks on names
+    // and numbers; valid until the next call.
+    virtual const AlarmSource& ReadPlain(std::size_t i) = 0;
+    // Whether an alarm read so far had a translation in `language`.
+    virtual bool Translated(const std::string& language) const = 0;
+};
+
+// Sources held whole (their outline's count and highest filled from their
+// alarms).
+std::unique_ptr<AlarmSources> HeldSources(std::vector<AlarmSource> sources);
+
+// Sources read again from their files, each with the message list's
+// translations as it is read, its notes to `note`. ForEach and ReadPlain
+// throw ExportError when a file no longer gives its outline's alarms.
+std::unique_ptr<AlarmSources> SourcesFromFiles(std::vector<AlarmSource> outline, const LanguageOptions& options,
+                                               const NoteSink& note);
+
+// The languages a panel export writes beside the source language with
+// `options` (the chosen ones, else the list's and the portal blocks'; the
+// list checked whole, CheckTranslationList).
+std::vector<std::string> PanelListLanguages(const LanguageOptions& options,
+                                            const std::vector<std::string>& blockLanguages = {});
+
+// The further languages of the portal blocks among `sources` (their
+// alarms' translations, or an outline's languages), first seen first.
+std::vector<std::string> BlockLanguages(const std::vector<AlarmSource>& sources);
+
+// One source's alarms' translations and classes from the list, matched by
+// number; `note` as below.
+void TakeTranslations(AlarmSource& source, const LanguageOptions& options, const NoteSink& note);
 
 // The step every panel export takes with a message list with languages
 // (export --texts, --languages): the languages to write into
@@ -71,5 +126,11 @@ void TakeTranslations(std::vector<AlarmSource>& sources, const LanguageOptions& 
 // "Alarmnummer") names it there.
 std::vector<std::int64_t> AlarmIdOffsets(const std::vector<AlarmSource>& sources, std::int64_t firstId,
                                          std::string_view idName);
+
+// Whether a source has alarms, by its outline or its alarms.
+inline bool HasAlarms(const AlarmSource& source)
+{
+    return source.count > 0 || !source.alarms.empty();
+}
 
 }  // namespace velmar

@@ -7,6 +7,7 @@
 #include "export/message_table.h"
 #include "panel/panel_languages.h"
 #include "panel/trigger_tag.h"
+#include "panel/unified_tag.h"
 
 namespace velmar {
 
@@ -147,25 +148,6 @@ WorkbookRow AlarmRow(const SheetLayout& layout, const std::string& language, con
     return row;
 }
 
-// The template's languages the list lacks, and the list's languages the
-// template has no column for.
-void NoteLanguages(const std::vector<AlarmSource>& sources, const AlarmWorkbookOptions& options,
-                   const SheetLayout& layout, const std::string& language, std::vector<std::string>& notes)
-{
-    std::vector<std::string> columns;
-    for (const std::string& header : layout.header) {
-        if (const auto code = HeaderLanguage(header, "alarm text")) {
-            columns.push_back(CaselessKey(*code));
-            if (!ListHasLanguage(sources, *code, language, options.languages))
-                notes.push_back(MissingLanguageNote(*code));
-        }
-    }
-    for (const std::string& code : PanelLanguages(language, options.languages)) {
-        if (std::find(columns.begin(), columns.end(), CaselessKey(code)) == columns.end())
-            notes.push_back("Die Vorlage hat keine Spalte für die Sprache " + code + ", sie fehlt in der Mappe");
-    }
-}
-
 }  // namespace
 
 const SheetLayout& AlarmSheetOf(const PanelTemplate& layout)
@@ -191,34 +173,50 @@ SheetLayout BuiltInAlarmLayout(const std::vector<std::string>& languages)
 PanelWorkbook AlarmWorkbook(const std::vector<AlarmSource>& sources, const AlarmWorkbookOptions& options,
                             const PanelTemplate* layout, std::vector<std::string>& notes)
 {
+    const std::unique_ptr<AlarmSources> held = HeldSources(sources);
+    return CollectRows([&](WorkbookSink& out) { return WriteAlarmWorkbook(*held, options, layout, notes, out); });
+}
+
+std::vector<WorkbookProperty> WriteAlarmWorkbook(AlarmSources& sources, const AlarmWorkbookOptions& options,
+                                                 const PanelTemplate* layout, std::vector<std::string>& notes,
+                                                 WorkbookSink& out)
+{
     // The AWL texts' language; a template's column of another language takes
     // the list's translations into it, never the AWL text.
     const std::string language = options.language.value_or("de-DE");
     const SheetLayout alarmLayout =
         layout ? AlarmSheetOf(*layout) : BuiltInAlarmLayout(PanelLanguages(language, options.languages));
     RequireColumns(alarmLayout, language, options.language.has_value());
-    if (layout) {
-        NoteLanguages(sources, options, alarmLayout, language, notes);
-        if (layout->Sheet("Hmi Tags"))
-            notes.push_back("Das Blatt Hmi Tags der Vorlage bleibt weg; die Triggervariablen schreibt "
-                            "--format hmi-tags, mit derselben Vorlage");
-    }
-    RefuseSharedTags(sources, options.tag, options.db);
-    WorkbookSheet alarms{alarmLayout.name, {HeaderRow(alarmLayout)}};
-    const std::vector<std::int64_t> offsets = AlarmIdOffsets(sources, options.firstId, "ID");
+    const std::size_t languageNotes = notes.size();
+    if (layout && layout->Sheet("Hmi Tags"))
+        notes.push_back("Das Blatt Hmi Tags der Vorlage bleibt weg; die Triggervariablen schreibt "
+                        "--format hmi-tags, mit derselben Vorlage");
+    const std::vector<AlarmSource>& outline = sources.Outline();
+    RefuseSharedTags(outline, options.tag, options.db);
+    const std::vector<std::int64_t> offsets = AlarmIdOffsets(outline, options.firstId, "ID");
+    out.BeginSheet(alarmLayout.name);
+    out.AddRow(HeaderRow(alarmLayout));
     std::int64_t unacknowledged = 0;
-    for (std::size_t s = 0; s < sources.size(); ++s) {
-        if (sources[s].alarms.empty())
+    for (std::size_t s = 0; s < outline.size(); ++s) {
+        if (!HasAlarms(outline[s]))
             continue;
-        const std::string tag = TriggerTagName(sources[s], options.tag);
-        for (const Alarm& alarm : sources[s].alarms)
-            alarms.rows.push_back(
-                AlarmRow(alarmLayout, language, options, tag, offsets[s] + alarm.number, alarm, unacknowledged));
+        const std::string tag = TriggerTagName(outline[s], options.tag);
+        sources.ForEach(s, [&](const AlarmSource&, const Alarm& alarm) {
+            out.AddRow(AlarmRow(alarmLayout, language, options, tag, offsets[s] + alarm.number, alarm, unacknowledged));
+        });
+    }
+    if (layout) {
+        std::vector<std::string> columns;
+        for (const std::string& header : alarmLayout.header) {
+            if (const auto code = HeaderLanguage(header, "alarm text"))
+                columns.push_back(*code);
+        }
+        NoteTemplateLanguages(sources, columns, language, options.languages, notes, languageNotes);
     }
     if (unacknowledged > 0)
         notes.push_back(AcknowledgementNote(unacknowledged));
     const auto version = layout ? layout->Property(kVersionProperty) : std::nullopt;
-    return {{std::move(alarms)}, {{std::string(kVersionProperty), version.value_or(std::string(kVersion))}}};
+    return {{std::string(kVersionProperty), version.value_or(std::string(kVersion))}};
 }
 
 }  // namespace velmar

@@ -58,4 +58,10 @@ const SheetLayout& AlarmSheetOf(const PanelTemplate& layout);
 PanelWorkbook AlarmWorkbook(const std::vector<AlarmSource>& sources, const AlarmWorkbookOptions& options,
                             const PanelTemplate* layout, std::vector<std::string>& notes);
 
+// The same, each source's rows into `out` as it is read; gives the
+// workbook's properties.
+std::vector<WorkbookProperty> WriteAlarmWorkbook(AlarmSources& sources, const AlarmWorkbookOptions& options,
+                                                 const PanelTemplate* layout, std::vector<std::string>& notes,
+                                                 WorkbookSink& out);
+
 }  // namespace velmar

@@ -21,7 +21,7 @@ namespace velmar {
 
 std::vector<AlarmSource> ReadAlarmSources(const std::vector<std::string>& sources, const std::string& output,
                                           AlarmWorkbookOptions& options, const LanguageOptions& languages,
-                                          const NoteSink& note, bool addressed)
+                                          const NoteSink&, bool addressed)
 {
     // The names given go into the files' lines as they stand (the window
     // as the command line).
@@ -43,7 +43,7 @@ std::vector<AlarmSource> ReadAlarmSources(const std::vector<std::string>& source
     std::size_t refused = 0;
     for (const std::string& source : sources) {
         try {
-            lists.push_back(ReadAlarms(source, PortalReadingOf(languages)));
+            lists.push_back(ReadAlarms(source, PortalReadingOf(languages), false));
         } catch (const PortalSourceError& e) {
             throw ExportError(std::string(e.what()) + "; nichts geschrieben");
         }
@@ -57,6 +57,7 @@ std::vector<AlarmSource> ReadAlarmSources(const std::vector<std::string>& source
             if (refused++ < kShown)
                 refusals += source + ": " + refusal + "\n";
         }
+        refused += static_cast<std::size_t>(lists.back().refused) - lists.back().refusals.size();
     }
     if (refused > 0) {
         if (refused > kShown)
@@ -64,50 +65,47 @@ std::vector<AlarmSource> ReadAlarmSources(const std::vector<std::string>& source
         throw ExportError(refusals + "Keine Alarme geschrieben: jede Meldung braucht ihren BOOL und ihre eigene "
                                      "Stoer_-Nummer.");
     }
-    if (std::all_of(lists.begin(), lists.end(), [](const AlarmSource& s) { return s.alarms.empty(); })) {
+    if (std::all_of(lists.begin(), lists.end(), [](const AlarmSource& s) { return s.count == 0; })) {
         std::string why;
         for (const std::string& source : sources)
             why += source + ": keine Meldung: " + NoMessageReason(source) + "\n";
         throw NoMessagesError(why + "Nichts geschrieben.");
     }
-    TakeTranslations(lists, languages, options.languages, note ? note : [](const std::string&) {});
+    const std::vector<std::string> blockLanguages = BlockLanguages(lists);
+    if (languages.Any() || !blockLanguages.empty())
+        options.languages = PanelListLanguages(languages, blockLanguages);
     return lists;
+}
+
+void ReadForNotes(AlarmSources& sources, const LanguageOptions& languages)
+{
+    if (languages.textsList.empty())
+        return;
+    for (std::size_t i = 0; i < sources.Outline().size(); ++i) {
+        if (HasAlarms(sources.Outline()[i]))
+            sources.ForEach(i, [](const AlarmSource&, const Alarm&) {});
+    }
 }
 
 namespace {
 
-using Build = PanelWorkbook (*)(const std::vector<AlarmSource>&, const AlarmWorkbookOptions&, const PanelTemplate*,
-                                std::vector<std::string>&);
+using Stream = std::vector<WorkbookProperty> (*)(AlarmSources&, const AlarmWorkbookOptions&, const PanelTemplate*,
+                                                 std::vector<std::string>&, WorkbookSink&);
 
-// Reads the sources, builds the workbook and writes it.
-AlarmExport ExportWorkbook(const std::vector<std::string>& sources, const AlarmWorkbookOptions& chosen,
-                           const std::string& output, const LanguageOptions& languages, const NoteSink& note,
-                           Build build)
+// The tag workbook, one row per source, as the stream takes it; each
+// source is read for the list's notes on it, as the alarms are.
+std::vector<WorkbookProperty> WriteTagWorkbook(AlarmSources& sources, const AlarmWorkbookOptions& options,
+                                               const PanelTemplate* layout, std::vector<std::string>& notes,
+                                               WorkbookSink& out)
 {
-    AlarmWorkbookOptions options = chosen;
-    const std::vector<AlarmSource> lists = ReadAlarmSources(sources, output, options, languages, note);
-    std::optional<PanelTemplate> layout;
-    if (!options.templatePath.empty())
-        layout = ReadPanelTemplate(options.templatePath);
-    AlarmExport result;
-    const PanelWorkbook book = build(lists, options, layout ? &*layout : nullptr, result.notes);
-    result.alarms = static_cast<std::int64_t>(book.sheets.front().rows.size()) - 1;
-    TextWriter out;
-    try {
-        TemporaryWorkbook workbook;
-        WriteWorkbook(workbook.Path(), book.sheets, book.properties);
-        CreateOutput(out, output);
-        workbook.CopyTo(out);
-        out.Close();
-    } catch (...) {
-        out.Abandon();
-        throw;
+    const PanelWorkbook book = TagWorkbook(sources.Outline(), options, layout, notes);
+    for (const WorkbookSheet& sheet : book.sheets) {
+        out.BeginSheet(sheet.name);
+        for (const WorkbookRow& row : sheet.rows)
+            out.AddRow(row);
     }
-    return result;
+    return book.properties;
 }
-
-using Stream = std::vector<WorkbookProperty> (*)(const std::vector<AlarmSource>&, const AlarmWorkbookOptions&,
-                                                 const PanelTemplate*, std::vector<std::string>&, WorkbookSink&);
 
 // Reads the sources and writes the workbook's rows as they are made.
 AlarmExport ExportStreamed(const std::vector<std::string>& sources, const AlarmWorkbookOptions& chosen,
@@ -136,7 +134,12 @@ AlarmExport ExportStreamed(const std::vector<std::string>& sources, const AlarmW
         std::int64_t rows_ = 0;
     };
     AlarmWorkbookOptions options = chosen;
-    const std::vector<AlarmSource> lists = ReadAlarmSources(sources, output, options, languages, note, false);
+    const std::unique_ptr<AlarmSources> lists =
+        SourcesFromFiles(ReadAlarmSources(sources, output, options, languages, note,
+                                          write != WriteUnifiedAlarms && write != WriteUnifiedTags),
+                         languages, note);
+    if (write == WriteTagWorkbook)
+        ReadForNotes(*lists, languages);
     std::optional<PanelTemplate> layout;
     if (!options.templatePath.empty())
         layout = ReadPanelTemplate(options.templatePath);
@@ -148,7 +151,7 @@ AlarmExport ExportStreamed(const std::vector<std::string>& sources, const AlarmW
             const std::unique_ptr<WorkbookStream> stream = OpenWorkbookStream(workbook.Path());
             Counting counting(*stream);
             const std::vector<WorkbookProperty> properties =
-                write(lists, options, layout ? &*layout : nullptr, result.notes, counting);
+                write(*lists, options, layout ? &*layout : nullptr, result.notes, counting);
             stream->Finish(properties);
             result.alarms = counting.Rows();
         }
@@ -167,13 +170,13 @@ AlarmExport ExportStreamed(const std::vector<std::string>& sources, const AlarmW
 AlarmExport ExportAlarms(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
                          const std::string& output, const LanguageOptions& languages, const NoteSink& note)
 {
-    return ExportWorkbook(sources, options, output, languages, note, AlarmWorkbook);
+    return ExportStreamed(sources, options, output, languages, note, WriteAlarmWorkbook);
 }
 
 AlarmExport ExportTags(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,
                        const std::string& output, const LanguageOptions& languages, const NoteSink& note)
 {
-    return ExportWorkbook(sources, options, output, languages, note, TagWorkbook);
+    return ExportStreamed(sources, options, output, languages, note, WriteTagWorkbook);
 }
 
 AlarmExport ExportUnifiedAlarms(const std::vector<std::string>& sources, const AlarmWorkbookOptions& options,

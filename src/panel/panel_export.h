@@ -19,14 +19,20 @@ struct AlarmExport {
 // ExportError, before anything is written, for a tag, class or connection
 // given that NameFault refuses, a missing source, an output
 // that is one of them, and messages that cannot sit on the bit of their
-// number: every such line is named. Then the languages and classes of a
-// message list (TakeTranslations: `languages`, into `options.languages`),
-// the translations to review going to `note`. A format whose trigger tags
-// stand at absolute addresses (`addressed`) refuses an optimized portal
-// block, which has none; the Unified panels' own BOOL tags take it.
+// number: every such line is named. Gives the sources' outlines (no
+// alarms held), and the languages to write (PanelListLanguages, a portal
+// block's own among them) in `options.languages`; SourcesFromFiles then
+// reads each with the list's translations, those to review going to
+// `note`. A format whose trigger tags stand at absolute addresses
+// (`addressed`) refuses an optimized portal block, which has none; the
+// Unified panels' own BOOL tags take it.
 std::vector<AlarmSource> ReadAlarmSources(const std::vector<std::string>& sources, const std::string& output,
                                           AlarmWorkbookOptions& options, const LanguageOptions& languages,
                                           const NoteSink& note, bool addressed = true);
+
+// The list's notes on every source (SourcesFromFiles), for the exports
+// that need no alarms of them.
+void ReadForNotes(AlarmSources& sources, const LanguageOptions& languages);
 
 // Every panel export has this form: the sources, their options, the output
 // and the message list's languages.

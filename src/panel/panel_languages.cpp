@@ -54,6 +54,14 @@ bool ListHasLanguage(const std::vector<AlarmSource>& sources, const std::string&
     return false;
 }
 
+bool ListHasLanguage(const AlarmSources& sources, const std::string& language, const std::string& source,
+                     const std::vector<std::string>& further)
+{
+    const std::vector<std::string> named = PanelLanguages(source, further);
+    return std::any_of(named.begin(), named.end(), [&](const std::string& c) { return SameLanguage(c, language); }) ||
+           sources.Translated(language);
+}
+
 std::string MissingLanguageNote(const std::string& language)
 {
     return "Die Vorlage hat die Sprache " + language + ", die Meldungsliste nicht; ihre Spalten bleiben leer";
@@ -71,6 +79,22 @@ void NoteTemplateLanguages(const std::vector<AlarmSource>& sources, const std::v
         if (std::none_of(columns.begin(), columns.end(), [&](const std::string& c) { return SameLanguage(c, code); }))
             notes.push_back("Die Vorlage hat keine Spalte für die Sprache " + code + ", sie fehlt in der Mappe");
     }
+}
+
+void NoteTemplateLanguages(const AlarmSources& sources, const std::vector<std::string>& columns,
+                           const std::string& source, const std::vector<std::string>& further,
+                           std::vector<std::string>& notes, std::size_t at)
+{
+    std::vector<std::string> own;
+    for (const std::string& code : columns) {
+        if (!ListHasLanguage(sources, code, source, further))
+            own.push_back(MissingLanguageNote(code));
+    }
+    for (const std::string& code : PanelLanguages(source, further)) {
+        if (std::none_of(columns.begin(), columns.end(), [&](const std::string& c) { return SameLanguage(c, code); }))
+            own.push_back("Die Vorlage hat keine Spalte für die Sprache " + code + ", sie fehlt in der Mappe");
+    }
+    notes.insert(notes.begin() + static_cast<std::ptrdiff_t>(std::min(at, notes.size())), own.begin(), own.end());
 }
 
 }  // namespace velmar

@@ -44,7 +44,7 @@ std::int64_t WriteTagFile(const std::vector<AlarmSource>& sources, const AlarmWo
     RefuseSharedTags(sources, options.tag, options.db);
     std::vector<std::vector<std::string>> lines;
     for (const AlarmSource& source : sources) {
-        if (source.alarms.empty())
+        if (!HasAlarms(source))
             continue;
         const auto db = TriggerDb(source, options.db);
         if (!db)
@@ -84,9 +84,11 @@ AlarmExport ExportTagFile(const std::vector<std::string>& sources, const AlarmWo
                           const std::string& output, const LanguageOptions& languages, const NoteSink& note)
 {
     AlarmWorkbookOptions options = chosen;
-    const std::vector<AlarmSource> lists = ReadAlarmSources(sources, output, options, languages, note);
+    const std::unique_ptr<AlarmSources> lists =
+        SourcesFromFiles(ReadAlarmSources(sources, output, options, languages, note), languages, note);
+    ReadForNotes(*lists, languages);
     AlarmExport result;
-    result.alarms = WriteTagFile(lists, options, output, std::time(nullptr));
+    result.alarms = WriteTagFile(lists->Outline(), options, output, std::time(nullptr));
     return result;
 }
 

@@ -162,7 +162,7 @@ PanelWorkbook TagWorkbook(const std::vector<AlarmSource>& sources, const AlarmWo
     WorkbookSheet sheet{tags.name, {HeaderRow(tags)}};
     std::vector<std::string> missing;
     for (const AlarmSource& source : sources) {
-        if (source.alarms.empty())
+        if (!HasAlarms(source))
             continue;
         const auto db = TriggerDb(source, options.db);
         if (!db) {

@@ -46,12 +46,12 @@ void RefuseSharedTags(const std::vector<AlarmSource>& sources, const std::string
                       std::optional<std::int32_t> db)
 {
     for (std::size_t i = 0; i < sources.size(); ++i) {
-        if (sources[i].alarms.empty())
+        if (!HasAlarms(sources[i]))
             continue;
         const std::string name = TriggerTagName(sources[i], tag);
         const auto number = TriggerDb(sources[i], db);
         for (std::size_t j = 0; j < i; ++j) {
-            if (sources[j].alarms.empty())
+            if (!HasAlarms(sources[j]))
                 continue;
             const bool sameTag = CaselessKey(TriggerTagName(sources[j], tag)) == CaselessKey(name);
             if (!sameTag && !(number && number == TriggerDb(sources[j], db)))

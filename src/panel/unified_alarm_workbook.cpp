@@ -1,6 +1,7 @@
 #include "panel/unified_alarm_workbook.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "base/numbers.h"
 #include "export/message_languages.h"
@@ -166,10 +167,11 @@ SheetLayout BuiltInUnifiedAlarmLayout(const std::vector<std::string>& languages)
 PanelWorkbook UnifiedAlarmWorkbook(const std::vector<AlarmSource>& sources, const AlarmWorkbookOptions& options,
                                    const PanelTemplate* layout, std::vector<std::string>& notes)
 {
-    return CollectRows([&](WorkbookSink& out) { return WriteUnifiedAlarms(sources, options, layout, notes, out); });
+    const std::unique_ptr<AlarmSources> held = HeldSources(sources);
+    return CollectRows([&](WorkbookSink& out) { return WriteUnifiedAlarms(*held, options, layout, notes, out); });
 }
 
-std::vector<WorkbookProperty> WriteUnifiedAlarms(const std::vector<AlarmSource>& sources,
+std::vector<WorkbookProperty> WriteUnifiedAlarms(AlarmSources& sources,
                                                  const AlarmWorkbookOptions& options, const PanelTemplate* layout,
                                                  std::vector<std::string>& notes, WorkbookSink& out)
 {
@@ -180,23 +182,27 @@ std::vector<WorkbookProperty> WriteUnifiedAlarms(const std::vector<AlarmSource>&
     const SheetLayout alarmLayout = layout ? (chosen ? *chosen : layout->sheets.front())
                                            : BuiltInUnifiedAlarmLayout(PanelLanguages(language, options.languages));
     RequireColumns(alarmLayout);
+    const std::size_t languageNotes = notes.size();
+    RefuseClashingNames(sources, options.tag, options.db);
+    const std::vector<AlarmSource>& outline = sources.Outline();
+    const std::vector<std::int64_t> offsets = AlarmIdOffsets(outline, options.firstId, "ID");
+    out.BeginSheet(alarmLayout.name);
+    out.AddRow(HeaderRow(alarmLayout));
+    for (std::size_t s = 0; s < outline.size(); ++s) {
+        if (!HasAlarms(outline[s]))
+            continue;
+        sources.ForEach(s, [&](const AlarmSource& source, const Alarm& alarm) {
+            out.AddRow(AlarmRow(alarmLayout, language, options, MessageTagOf(source, alarm, options.tag, options.db),
+                                offsets[s] + alarm.number, alarm));
+        });
+    }
     if (layout) {
         std::vector<std::string> columns;
         for (const std::string& header : alarmLayout.header) {
             if (ColumnOf(header) == Column::Text)
                 columns.push_back(CodeInBrackets(header));
         }
-        NoteTemplateLanguages(sources, columns, language, options.languages, notes);
-    }
-    RefuseClashingNames(sources, options.tag, options.db);
-    const std::vector<std::int64_t> offsets = AlarmIdOffsets(sources, options.firstId, "ID");
-    out.BeginSheet(alarmLayout.name);
-    out.AddRow(HeaderRow(alarmLayout));
-    for (std::size_t s = 0; s < sources.size(); ++s) {
-        for (const Alarm& alarm : sources[s].alarms) {
-            out.AddRow(AlarmRow(alarmLayout, language, options, MessageTagOf(sources[s], alarm, options.tag, options.db),
-                                offsets[s] + alarm.number, alarm));
-        }
+        NoteTemplateLanguages(sources, columns, language, options.languages, notes, languageNotes);
     }
     const auto version = layout ? layout->Property(kVersionProperty) : std::nullopt;
     return {{std::string(kVersionProperty), version.value_or(std::string(kVersion))}};

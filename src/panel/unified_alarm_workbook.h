@@ -30,7 +30,7 @@ PanelWorkbook UnifiedAlarmWorkbook(const std::vector<AlarmSource>& sources, cons
 
 // The same, each row into `out` once it is made, after every refusal;
 // gives the workbook's properties.
-std::vector<WorkbookProperty> WriteUnifiedAlarms(const std::vector<AlarmSource>& sources,
+std::vector<WorkbookProperty> WriteUnifiedAlarms(AlarmSources& sources,
                                                  const AlarmWorkbookOptions& options, const PanelTemplate* layout,
                                                  std::vector<std::string>& notes, WorkbookSink& out);
 

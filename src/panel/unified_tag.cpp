@@ -1,6 +1,7 @@
 #include "panel/unified_tag.h"
 
 #include <algorithm>
+#include <memory>
 #include <tuple>
 #include <utility>
 
@@ -66,26 +67,37 @@ std::uint64_t NameHash(const std::string& name)
 void RefuseClashingNames(const std::vector<AlarmSource>& sources, const std::string& tag,
                          std::optional<std::int32_t> db)
 {
+    const std::unique_ptr<AlarmSources> held = HeldSources(sources);
+    RefuseClashingNames(*held, tag, db);
+}
+
+void RefuseClashingNames(AlarmSources& sources, const std::string& tag, std::optional<std::int32_t> db)
+{
     // Each name as its hash beside the message's place, not as text: memory
-    // 16 bytes a name, whatever the names' length. Equal hashes are then
-    // compared by their names; the clash of the earliest second message is
-    // named.
+    // 16 bytes a name, whatever the names' length; the sources are read one
+    // at a time. Equal hashes are then compared by their names; the clash
+    // of the earliest second message is named.
     struct Place {
         std::uint64_t hash;
         std::uint32_t source, alarm;
     };
+    const std::size_t count = sources.Outline().size();
     const auto name = [&](const Place& p, bool alarmName) {
-        const MessageTag names = MessageTagOf(sources[p.source], sources[p.source].alarms[p.alarm], tag, db);
+        const AlarmSource& source = sources.ReadPlain(p.source);
+        const MessageTag names = MessageTagOf(source, source.alarms[p.alarm], tag, db);
         return alarmName ? names.alarmName : names.tagName;
     };
     std::optional<std::pair<Place, Place>> clash;  // first, second
     std::string clashName;
     for (const bool alarmName : {true, false}) {
         std::vector<Place> places;
-        for (std::uint32_t s = 0; s < sources.size(); ++s) {
-            for (std::uint32_t a = 0; a < sources[s].alarms.size(); ++a) {
-                const Place p{0, s, a};
-                places.push_back({NameHash(name(p, alarmName)), s, a});
+        for (std::uint32_t s = 0; s < count; ++s) {
+            if (!HasAlarms(sources.Outline()[s]))
+                continue;
+            const AlarmSource& source = sources.ReadPlain(s);
+            for (std::uint32_t a = 0; a < source.alarms.size(); ++a) {
+                const MessageTag names = MessageTagOf(source, source.alarms[a], tag, db);
+                places.push_back({NameHash(alarmName ? names.alarmName : names.tagName), s, a});
             }
         }
         const auto order = [](const Place& x, const Place& y) {
@@ -108,13 +120,13 @@ void RefuseClashingNames(const std::vector<AlarmSource>& sources, const std::str
     }
     if (!clash)
         return;
-    const AlarmSource& first = sources[clash->first.source];
-    const AlarmSource& second = sources[clash->second.source];
-    const std::int64_t firstLine = first.alarms[clash->first.alarm].line;
-    const std::int64_t secondLine = second.alarms[clash->second.alarm].line;
-    const std::string at = &first == &second
-                               ? first.source + ": Zeile " + IntToStr(firstLine) + " und Zeile " + IntToStr(secondLine)
-                               : first.source + ": Zeile " + IntToStr(firstLine) + " und " + second.source +
+    const std::string firstSource = sources.Outline()[clash->first.source].source;
+    const std::string secondSource = sources.Outline()[clash->second.source].source;
+    const std::int64_t firstLine = sources.ReadPlain(clash->first.source).alarms[clash->first.alarm].line;
+    const std::int64_t secondLine = sources.ReadPlain(clash->second.source).alarms[clash->second.alarm].line;
+    const std::string at = clash->first.source == clash->second.source
+                               ? firstSource + ": Zeile " + IntToStr(firstLine) + " und Zeile " + IntToStr(secondLine)
+                               : firstSource + ": Zeile " + IntToStr(firstLine) + " und " + secondSource +
                                      ": Zeile " + IntToStr(secondLine);
     throw ExportError(at + ": beide Meldungen hießen „" + clashName +
                       "“ (Namen der Panels tragen nur Buchstaben, Ziffern und _); die Namen unterscheidbar machen oder "

@@ -37,6 +37,7 @@ MessageTag MessageTagOf(const AlarmSource& source, const Alarm& alarm, const std
 // one (without regard to case): ExportError naming both lines.
 void RefuseClashingNames(const std::vector<AlarmSource>& sources, const std::string& tag,
                          std::optional<std::int32_t> db);
+void RefuseClashingNames(AlarmSources& sources, const std::string& tag, std::optional<std::int32_t> db);
 
 // The rows that `write` makes, held as a whole workbook, with the
 // properties it gives.

@@ -1,6 +1,7 @@
 #include "panel/unified_tag_workbook.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "base/utf8.h"
 #include "export/message_languages.h"
@@ -144,10 +145,11 @@ SheetLayout BuiltInUnifiedTagLayout(const std::vector<std::string>& languages)
 PanelWorkbook UnifiedTagWorkbook(const std::vector<AlarmSource>& sources, const AlarmWorkbookOptions& options,
                                  const PanelTemplate* layout, std::vector<std::string>& notes)
 {
-    return CollectRows([&](WorkbookSink& out) { return WriteUnifiedTags(sources, options, layout, notes, out); });
+    const std::unique_ptr<AlarmSources> held = HeldSources(sources);
+    return CollectRows([&](WorkbookSink& out) { return WriteUnifiedTags(*held, options, layout, notes, out); });
 }
 
-std::vector<WorkbookProperty> WriteUnifiedTags(const std::vector<AlarmSource>& sources,
+std::vector<WorkbookProperty> WriteUnifiedTags(AlarmSources& sources,
                                                const AlarmWorkbookOptions& options, const PanelTemplate* layout,
                                                std::vector<std::string>& notes, WorkbookSink& out)
 {
@@ -162,6 +164,21 @@ std::vector<WorkbookProperty> WriteUnifiedTags(const std::vector<AlarmSource>& s
             }))
             throw ExportError("Die Vorlage hat im Blatt " + tags.name + " keine Spalte Name, PLC tag oder Address");
     }
+    const std::size_t languageNotes = notes.size();
+    RefuseClashingNames(sources, options.tag, options.db);
+
+    const std::vector<AlarmSource>& outline = sources.Outline();
+    if (std::none_of(outline.begin(), outline.end(), [](const AlarmSource& s) { return HasAlarms(s); }))
+        throw ExportError("Keine Variable geschrieben: keine Quelle hat Meldungen");
+    out.BeginSheet(tags.name);
+    out.AddRow(HeaderRow(tags));
+    for (std::size_t s = 0; s < outline.size(); ++s) {
+        if (!HasAlarms(outline[s]))
+            continue;
+        sources.ForEach(s, [&](const AlarmSource& source, const Alarm& alarm) {
+            out.AddRow(TagRow(tags, options, language, MessageTagOf(source, alarm, options.tag, options.db), alarm));
+        });
+    }
     if (layout) {
         std::vector<std::string> columns;
         for (const std::string& header : tags.header) {
@@ -169,17 +186,7 @@ std::vector<WorkbookProperty> WriteUnifiedTags(const std::vector<AlarmSource>& s
             if (rule && rule->kind == TagColumn::Comment)
                 columns.push_back(CodeInBrackets(header));
         }
-        NoteTemplateLanguages(sources, columns, language, options.languages, notes);
-    }
-    RefuseClashingNames(sources, options.tag, options.db);
-
-    if (std::all_of(sources.begin(), sources.end(), [](const AlarmSource& s) { return s.alarms.empty(); }))
-        throw ExportError("Keine Variable geschrieben: keine Quelle hat Meldungen");
-    out.BeginSheet(tags.name);
-    out.AddRow(HeaderRow(tags));
-    for (const AlarmSource& source : sources) {
-        for (const Alarm& alarm : source.alarms)
-            out.AddRow(TagRow(tags, options, language, MessageTagOf(source, alarm, options.tag, options.db), alarm));
+        NoteTemplateLanguages(sources, columns, language, options.languages, notes, languageNotes);
     }
     // The template's other sheets keep their headers; their rows belong to
     // the template's own tags.

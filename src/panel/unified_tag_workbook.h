@@ -26,7 +26,7 @@ PanelWorkbook UnifiedTagWorkbook(const std::vector<AlarmSource>& sources, const 
 
 // The same, each row into `out` once it is made, after every refusal;
 // gives the workbook's properties.
-std::vector<WorkbookProperty> WriteUnifiedTags(const std::vector<AlarmSource>& sources,
+std::vector<WorkbookProperty> WriteUnifiedTags(AlarmSources& sources,
                                                const AlarmWorkbookOptions& options, const PanelTemplate* layout,
                                                std::vector<std::string>& notes, WorkbookSink& out);
 
