@@ -30,6 +30,12 @@ bool FileExists(const std::string& path)
     return !path.empty() && platform::InfoOfPath(path, info) == 0 && !info.folder;
 }
 
+bool IsRegularFile(const std::string& path)
+{
+    platform::FileInfo info;
+    return !path.empty() && platform::InfoOfPath(path, info) == 0 && info.regular;
+}
+
 std::optional<FileId> FileIdOf(const std::string& path)
 {
     platform::FileInfo info;

@@ -18,6 +18,8 @@ bool IsPathDelimiter(char c) noexcept;
 
 // True only for an existing file; a folder or a missing name gives false.
 bool FileExists(const std::string& path);
+// True only for an existing plain file: no folder, device, FIFO or socket.
+bool IsRegularFile(const std::string& path);
 
 // Identity of a file on disk, to tell two spellings of one file.
 struct FileId {

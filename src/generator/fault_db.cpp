@@ -49,13 +49,15 @@ void WriteBlock(TextWriter& out, const std::string& blockName, std::int32_t fiel
     out.WriteLine("END_DATA_BLOCK");
 }
 
-// A file that cannot be read as a source is kept too: what it holds is unknown.
+// A file that cannot be read as a source is kept too: what it holds is
+// unknown. A device or FIFO holds no source to keep, and reading one could
+// take what it gives without end.
 bool HoldsMessages(const std::string& fileName)
 {
-    if (!FileExists(fileName))
+    if (!IsRegularFile(fileName))
         return false;
     try {
-        return ReadMessageList(fileName, [](const ListedMessage&) {}).messages > 0;
+        return ReadMessageList(fileName, [](const ListedMessage&) {}, kListLineLimit).messages > 0;
     } catch (const std::exception&) {
         return true;
     }

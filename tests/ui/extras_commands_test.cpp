@@ -568,11 +568,14 @@ private slots:
                            Child<QLineEdit>(modal, "editTextsList")->text();
             Child<QPushButton>(modal, "buttonCancel")->click();
         };
+        // Each start as a new run of the program, the earlier windows gone.
+        DestroyWindows();
         QVERIFY(StartWindows({Path("DB32.AWL")}));
         {
             ModalAnswerer answerer({TypeFileName(Path("v32.xlsx"), chooseTags), look});
             Item("Meldungslisteexportieren1")->trigger();
         }
+        DestroyWindows();
         QVERIFY(StartWindows({Path("DB13.AWL")}));
         {
             ModalAnswerer answerer({TypeFileName(Path("v13b.xlsx"), chooseTags), look});
