@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <map>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -968,20 +969,20 @@ private:
                 textHeader_ = record.fields[c];
             }
         }
-        // Each language once, by a code as --languages takes it.
+        // Each language once, by a code as --languages takes it; the first
+        // column of each by its caseless code, so that thousands of columns
+        // do not cost their square.
+        std::map<std::string, std::size_t> firstOf;
         for (std::size_t c : translations) {
             const std::string code = CodeInBrackets(record.fields[c]);
             if (const auto fault = CodeFault(code))
                 throw ExportError(path_ + ": Zeile " + IntToStr(record.line) + ": Spalte „" + record.fields[c] +
                                   "“: " + *fault);
-            for (std::size_t d : translations) {
-                if (d == c)
-                    break;
-                if (CaselessKey(CodeInBrackets(record.fields[d])) == CaselessKey(code))
-                    throw ExportError(path_ + ": Zeile " + IntToStr(record.line) + ": Spalte „" +
-                                      record.fields[c] + "“ steht schon als „" + record.fields[d] +
-                                      "“ in der Kopfzeile, die Sprache " + code + " zweimal; bitte eine entfernen");
-            }
+            const auto [first, fresh] = firstOf.try_emplace(CaselessKey(code), c);
+            if (!fresh)
+                throw ExportError(path_ + ": Zeile " + IntToStr(record.line) + ": Spalte „" + record.fields[c] +
+                                  "“ steht schon als „" + record.fields[first->second] +
+                                  "“ in der Kopfzeile, die Sprache " + code + " zweimal; bitte eine entfernen");
         }
         for (std::size_t c : translations) {
             if (c != text && !CodeInBrackets(record.fields[c]).empty())
