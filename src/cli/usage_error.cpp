@@ -139,12 +139,17 @@ std::string Conversion(const std::string& message)
     return {};
 }
 
-// CLI::IsMember's "--format: xml not in {text,json}"; the checks of our own
+// CLI::IsMember's "--format: xml not in {text,json}" and CLI::Range's
+// bounds; the checks of our own
 // commands already speak German and pass unchanged.
 std::string Validation(const std::string& message)
 {
     static const std::regex kNotIn("(\\S+): (.*) not in \\{(.*)\\}");
+    // CLI::Range's "--db: Value 70000 not in range 1 to 65535".
+    static const std::regex kOutOfRange("(\\S+): Value (.*) not in range (\\S+) to (\\S+)");
     std::smatch m;
+    if (std::regex_match(message, m, kOutOfRange))
+        return m[1].str() + ": ungültiger Wert " + m[2].str() + " (erlaubt: " + m[3].str() + " bis " + m[4].str() + ")";
     if (std::regex_match(message, m, kNotIn)) {
         std::string allowed = m[3].str();
         for (std::size_t pos = allowed.find(','); pos != std::string::npos;

@@ -79,5 +79,34 @@ TEST_F(UsageErrorTest, EveryParseErrorIsGermanWithUsageAndExitTwo)
     }
 }
 
+#ifdef VELMAR_HAS_EXPORT
+// The bounds of a number option are named in German as well, whatever the
+// value given.
+TEST_F(UsageErrorTest, NumberOutOfRangeIsGerman)
+{
+    const std::string file = Path("db.awl");
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"export", "--format", "hmi-tags", "--db", "70000", file},
+         "--db: ung\xC3\xBCltiger Wert 70000 (erlaubt: 1 bis 65535)"},
+        {{"export", "--format", "hmi-tags", "--db", "0", file}, "--db: ung\xC3\xBCltiger Wert 0 (erlaubt: 1 bis 65535)"},
+        {{"export", "--format", "hmi-alarms", "--first-id", "zwei", file},
+         "--first-id: ung\xC3\xBCltiger Wert zwei (erlaubt: 1 bis 2147483647)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.out, "");
+        const std::vector<std::string> lines = Lines(r.err);
+        ASSERT_GE(lines.size(), 3u) << r.err;
+        EXPECT_EQ(lines[0], "velmar-cli: " + c.message);
+        EXPECT_EQ(lines.back(), "Mehr mit: velmar-cli export --help");
+    }
+}
+#endif
+
 }  // namespace
 }  // namespace velmar::testing
