@@ -14,6 +14,7 @@
 #include "base/text_reader.h"
 #include "base/utf8.h"
 #include "check/source_check.h"
+#include "cli/types_option.h"
 
 namespace velmar {
 
@@ -380,13 +381,7 @@ void RegisterCheckCommand(CLI::App& app, CommandList& commands)
     sub->add_option("--language", options->portal.language,
                     "Bausteine des Portals: Sprache ihrer Kommentare (Vorgabe: de-DE)")
         ->type_name("CODE");
-    sub->add_option("--types", options->portal.types,
-                    "Bausteine des Portals: Exporte der PLC-Datentypen (.udt oder XML), deren Variablen sie "
-                    "nutzen; je Datei einmal --types")
-        ->expected(1)
-        ->allow_extra_args(false)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-        ->type_name("DATEI");
+    AddTypesOption(*sub, options->portal.types);
     commands.Add(sub, [options](std::ostream& out, std::ostream& err) {
         return RunCheck(options->sources, options->format == "json", out, err, options->portal);
     });

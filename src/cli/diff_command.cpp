@@ -13,6 +13,7 @@
 #include "base/numbers.h"
 #include "cli/progress_line.h"
 #include "cli/table_choice.h"
+#include "cli/types_option.h"
 #include "engine/import_file.h"
 #include "engine/message_diff.h"
 #ifdef VELMAR_HAS_EXPORT
@@ -341,13 +342,7 @@ void RegisterDiffCommand(CLI::App& app, CommandList& commands)
         ->check(CLI::IsMember({"text", "json"}))
         ->type_name("FORMAT");
     options->table.AddTo(*sub);
-    sub->add_option("--types", options->types,
-                    "Bausteine des Portals: Exporte der PLC-Datentypen (.udt oder XML), deren Variablen sie "
-                    "nutzen; je Datei einmal --types")
-        ->expected(1)
-        ->allow_extra_args(false)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-        ->type_name("DATEI");
+    AddTypesOption(*sub, options->types);
     sub->callback([options] { options->table.Check(true, ""); });
     commands.Add(sub, [options](std::ostream& out, std::ostream& err) { return Diff(*options, out, err); });
 }

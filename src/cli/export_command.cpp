@@ -13,6 +13,7 @@
 #include "base/numbers.h"
 #include "base/utf8.h"
 #include "cli/import_names.h"
+#include "cli/types_option.h"
 #include "engine/import_file.h"
 #include "export/message_export.h"
 #include "export/xlsx_reader.h"
@@ -273,13 +274,7 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
                         "Weitere Sprachen, je eine Spalte Text [CODE], dazu Klasse und Zu prüfen "
                         "(z. B. en-US,pl-PL); für Panel-Exporte die Auswahl aus der Liste von --texts")
             ->type_name("CODES");
-    sub->add_option("--types", options->languages.types,
-                    "Exporte der PLC-Datentypen (.udt oder XML), deren Variablen ein Baustein des Portals "
-                    "nutzt; je Datei einmal --types")
-        ->expected(1)
-        ->allow_extra_args(false)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-        ->type_name("DATEI");
+    AddTypesOption(*sub, options->languages.types);
     sub->add_option("--texts", options->languages.textsList,
                     "Übersetzungen und Klassen aus einer früheren Meldungsliste (CSV, xlsx, JSON, "
                     "Alarm-Arbeitsmappe), nach Nummer, nach Name wo die Liste Namen hat; geänderte Texte "
