@@ -176,9 +176,9 @@ TEST(MessageLanguagesTest, RowsBeyondTheBudgetAreTakenAsThoseHeld)
         "list.csv",
         "Nummer;Text;Zeile;Baustein;Text [en-US];Text [pl-PL];Klasse;Zu prüfen\r\n"
         "0003;Drei;3;DB 13;three;trzy;Errors;pl-PL\r\n"
+        "0003;Noch drei;4;DB 13;;;;\r\n"
         "0001;Eins;1;DB 13;one;;Warnings;en-US\r\n"
         "0002;Zwei;2;DB 13;two;dwa;;\r\n"
-        "0003;Noch drei;4;DB 13;again;znowu;Alarms;\r\n"
         "0004;Vier;5;DB 99;four;cztery;;\r\n"
         "0005;Fünf;6;;;;Acknowledgement;\r\n"
         "0006;Sechs;7;DB 13;six;sześć;;en-US pl-PL\r\n");
@@ -209,7 +209,8 @@ TEST(MessageLanguagesTest, RowsBeyondTheBudgetAreTakenAsThoseHeld)
                     "0004 [] review \n"
                     "note " + options.textsList +
                         ": Zeile 8: Meldung 6 steht nicht mehr in der Quelle, ihre Übersetzungen entfallen\n");
-    for (const std::size_t budget : {std::size_t{1}, std::size_t{700}, std::size_t{1500}, SIZE_MAX}) {
+    // 300: the first row of 3 in the file, the second held.
+    for (const std::size_t budget : {std::size_t{1}, std::size_t{300}, std::size_t{700}, std::size_t{1500}, SIZE_MAX}) {
         SCOPED_TRACE(budget);
         EXPECT_EQ(run(budget, true), held);
     }
