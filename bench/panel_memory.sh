@@ -5,7 +5,8 @@
 # (export --texts), of a source of 9,991 texts of 255 characters with a
 # list of 12 languages of 245, of a source of about 100 MB that is refused,
 # and of the message list export with a list of about 100 MB (about 600,000
-# rows) and one of 4,000 language columns. Run by hand:
+# rows), one of 4,000 language columns and one of 9,999 rows of 64 languages
+# of 255 characters (about 160 MB) for the source of 9,991 texts. Run by hand:
 #
 #   bench/panel_memory.sh [VELMAR_CLI [WORK_FOLDER]]
 #
@@ -98,6 +99,20 @@ awk 'BEGIN {
     }
 }' >"$work/long.csv"
 
+# The most a list may hold for one block: 9,999 rows of 64 languages of 255.
+awk 'BEGIN {
+    pad = ""
+    for (c = 1; c <= 251; c++) pad = pad "z"
+    printf "Nummer;Text;Zeile;Baustein"
+    for (l = 1; l <= 64; l++) printf ";Text [aa-C%04d]", l
+    printf "\r\n"
+    for (n = 1; n <= 9999; n++) {
+        printf "%04d;t;%d;DB 30", n, n
+        for (l = 1; l <= 64; l++) printf ";%04d%s", n, pad
+        printf "\r\n"
+    }
+}' >"$work/wide64.csv"
+
 # A source of about 100 MB refused at the DB's length: fields without number.
 awk 'BEGIN {
     printf "DATA_BLOCK DB 31\r\n  STRUCT\r\n"
@@ -143,5 +158,8 @@ for format in hmi-alarms hmi-tags alarms-csv tags-csv unified-alarms unified-tag
 done
 run csv 1 100MB export --texts "$work/big.csv" "$work/DB13.AWL" -o "$work/out.csv"
 run csv 1 4000lang export --texts "$work/wide.csv" "$work/DB13.AWL" -o "$work/out.csv"
+for format in csv xlsx json; do
+    run "$format" 1 64x255 export --texts "$work/wide64.csv" "$work/DB30.AWL" -o "$work/out.$format"
+done
 run hmi-alarms 1 4000lang export --format hmi-alarms --texts "$work/wide.csv" "$work/DB13.AWL" -o "$work/out.xlsx"
 exit $failed

@@ -71,7 +71,9 @@ std::vector<MessageListInfo> Fill(MessageTable& table, const std::vector<std::st
     for (const std::string& source : sources) {
         table.BeginSource(source);
         // The earlier list's rows of this source's block, read at its
-        // first message, when the block's name is known.
+        // first message, when the block's name is known. Its messages come
+        // in the source's order, not by number, so the rows beyond the
+        // budget wait in a scratch file.
         std::optional<TranslationList> list;
         // An AWL source or an import file, told apart by content.
         MessageListInfo info;
@@ -84,7 +86,8 @@ std::vector<MessageListInfo> Fill(MessageTable& table, const std::vector<std::st
                 MessageTranslation t;
                 if (languages.Any()) {
                     if (!list)
-                        list.emplace(languages, std::string(m.block));
+                        list.emplace(languages, std::string(m.block), nullptr, languages.translationBudget, 1,
+                                     true);
                     t = list->Take(m, note ? note : quiet);
                 }
                 TakeBlockTexts(m, t, note ? note : quiet);

@@ -11,6 +11,7 @@
 #include "base/utf8.h"
 #include "base/file_names.h"
 #include "base/io_error.h"
+#include "base/scratch_file.h"
 #include "engine/db_layout.h"
 #include "engine/import_file.h"
 #include "export/message_file.h"
@@ -73,6 +74,48 @@ void RefuseLanguages(const std::string& path, std::int64_t row, std::size_t lang
         throw ExportError(path + ": Zeile " + IntToStr(row) + ": mehr als " + IntToStr(static_cast<std::int64_t>(limit)) +
                           " Sprachspalten; so viele Sprachen hält der Export nicht, die Liste in mehrere teilen");
 }
+
+// An entry in the scratch file: its row and number, then its texts each
+// behind its length; the counts of translations and reviews before them.
+void PutInt(std::string& out, std::uint64_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+void PutText(std::string& out, std::string_view text)
+{
+    PutInt(out, text.size(), 4);
+    out += text;
+}
+
+class Unpacker {
+public:
+    explicit Unpacker(std::string_view bytes) : bytes_(bytes) {}
+    std::uint64_t Int(int bytes)
+    {
+        if (bytes_.size() - at_ < static_cast<std::size_t>(bytes))
+            throw IoError::Own(100);
+        std::uint64_t value = 0;
+        for (int i = 0; i < bytes; ++i)
+            value |= std::uint64_t{static_cast<unsigned char>(bytes_[at_ + i])} << (8 * i);
+        at_ += static_cast<std::size_t>(bytes);
+        return value;
+    }
+    std::string Text()
+    {
+        const std::size_t size = static_cast<std::size_t>(Int(4));
+        if (bytes_.size() - at_ < size)
+            throw IoError::Own(100);
+        std::string text(bytes_.substr(at_, size));
+        at_ += size;
+        return text;
+    }
+
+private:
+    std::string_view bytes_;
+    std::size_t at_ = 0;
+};
 
 }  // namespace
 
@@ -262,7 +305,7 @@ std::vector<std::string> LanguagesToWrite(const LanguageOptions& options, const 
 
 TranslationList::TranslationList(const LanguageOptions& options, const std::string& block,
                                  const std::function<bool(std::int32_t)>& numbers, std::size_t budget,
-                                 std::int32_t from)
+                                 std::int32_t from, bool spill)
     : path_(options.textsList)
 {
     if (path_.empty())
@@ -315,8 +358,13 @@ TranslationList::TranslationList(const LanguageOptions& options, const std::stri
         for (const auto& [code, text] : entry.translation.texts)
             bytes += 96 + code.size() + text.size();
         entry.bytes = bytes;
-        if (!byNumber_.try_emplace(*number, std::move(entry)).second)
+        if (byNumber_.count(*number) > 0 || spilled_.count(*number) > 0)
             return;
+        if (spill && held_ + bytes > budget) {
+            Spill(entry);
+            return;
+        }
+        byNumber_.emplace(*number, std::move(entry));
         held_ += bytes;
         // Over the budget the highest numbers go, to be read again later.
         while (held_ > budget && byNumber_.size() > 1) {
@@ -331,13 +379,70 @@ TranslationList::TranslationList(const LanguageOptions& options, const std::stri
     block_ = wanted;
 }
 
+TranslationList::~TranslationList() = default;
+TranslationList::TranslationList(TranslationList&&) noexcept = default;
+TranslationList& TranslationList::operator=(TranslationList&&) noexcept = default;
+
+void TranslationList::Spill(const Entry& entry)
+{
+    std::string out;
+    PutInt(out, static_cast<std::uint64_t>(entry.row), 8);
+    PutInt(out, static_cast<std::uint32_t>(entry.number), 4);
+    PutText(out, entry.text);
+    PutText(out, entry.translation.alarmClass);
+    PutInt(out, entry.translation.texts.size(), 4);
+    for (const auto& [code, text] : entry.translation.texts) {
+        PutText(out, code);
+        PutText(out, text);
+    }
+    PutInt(out, entry.translation.review.size(), 4);
+    for (const std::string& code : entry.translation.review)
+        PutText(out, code);
+    if (!scratch_)
+        scratch_ = std::make_unique<ScratchFile>();
+    Spilled spilled;
+    spilled.offset = scratch_->Size();
+    spilled.size = static_cast<std::uint32_t>(out.size());
+    spilled.row = entry.row;
+    scratch_->Append(out);
+    spilled_.emplace(entry.number, spilled);
+}
+
+TranslationList::Entry TranslationList::ReadBack(const Spilled& spilled)
+{
+    std::string bytes(spilled.size, '\0');
+    if (scratch_->ReadAt(spilled.offset, bytes.data(), bytes.size()) != bytes.size())
+        throw IoError::Own(100);
+    Unpacker in(bytes);
+    Entry entry;
+    entry.row = static_cast<std::int64_t>(in.Int(8));
+    entry.number = static_cast<std::int32_t>(in.Int(4));
+    entry.text = in.Text();
+    entry.translation.alarmClass = in.Text();
+    for (std::uint64_t n = in.Int(4); n > 0; --n) {
+        std::string code = in.Text();
+        entry.translation.texts.emplace(std::move(code), in.Text());
+    }
+    for (std::uint64_t n = in.Int(4); n > 0; --n)
+        entry.translation.review.push_back(in.Text());
+    return entry;
+}
+
 MessageTranslation TranslationList::Take(std::string_view number, std::string_view text, const NoteSink& note)
 {
     const auto n = NumberValue(number);
     if (!n)
         return {};
     const auto it = byNumber_.find(*n);
-    if (it == byNumber_.end() || it->second.taken)
+    if (it == byNumber_.end()) {
+        const auto spilled = spilled_.find(*n);
+        if (spilled == spilled_.end() || spilled->second.taken)
+            return {};
+        Entry entry = ReadBack(spilled->second);
+        spilled->second.taken = true;
+        return Take(entry, IntToStr(*n), Cp1252ToUtf8(text), note);
+    }
+    if (it->second.taken)
         return {};
     return Take(it->second, IntToStr(*n), Cp1252ToUtf8(text), note);
 }
@@ -378,7 +483,7 @@ MessageTranslation TranslationList::Take(Entry& entry, const std::string& label,
 
 void TranslationList::NoteVanished(const NoteSink& note) const
 {
-    if (!otherBlocks_.empty() && byNumber_.empty() && unwanted_.empty()) {
+    if (!otherBlocks_.empty() && byNumber_.empty() && spilled_.empty() && unwanted_.empty()) {
         std::string names;
         for (const std::string& name : otherBlocks_)
             names += (names.empty() ? "„" : ", „") + name + "“";
@@ -389,6 +494,10 @@ void TranslationList::NoteVanished(const NoteSink& note) const
     for (const auto& [number, entry] : byNumber_) {
         if (!entry.taken)
             gone.emplace_back(number, entry.row);
+    }
+    for (const auto& [number, spilled] : spilled_) {
+        if (!spilled.taken)
+            gone.emplace_back(number, spilled.row);
     }
     for (std::size_t n = 0; n < unwanted_.size(); ++n) {
         if (unwanted_[n] != 0)

@@ -11,10 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include <memory>
+
 #include "engine/message_list.h"
 #include "engine/portal_file.h"
 
 namespace velmar {
+
+class ScratchFile;
 
 // The message list's columns behind "Baustein" when it carries languages:
 // "Text [xx-XX]" per further language, then "Klasse" and "Zu prüfen".
@@ -72,9 +76,10 @@ struct LanguageOptions {
     // The most rows CheckTranslationList holds at once (24 bytes each) for
     // a number given twice; a larger list is read in several passes.
     std::size_t rowWindow = kListRowWindow;
-    // About the most bytes of translations the panel exports hold of one
-    // source at a time (TranslationList's budget); the rows of the further
-    // numbers are read afterwards.
+    // About the most bytes of translations an export holds of one source
+    // at a time (TranslationList's budget): the panel exports read the rows
+    // of the further numbers afterwards, the message list keeps them in a
+    // scratch file.
     std::size_t translationBudget = kTranslationBudget;
     bool Any() const { return !languages.empty() || !textsList.empty(); }
 };
@@ -97,10 +102,15 @@ public:
     // `numbers`, when given, tells the numbers the source has: of the other
     // rows only their row is kept, for NoteVanished. `budget`: about the
     // most bytes held, see HeldBelow; rows below number `from` are passed
-    // over (a part read before).
+    // over (a part read before). With `spill`, the rows by number beyond
+    // the budget go to a scratch file instead and are read back when taken,
+    // so that all are held and HeldBelow is INT32_MAX.
     TranslationList(const LanguageOptions& options, const std::string& block,
                     const std::function<bool(std::int32_t)>& numbers = {}, std::size_t budget = SIZE_MAX,
-                    std::int32_t from = 1);
+                    std::int32_t from = 1, bool spill = false);
+    ~TranslationList();
+    TranslationList(TranslationList&&) noexcept;
+    TranslationList& operator=(TranslationList&&) noexcept;
 
     // The languages of the list beside the source language, in the order
     // of their columns.
@@ -133,7 +143,16 @@ private:
         bool taken = false;
         std::size_t bytes = 0;
     };
+    // Where a row beyond the budget lies in the scratch file.
+    struct Spilled {
+        std::uint64_t offset = 0;
+        std::uint32_t size = 0;
+        std::int64_t row = 0;
+        bool taken = false;
+    };
     static constexpr std::size_t kNamedBlocks = 10;
+    void Spill(const Entry& entry);
+    Entry ReadBack(const Spilled& spilled);
     MessageTranslation Take(Entry& entry, const std::string& label, const std::string& text, const NoteSink& note);
 
     std::string path_;
@@ -145,6 +164,8 @@ private:
     std::vector<std::int64_t> unwanted_;  // by number: the first row of one the source lacks; else 0
     std::vector<std::string> otherBlocks_;  // the first kNamedBlocks the list names besides block_
     std::map<std::string, Entry> byName_;  // the rows with a name
+    std::map<std::int32_t, Spilled> spilled_;  // by number, beside byNumber_
+    std::unique_ptr<ScratchFile> scratch_;
 };
 
 // How the export reads portal blocks: its source language and types.

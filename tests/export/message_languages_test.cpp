@@ -7,12 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "base/numbers.h"
+#include "export/message_export.h"
 #include "export/message_table.h"
 #include "heap_in_use.h"
 #include "temp_dir.h"
@@ -158,6 +162,134 @@ TEST(MessageLanguagesTest, OnlyTheSourcesNumbersAreHeld)
         GTEST_SKIP() << "no heap figures on this platform";
     // Every row's two texts would be 4 MB.
     EXPECT_LT(*peak, 2u * 1024 * 1024);
+}
+
+// Rows beyond the budget wait in a scratch file: whether none, some or all
+// of them do, a message takes the same translations, class and reviews,
+// the first row of a number wins, each row is taken once, and the rows no
+// message took are noted.
+TEST(MessageLanguagesTest, RowsBeyondTheBudgetAreTakenAsThoseHeld)
+{
+    TempDir folder;
+    LanguageOptions options;
+    options.textsList = folder.Write(
+        "list.csv",
+        "Nummer;Text;Zeile;Baustein;Text [en-US];Text [pl-PL];Klasse;Zu prüfen\r\n"
+        "0003;Drei;3;DB 13;three;trzy;Errors;pl-PL\r\n"
+        "0003;Noch drei;4;DB 13;;;;\r\n"
+        "0001;Eins;1;DB 13;one;;Warnings;en-US\r\n"
+        "0002;Zwei;2;DB 13;two;dwa;;\r\n"
+        "0004;Vier;5;DB 99;four;cztery;;\r\n"
+        "0005;Fünf;6;;;;Acknowledgement;\r\n"
+        "0006;Sechs;7;DB 13;six;sześć;;en-US pl-PL\r\n");
+    auto run = [&](std::size_t budget, bool spill) {
+        TranslationList list(options, "DB 13", {}, budget, 1, spill);
+        EXPECT_EQ(list.HeldBelow(), INT32_MAX);
+        std::string out;
+        const NoteSink note = [&](const std::string& line) { out += "note " + line + "\n"; };
+        for (const auto& [number, text] : std::vector<std::pair<std::string, std::string>>{
+                 {"0002", "Zwei neu"}, {"0003", "Drei"}, {"0001", "Eins"}, {"0005", "F\xFCnf"}, {"0003", "Drei"},
+                 {"0004", "Vier"}}) {
+            const MessageTranslation t = list.Take(number, text, note);
+            out += number + " [" + t.alarmClass + "]";
+            for (const auto& [code, translation] : t.texts)
+                out += " " + code + "=" + translation;
+            out += " review " + JoinCodes(t.review) + "\n";
+        }
+        list.NoteVanished(note);
+        return out;
+    };
+    const std::string held = run(SIZE_MAX, false);
+    EXPECT_EQ(held, "note Meldung 2: Übersetzungen en-US, pl-PL zu prüfen, der Text hat sich geändert\n"
+                    "0002 [] en-US=two pl-PL=dwa review en-US, pl-PL\n"
+                    "0003 [Errors] en-US=three pl-PL=trzy review pl-PL\n"
+                    "0001 [Warnings] en-US=one review en-US\n"
+                    "0005 [Acknowledgement] review \n"
+                    "0003 [] review \n"
+                    "0004 [] review \n"
+                    "note " + options.textsList +
+                        ": Zeile 8: Meldung 6 steht nicht mehr in der Quelle, ihre Übersetzungen entfallen\n");
+    // 300: the first row of 3 in the file, the second held.
+    for (const std::size_t budget : {std::size_t{1}, std::size_t{300}, std::size_t{700}, std::size_t{1500}, SIZE_MAX}) {
+        SCOPED_TRACE(budget);
+        EXPECT_EQ(run(budget, true), held);
+    }
+}
+
+namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+}  // namespace
+
+// The message list writes its messages in the source's order, so a list
+// beyond the budget is not read in parts: its rows wait in a scratch file.
+// The files are those of a list held whole, and the heap stays small
+// whatever the list.
+TEST(MessageLanguagesTest, TheMessageListHoldsTheBudgetOfAListAndWritesTheSame)
+{
+    TempDir folder;
+    const int messages = 2000;
+    std::string source = "DATA_BLOCK DB 30\r\nTITLE =\r\n  STRUCT \r\n";
+    for (int n = 1; n <= messages; ++n)
+        source += "   Stoer_" + FormatNumber4(n) + " : BOOL ; //Meldung " + IntToStr(n) + "\r\n";
+    source += "  END_STRUCT ;\r\nBEGIN\r\nEND_DATA_BLOCK\r\n";
+    const std::string awl = folder.Write("DB30.AWL", source);
+    std::string rows = "Nummer;Text;Zeile;Baustein";
+    for (int l = 1; l <= 16; ++l)
+        rows += ";Text [aa-C" + FormatNumber4(l) + "]";
+    rows += ";Klasse\r\n";
+    // Every other message's text changed, the last rows vanished; in
+    // descending order, as no source has them.
+    for (int n = messages + 5; n >= 1; --n) {
+        rows += FormatNumber4(n) + ";Meldung " + IntToStr(n % 2 == 0 ? n : -n) + ";" + IntToStr(n) + ";DB 30";
+        for (int l = 1; l <= 16; ++l)
+            rows += ";" + FormatNumber4(n) + std::string(246, static_cast<char>('a' + l));
+        rows += ";Warnings\r\n";
+    }
+    LanguageOptions options;
+    options.textsList = folder.Write("list.csv", rows);
+    for (const TableFormat format : {TableFormat::Csv, TableFormat::Json}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        auto exportWith = [&](std::size_t budget, std::vector<std::string>& notes) {
+            options.translationBudget = budget;
+            const std::string out = folder.File("out" + IntToStr(static_cast<std::int64_t>(budget)) +
+                                                std::string(ExtensionOf(format)));
+            ExportMessages({awl}, format, out, options, [&](const std::string& n) { notes.push_back(n); });
+            return out;
+        };
+        std::vector<std::string> wholeNotes, smallNotes;
+        // The heap watched once: the watch slows every allocation.
+        auto watched = [&](auto&& work) {
+            if (format == TableFormat::Csv)
+                return PeakWhile(work);
+            work();
+            return std::optional<std::size_t>();
+        };
+        std::string whole;
+        const auto wholePeak = watched([&] { whole = exportWith(kTranslationBudget, wholeNotes); });
+        whole = ReadAll(whole);
+        std::string small;
+        const auto peak = watched([&] { small = exportWith(16 * 1024, smallNotes); });
+        small = ReadAll(small);
+        EXPECT_EQ(small, whole);
+        EXPECT_EQ(smallNotes, wholeNotes);
+        EXPECT_NE(whole.find("0007" + std::string(246, 'p')), std::string::npos);
+        ASSERT_EQ(wholeNotes.size(), messages / 2 + 5u);
+        EXPECT_EQ(wholeNotes.back(), options.textsList + ": Zeile 2: Meldung " + IntToStr(messages + 5) +
+                                         " steht nicht mehr in der Quelle, ihre Übersetzungen entfallen");
+        if (!peak)
+            continue;
+        // The list's translations are 8 MB.
+        EXPECT_LT(*peak, 4u * 1024 * 1024) << *peak;
+        EXPECT_GT(*wholePeak, *peak + 4u * 1024 * 1024) << *wholePeak;
+    }
 }
 
 }  // namespace
