@@ -10,7 +10,6 @@
 #include "base/file_names.h"
 #include "base/io_error.h"
 #include "base/numbers.h"
-#include "base/platform.h"
 #include "base/text_reader.h"
 #include "cli/check_command.h"
 #include "cli/import_names.h"
@@ -63,8 +62,7 @@ std::optional<int> Refused(const std::string& sourceName, std::ostream& err)
 {
     // A missing file: the conversion's own refusal names it; a FIFO or a
     // device can be read only once, by the conversion.
-    platform::FileInfo info;
-    if (!FileExists(sourceName) || platform::InfoOfPath(sourceName, info) != platform::Error{} || !info.regular)
+    if (!IsRegularFile(sourceName))
         return std::nullopt;
     try {
         const PortalFileKind kind = KindOfPortalFile(sourceName);
@@ -75,9 +73,16 @@ std::optional<int> Refused(const std::string& sourceName, std::ostream& err)
                    "hmi-alarms (Standardzugriff) oder --format unified-alarms. Nichts geschrieben.\n";
             return kExitUsage;
         }
-        std::int32_t messages = 0;
-        ReadMessageList(sourceName, [&](const ListedMessage&) { ++messages; });
-        if (messages == 0) {
+        // The first message settles it: the source is read whole only
+        // when it gives none.
+        struct First {};
+        bool any = false;
+        try {
+            ReadMessageList(sourceName, [](const ListedMessage&) { throw First{}; });
+        } catch (const First&) {
+            any = true;
+        }
+        if (!any) {
             err << sourceName << ": keine Meldung: " << NoMessageReason(sourceName) << ". Nichts geschrieben.\n";
             if (LfOnlyLineEnds(sourceName))
                 err << "Hinweis: " << sourceName
