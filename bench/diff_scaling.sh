@@ -45,7 +45,8 @@ languages() {  # FILE COUNT MARK: about 0.8 MB over COUNT language columns
     awk -v count="$2" -v mark="$3" 'BEGIN {
         printf "Nummer;Text;Zeile;Baustein"
         for (l = 0; l < count; l++)
-            printf ";Text [%c%c-%c%c]", 97 + int(l / 26), 97 + l % 26, 65 + int(l / 26), 65 + l % 26
+            # region letters swapped: never de-DE, the language of "Text"
+            printf ";Text [%c%c-%c%c]", 97 + int(l / 26), 97 + l % 26, 65 + l % 26, 65 + int(l / 26)
         printf "\r\n"
         rows = int(800000 / (count * 12))
         for (n = 1; n <= rows; n++) {
