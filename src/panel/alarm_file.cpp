@@ -299,7 +299,8 @@ AlarmExport ExportAlarmFile(const std::vector<std::string>& sources, const Alarm
 {
     AlarmWorkbookOptions options = chosen;
     const std::unique_ptr<AlarmSources> lists =
-        SourcesFromFiles(ReadAlarmSources(sources, output, options, languages, note), languages, note);
+        SourcesFromFiles(ReadAlarmSources(sources, output, options, languages, note), languages, note,
+                         options.eachRow);
     AlarmExport result;
     result.alarms = WriteAlarmFile(*lists, options, output, std::time(nullptr), result.notes);
     return result;

@@ -316,8 +316,9 @@ private:
 
 class FromFiles : public AlarmSources {
 public:
-    FromFiles(std::vector<AlarmSource> outline, const LanguageOptions& options, const NoteSink& note)
-        : outline_(std::move(outline)), options_(options), note_(note)
+    FromFiles(std::vector<AlarmSource> outline, const LanguageOptions& options, const NoteSink& note,
+              std::function<void()> eachRow)
+        : outline_(std::move(outline)), options_(options), note_(note), eachRow_(std::move(eachRow))
     {
     }
     const std::vector<AlarmSource>& Outline() const override { return outline_; }
@@ -330,6 +331,8 @@ public:
                     if (std::find(seen_.begin(), seen_.end(), CaselessKey(code)) == seen_.end())
                         seen_.push_back(CaselessKey(code));
                 }
+                if (eachRow_)
+                    eachRow_();
                 row(source, alarm);
             }
             return;
@@ -339,6 +342,8 @@ public:
                 if (std::find(seen_.begin(), seen_.end(), CaselessKey(code)) == seen_.end())
                     seen_.push_back(CaselessKey(code));
             }
+            if (eachRow_)
+                eachRow_();
             row(source, alarm);
             alarm.translations.clear();
             alarm.alarmClass.clear();
@@ -369,6 +374,7 @@ private:
     std::vector<AlarmSource> outline_;
     LanguageOptions options_;
     NoteSink note_;
+    std::function<void()> eachRow_;
     std::optional<AlarmSource> current_;
     std::size_t read_ = 0;
     std::vector<std::string> seen_;  // caseless codes; as many as the list has languages
@@ -382,9 +388,10 @@ std::unique_ptr<AlarmSources> HeldSources(std::vector<AlarmSource> sources)
 }
 
 std::unique_ptr<AlarmSources> SourcesFromFiles(std::vector<AlarmSource> outline, const LanguageOptions& options,
-                                               const NoteSink& note)
+                                               const NoteSink& note, const std::function<void()>& eachRow)
 {
-    return std::make_unique<FromFiles>(std::move(outline), options, note ? note : [](const std::string&) {});
+    return std::make_unique<FromFiles>(std::move(outline), options, note ? note : [](const std::string&) {},
+                                       eachRow);
 }
 
 std::vector<std::int64_t> AlarmIdOffsets(const std::vector<AlarmSource>& sources, std::int64_t firstId,

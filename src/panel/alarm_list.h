@@ -93,8 +93,9 @@ std::unique_ptr<AlarmSources> HeldSources(std::vector<AlarmSource> sources);
 // Sources read again from their files, each with the message list's
 // translations as it is read, its notes to `note`. ForEach and ReadPlain
 // throw ExportError when a file no longer gives its outline's alarms.
+// `eachRow`, when given, is called before each alarm is handed out.
 std::unique_ptr<AlarmSources> SourcesFromFiles(std::vector<AlarmSource> outline, const LanguageOptions& options,
-                                               const NoteSink& note);
+                                               const NoteSink& note, const std::function<void()>& eachRow = {});
 
 // The languages a panel export writes beside the source language with
 // `options` (the chosen ones, else the list's and the portal blocks'; the

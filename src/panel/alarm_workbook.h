@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ struct AlarmWorkbookOptions {
     std::optional<std::string> connection;  // tags: else the template's, else "HMI_Verbindung_1"
     std::optional<std::int32_t> db;         // tags: else the number in the block's name
     std::string templatePath;               // empty: the built-in layout
+    // Called before each row is written (the window's progress); what it
+    // throws ends the export, the old file kept.
+    std::function<void()> eachRow;
 };
 
 // A workbook of the panel formats, given whole.

@@ -137,7 +137,7 @@ AlarmExport ExportStreamed(const std::vector<std::string>& sources, const AlarmW
     const std::unique_ptr<AlarmSources> lists =
         SourcesFromFiles(ReadAlarmSources(sources, output, options, languages, note,
                                           write != WriteUnifiedAlarms && write != WriteUnifiedTags),
-                         languages, note);
+                         languages, note, options.eachRow);
     if (write == WriteTagWorkbook)
         ReadForNotes(*lists, languages);
     std::optional<PanelTemplate> layout;

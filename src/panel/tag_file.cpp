@@ -85,7 +85,8 @@ AlarmExport ExportTagFile(const std::vector<std::string>& sources, const AlarmWo
 {
     AlarmWorkbookOptions options = chosen;
     const std::unique_ptr<AlarmSources> lists =
-        SourcesFromFiles(ReadAlarmSources(sources, output, options, languages, note), languages, note);
+        SourcesFromFiles(ReadAlarmSources(sources, output, options, languages, note), languages, note,
+                         options.eachRow);
     ReadForNotes(*lists, languages);
     AlarmExport result;
     result.alarms = WriteTagFile(lists->Outline(), options, output, std::time(nullptr));

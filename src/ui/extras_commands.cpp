@@ -181,7 +181,12 @@ void ExportPanelFile(QWidget* parent, const PanelType& type, const std::vector<s
     velmar::AlarmExport written;
     QStringList reviews;
     try {
+        // A long export shows its progress; cancelled, the file stays as it was.
+        ProgressShown progress(parent, QStringLiteral("Export läuft …"));
+        options.eachRow = [&progress] { progress.Tick(); };
         written = type.format->write(sources, options, NativeName(fileName), languages, Collecting(reviews));
+    } catch (const Cancelled&) {
+        return;
     } catch (const velmar::IoError& e) {
         throw velmar::ExportError(fileName.toStdString() + ": " + e.what());
     } catch (const velmar::ExportError& e) {

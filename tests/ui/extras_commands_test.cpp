@@ -527,6 +527,43 @@ private slots:
                  (QStringList{QStringLiteral("DB9.AWL"), QStringLiteral("DB9.xlsx")}));
     }
 
+    // A panel export shows the same bar; cancelled, the old file stays and
+    // no temporary file is left.
+    void aLongPanelExportCanBeCancelled()
+    {
+        QVERIFY(QDir().mkpath(Path("panel")));
+        QByteArray source = "DATA_BLOCK DB 9\r\n  STRUCT\r\n";
+        for (int i = 1; i <= 4000; ++i)
+            source += "   Stoer_" + QByteArray::number(i).rightJustified(4, '0') + " : BOOL ; //Meldung\r\n";
+        source += "  END_STRUCT ;\r\n";
+        QVERIFY(WriteAll(Path("panel/DB9.AWL"), source));
+        QVERIFY(WriteAll(Path("panel/DB9_Alarme.xlsx"), "vorher"));
+        QVERIFY(StartWindows({Path("panel/DB9.AWL")}));
+        const QString alarmFilter = QString::fromUtf8("Alarm-Arbeitsmappe für HMI-Panels (*.xlsx)");
+        auto chooseAlarms = [&](QFileDialog* dialog) { dialog->selectNameFilter(alarmFilter); };
+        ProgressShown::SetShownAfter(0);
+        QString shown;
+        ModalAnswerer answerer({TypeFileName(Path("panel/DB9_Alarme.xlsx"), chooseAlarms), Press("Ja"), AcceptOptions,
+                                [&](QWidget* bar) {
+                                    shown = bar->objectName();
+                                    QPushButton* cancel = nullptr;
+                                    for (QPushButton* button : bar->findChildren<QPushButton*>())
+                                        if (button->text() == QStringLiteral("Abbrechen"))
+                                            cancel = button;
+                                    if (cancel)
+                                        cancel->click();
+                                    else
+                                        QTest::keyClick(bar, Qt::Key_Escape);
+                                }});
+        Item("Meldungslisteexportieren1")->trigger();
+        ProgressShown::SetShownAfter(500);
+        QCOMPARE(shown, QStringLiteral("Fortschritt"));
+        QCOMPARE(answerer.Count(), 4);
+        QCOMPARE(ReadAll(Path("panel/DB9_Alarme.xlsx")), QByteArray("vorher"));
+        QCOMPARE(QDir(Path("panel")).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("DB9.AWL"), QStringLiteral("DB9_Alarme.xlsx")}));
+    }
+
     // A long translation note is shown whole, the list scrolled sideways.
     void longReviewsScrollSideways()
     {
