@@ -10,9 +10,6 @@ namespace velmar {
 
 namespace {
 
-// The largest DB of the S7-400.
-constexpr std::int64_t kMaxLength = 65536;
-
 struct TypeSize {
     std::int64_t bytes = 0;  // 0 with bits: BOOL
     bool even = false;       // starts on an even byte
@@ -75,10 +72,10 @@ std::optional<std::int64_t> ElementCount(std::string_view dims)
             return std::nullopt;
         const auto lo = Integer(dim.substr(0, dots));
         const auto hi = Integer(dim.substr(dots + 2));
-        if (!lo || !hi || *hi < *lo || *hi - *lo >= kMaxLength * 8)
+        if (!lo || !hi || *hi < *lo || *hi - *lo >= kLongestDb * 8)
             return std::nullopt;
         count *= *hi - *lo + 1;
-        if (count > kMaxLength * 8)
+        if (count > kLongestDb * 8)
             return std::nullopt;
         dims = comma == std::string_view::npos ? std::string_view{} : dims.substr(comma + 1);
     }
@@ -187,8 +184,8 @@ std::optional<BoolAddress> DbLayout::Declare(std::string_view declaration, std::
             NextByte();
         byte_ += size->bytes;
     }
-    if (byte_ > kMaxLength) {
-        Fail(lineNo, "der DB wäre länger als " + IntToStr(kMaxLength) + " Byte");
+    if (byte_ > kLongestDb) {
+        Fail(lineNo, "der DB wäre länger als " + IntToStr(kLongestDb) + " Byte");
         return std::nullopt;
     }
     return address;

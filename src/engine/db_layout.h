@@ -21,6 +21,10 @@ constexpr std::int32_t NumberOfTriggerBit(std::int32_t t) noexcept
     return t + 1;
 }
 
+// The longest DB there is (the S7-400's), in bytes; a declaration beyond it
+// has no address.
+inline constexpr std::int64_t kLongestDb = 65536;
+
 // The number of a block named "DB 13" or "DB13"; nothing for a symbolic name.
 std::optional<std::int32_t> DbNumberOf(std::string_view block);
 

@@ -15,8 +15,6 @@ namespace velmar {
 
 namespace {
 
-// The largest DB there is; an array longer than this holds no messages.
-constexpr std::int64_t kMaxLength = 65536;
 // More characters than a panel shows of a message.
 constexpr std::size_t kLongestText = 255;
 // Nesting of structs and types within each other, types expanded.
@@ -99,7 +97,7 @@ TypeOf ParseType(std::string_view written)
             const std::size_t dots = dim.find("..");
             const auto lo = dots == std::string_view::npos ? std::nullopt : Integer(dim.substr(0, dots));
             const auto hi = dots == std::string_view::npos ? std::nullopt : Integer(dim.substr(dots + 2));
-            if (!lo || !hi || *hi < *lo || *hi - *lo >= kMaxLength * 8)
+            if (!lo || !hi || *hi < *lo || *hi - *lo >= kLongestDb * 8)
                 return TypeOf{};  // "Array[*]" and bounds from constants: no known length
             type.dims.emplace_back(*lo, *hi);
             if (comma == std::string_view::npos)
@@ -284,7 +282,7 @@ private:
         std::int64_t count = 1;
         for (const auto& [lo, hi] : type.dims)
             count *= hi - lo + 1;
-        if (count > kMaxLength * 8) {
+        if (count > kLongestDb * 8) {
             Fail(m.line, "Feld " + path + " mit mehr Elementen als ein DB fasst");
             return;
         }
@@ -315,8 +313,8 @@ private:
             throw PortalSourceError("Zeile " + IntToStr(m.line) + ": mehr als " +
                                     IntToStr(static_cast<std::int64_t>(limits_.elements)) +
                                     " Variablen und Elemente im Baustein, Typen ausgeschrieben");
-        if (byte_ > kMaxLength)
-            Fail(m.line, "der DB wäre länger als " + IntToStr(kMaxLength) + " Byte");
+        if (byte_ > kLongestDb)
+            Fail(m.line, "der DB wäre länger als " + IntToStr(kLongestDb) + " Byte");
         switch (type.kind) {
         case TypeOf::Bool:
             return Bool(m, path, comments, !type.dims.empty());
