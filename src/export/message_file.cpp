@@ -95,6 +95,18 @@ void RefuseEmptyFile(const std::string& path)
 
 namespace {
 
+// A portal block read for a list: its refusal is the export layer's, as
+// a table's is (the text names file, line and column already).
+template <class Read>
+auto PortalRead(Read read)
+{
+    try {
+        return read();
+    } catch (const PortalSourceError& e) {
+        throw ExportError(e.what());
+    }
+}
+
 // A table's messages, row by row, with their translations; with
 // `language`, its translation as the text (empty where the row has none).
 MessageListInfo FromTable(const std::string& path, const std::string& language, const TranslatedMessageSink& sink,
@@ -135,11 +147,13 @@ MessageListInfo ReadAny(const std::string& path, const TranslatedMessageSink& si
     switch (KindOfMessageFile(path)) {
     case MessageFileKind::Source:
         if (KindOfPortalFile(path) != PortalFileKind::None)
-            return ReadPortalList(path, reading.portal, [&sink](const ListedMessage& m) {
-                MessageTranslations further;
-                if (m.translations)
-                    further.assign(m.translations->begin(), m.translations->end());
-                sink(m, further);
+            return PortalRead([&] {
+                return ReadPortalList(path, reading.portal, [&sink](const ListedMessage& m) {
+                    MessageTranslations further;
+                    if (m.translations)
+                        further.assign(m.translations->begin(), m.translations->end());
+                    sink(m, further);
+                });
             });
         try {
             static const MessageTranslations kNone;
@@ -171,7 +185,7 @@ std::vector<std::string> LanguagesOfMessageFile(const std::string& path, const T
 {
     std::vector<std::string> languages;
     if (KindOfPortalFile(path) != PortalFileKind::None)
-        return ReadPortalMessages(path, reading.portal).languages;
+        return PortalRead([&] { return ReadPortalMessages(path, reading.portal).languages; });
     if (!FileExists(path) || KindOfMessageFile(path) != MessageFileKind::Table)
         return languages;
     ReadTextTable(path, reading.sheet, [&](TextRow&& row) {
@@ -187,14 +201,16 @@ MessageListInfo ReadTranslationFile(const std::string& path, const std::string& 
                                     const TableReading& reading)
 {
     if (KindOfPortalFile(path) != PortalFileKind::None) {
-        return ReadPortalList(path, reading.portal, [&](const ListedMessage& m) {
-            ListedMessage translated = m;
-            translated.text = {};
-            if (m.translations) {
-                if (const auto it = m.translations->find(language); it != m.translations->end())
-                    translated.text = it->second;
-            }
-            sink(translated);
+        return PortalRead([&] {
+            return ReadPortalList(path, reading.portal, [&](const ListedMessage& m) {
+                ListedMessage translated = m;
+                translated.text = {};
+                if (m.translations) {
+                    if (const auto it = m.translations->find(language); it != m.translations->end())
+                        translated.text = it->second;
+                }
+                sink(translated);
+            });
         });
     }
     return FromTable(path, language, sink, reading);
