@@ -6,6 +6,9 @@
 
 namespace velmar {
 
+// The byte-order mark of UTF-8, U+FEFF.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // One character of a UTF-8 text. A malformed sequence is invalid and covers
 // its lead byte and the continuation bytes that follow it, at most as many
 // as the lead announces; a byte that cannot lead covers itself alone.

@@ -19,7 +19,6 @@ using namespace std::string_view_literals;
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kFieldLength = 4;
 
 bool IsDigit(char c) noexcept

@@ -18,6 +18,7 @@
 #include "export/message_export.h"
 #include "export/xlsx_reader.h"
 #include "panel/panel_export.h"
+#include "table/table_error.h"
 
 namespace velmar {
 
@@ -89,6 +90,8 @@ bool Reporting(const std::string& output, std::ostream& err, Action action, bool
         err << e.what() << '\n';
     } catch (const IoError& e) {
         err << output << ": " << WithFullStop(e.what()) << '\n';
+    } catch (const TableError& e) {  // the earlier list
+        err << e.what() << '\n';
     } catch (const XlsxReadError& e) {  // the earlier list, a workbook
         err << e.what() << '\n';
     } catch (const ImportFormatError& e) {  // the earlier list, an import file

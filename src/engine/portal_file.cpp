@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/utf8.h"
 #include "base/blanks.h"
 #include "base/cp1252.h"
 #include "base/file_names.h"
@@ -14,7 +15,6 @@ namespace velmar {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // How far into a file its kind is looked for.
 constexpr std::int64_t kHeadLines = 256;
 constexpr std::size_t kXmlHead = 64 * 1024;

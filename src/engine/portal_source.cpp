@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/utf8.h"
 #include "base/blanks.h"
 #include "base/cp1252.h"
 #include "base/io_error.h"
@@ -13,7 +14,6 @@ namespace velmar {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // A map node's own bytes beside its key and value, roughly.
 constexpr std::size_t kNodeBytes = 64;
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 
+#include "base/utf8.h"
 #include "base/cp1252.h"
 #include "export/buffered_sink.h"
 #include "export/message_table.h"
@@ -17,7 +18,6 @@ namespace velmar {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kHeader = "Nummer;Text;Zeile;Baustein";
 
 constexpr std::uint64_t kOnes = 0x0101010101010101ULL;

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "base/utf8.h"
 #include "base/blanks.h"
 #include "base/file_names.h"
 #include "base/text_reader.h"
@@ -15,12 +16,12 @@
 #include "export/portal_xml.h"
 #endif
 #include "export/text_table.h"
+#include "table/table_error.h"
 
 namespace velmar {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 [[noreturn]] void RefuseLongLine(const std::string& path, const LineTooLongError& e)
 {
@@ -34,6 +35,8 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     SetPortalXmlReader([](const std::string& path) {
         try {
             return ReadPortalXml(path);
+        } catch (const TableError& e) {
+            throw PortalSourceError(e.what());
         } catch (const ExportError& e) {
             throw PortalSourceError(e.what());
         }

@@ -7,6 +7,7 @@
 #include "export/message_file.h"
 #include "export/message_table.h"
 #include "export/xlsx_reader.h"
+#include "table/table_error.h"
 
 namespace velmar {
 
@@ -34,6 +35,8 @@ TableTexts ReadTableTexts(const std::string& path, const std::string& sheet, con
             result.notes.push_back(IntToStr(untranslated) + (untranslated == 1 ? " Meldung hat" : " Meldungen haben") +
                                    " keinen Text in " + choice.language + ", " +
                                    (untranslated == 1 ? "ihr Kommentar bleibt" : "ihre Kommentare bleiben") + " leer");
+    } catch (const TableError& e) {
+        result.error = e.what();
     } catch (const XlsxReadError& e) {
         result.error = e.what();
     } catch (const ExportError& e) {

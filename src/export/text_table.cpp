@@ -28,7 +28,6 @@ namespace velmar {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 constexpr std::size_t kChunk = 256 * 1024;
 

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "table/cell_type.h"
+
 namespace velmar {
 
 // A workbook that cannot be read: not a workbook, broken, a sheet missing.
@@ -18,20 +20,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// What a cell holds. Date is a number shown as a date or a time (its
-// style's number format); Formula a formula without a stored result;
-// Merged a cell covered by a merged range other than its top-left one,
-// which alone shows a text.
-enum class XlsxCellType { Empty, Text, Number, Date, Boolean, Error, Formula, Merged };
-
-// A merged range of cells, 1-based rows and 0-based columns (A = 0) as in
-// XlsxRow, its text in the top-left cell.
-struct XlsxMergedRange {
-    std::int64_t firstRow = 0;
-    std::int64_t lastRow = 0;
-    std::size_t firstColumn = 0;
-    std::size_t lastColumn = 0;
-};
+// A cell's kind and a merged range, as every table reader has them.
+using XlsxCellType = CellType;
+using XlsxMergedRange = MergedRange;
 
 // What one reading of a workbook may hold beyond the bounds of a sheet
 // (cells, rows, columns), so that a few KB of zipped XML cannot unpack to

@@ -8,6 +8,7 @@
 #include "export/message_languages.h"
 #include "export/message_table.h"
 #include "export/xlsx_reader.h"
+#include "table/table_error.h"
 
 namespace velmar {
 
@@ -76,6 +77,8 @@ PanelTemplate ReadPanelTemplate(const std::string& path, const TemplateBounds& b
             result.properties.push_back({name, value});
         }
         return result;
+    } catch (const TableError& e) {
+        throw ExportError(e.what());
     } catch (const XlsxReadError& e) {
         throw ExportError(e.what());
     }
