@@ -139,14 +139,14 @@ void ChooseFile(QWidget* parent, const QString& title, const char* name, const Q
 // the portal's alarm workbook, an alarm file for the panels before it.
 void ExportOptionsDialog::BrowseTemplateClick()
 {
-    ChooseFile(this, QString::fromUtf8("Vorlage wählen"), "OpenDialog3",
+    ChooseFile(this, QString::fromUtf8("Vorlage wählen"), "dialogTemplate",
                {QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"), QStringLiteral("Alarmdatei (*.csv)")}, ui->editTemplate);
 }
 
 // The earlier message list whose translations and classes are taken over.
 void ExportOptionsDialog::BrowseTextsClick()
 {
-    ChooseFile(this, QString::fromUtf8("Übersetzungen aus …"), "OpenDialog4",
+    ChooseFile(this, QString::fromUtf8("Übersetzungen aus …"), "dialogTextsList",
                {QString::fromUtf8("Meldungsliste (*.xlsx *.csv *.json)"), QString::fromUtf8("Alle Dateien (*)")},
                ui->editTextsList);
 }
@@ -155,7 +155,7 @@ void ExportOptionsDialog::BrowseTextsClick()
 void ExportOptionsDialog::BrowseSourcesClick()
 {
     QFileDialog dialog(this, QStringLiteral("Weitere Quellen"));
-    dialog.setObjectName(QStringLiteral("OpenDialog5"));
+    dialog.setObjectName(QStringLiteral("dialogSources"));
     SetUpFileDialog(&dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);

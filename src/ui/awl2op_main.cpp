@@ -107,10 +107,10 @@ void TForm1::ConnectHandlers()
             [this] { ReportingErrors([this] { OBFileerzeugen1Click(); }); });
     connect(ui->AWLQuelleerzeugen1, &QAction::triggered, this, &TForm1::AWLQuelleerzeugen1Click);
     // Reading the source or writing the table can fail with an I/O error.
-    connect(ui->Quellepruefen1, &QAction::triggered, this,
-            [this] { ReportingErrors([this] { Quellepruefen1Click(); }); });
-    connect(ui->Meldungslisteexportieren1, &QAction::triggered, this,
-            [this] { ReportingErrors([this] { Meldungslisteexportieren1Click(); }); });
+    connect(ui->actionCheckSource, &QAction::triggered, this,
+            [this] { ReportingErrors([this] { CheckSourceClick(); }); });
+    connect(ui->actionExportList, &QAction::triggered, this,
+            [this] { ReportingErrors([this] { ExportListClick(); }); });
     connect(ui->actionDbFromTable, &QAction::triggered, this, &TForm1::DbFromTableClick);
     connect(ui->actionDifferences, &QAction::triggered, this, &TForm1::DifferencesClick);
     connect(ui->Bedienungsanleitung1, &QAction::triggered, this, &TForm1::Bedienungsanleitung1Click);
@@ -143,8 +143,8 @@ void TForm1::Timer1Timer()
     // then presses.
     SetEnabledKeepingFocus(ui->Button3, bothNamed, ui->Button1);
     // The commands on the source alone need its name only.
-    ui->Quellepruefen1->setEnabled(!AwlFileName.isEmpty());
-    ui->Meldungslisteexportieren1->setEnabled(!AwlFileName.isEmpty());
+    ui->actionCheckSource->setEnabled(!AwlFileName.isEmpty());
+    ui->actionExportList->setEnabled(!AwlFileName.isEmpty());
     PaintPendingNow();
 }
 
@@ -287,9 +287,9 @@ void TForm1::ShowNames()
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    const int right = ui->centralwidget->minimumWidth() - (ui->quelle->x() + kDesignedNameWidth);
+    const int right = ui->clientArea->minimumWidth() - (ui->quelle->x() + kDesignedNameWidth);
     for (QLabel* field : {ui->quelle, ui->ziel})
-        field->resize(qMax(kDesignedNameWidth, ui->centralwidget->width() - field->x() - right), field->height());
+        field->resize(qMax(kDesignedNameWidth, ui->clientArea->width() - field->x() - right), field->height());
     ShowNames();
 }
 

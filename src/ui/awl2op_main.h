@@ -61,8 +61,8 @@ private:
     void Beenden1Click();
     void OBFileerzeugen1Click();
     void AWLQuelleerzeugen1Click();
-    void Quellepruefen1Click();
-    void Meldungslisteexportieren1Click();
+    void CheckSourceClick();
+    void ExportListClick();
     void DbFromTableClick();
     void DifferencesClick();
     void Bedienungsanleitung1Click();

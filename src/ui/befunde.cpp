@@ -53,16 +53,16 @@ QString CodeName(const std::string& code)
 
 }  // namespace
 
-TForm4::TForm4(const QString& sourceName, const velmar::SourceCheck& check, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TForm4>())
+FindingsDialog::FindingsDialog(const QString& sourceName, const velmar::SourceCheck& check, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::FindingsDialog>())
 {
     ui->setupUi(this);
     setWindowTitle(ApplicationTitleText() + QStringLiteral(" - Quelle prüfen"));
     const QString count = Counted(check.messages, "Meldung", "Meldungen");
-    ui->Label1->setText(sourceName + QStringLiteral(": ") + count + QStringLiteral(", ") +
+    ui->labelSummary->setText(sourceName + QStringLiteral(": ") + count + QStringLiteral(", ") +
                         Counted(static_cast<qint64>(check.findings.size()), "Befund", "Befunde"));
     for (const velmar::CheckFinding& finding : check.findings) {
-        auto* item = new QTreeWidgetItem(ui->ListView1);
+        auto* item = new QTreeWidgetItem(ui->listFindings);
         item->setText(0, QString::number(finding.line));
         item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
         item->setText(1, CodeName(finding.code));
@@ -72,28 +72,28 @@ TForm4::TForm4(const QString& sourceName, const velmar::SourceCheck& check, QWid
     if (check.findings.empty()) {
         // A note across the whole row, not a finding: nothing to select or
         // to put the focus on, in the list's usual text colour.
-        auto* item = new QTreeWidgetItem(ui->ListView1);
+        auto* item = new QTreeWidgetItem(ui->listFindings);
         item->setText(0, QStringLiteral("Keine Befunde"));
         item->setFlags(Qt::NoItemFlags);
-        item->setForeground(0, ui->ListView1->palette().brush(QPalette::Active, QPalette::Text));
+        item->setForeground(0, ui->listFindings->palette().brush(QPalette::Active, QPalette::Text));
         item->setFirstColumnSpanned(true);
-        ui->ListView1->setFocusPolicy(Qt::NoFocus);
+        ui->listFindings->setFocusPolicy(Qt::NoFocus);
     }
     FitColumns();
-    connect(ui->Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
-    connect(ui->BitBtn1, &QPushButton::clicked, this, &TForm4::BitBtn1Click);
+    connect(ui->buttonCopy, &QPushButton::clicked, this, &FindingsDialog::CopyClick);
+    connect(ui->buttonClose, &QPushButton::clicked, this, &FindingsDialog::CloseClick);
 }
 
-TForm4::TForm4(const QString& sourceName, const QStringList& reviews, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TForm4>())
+FindingsDialog::FindingsDialog(const QString& sourceName, const QStringList& reviews, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::FindingsDialog>())
 {
     ui->setupUi(this);
     setWindowTitle(ApplicationTitleText() + QString::fromUtf8(" - Übersetzungen prüfen"));
-    ui->Label1->setText(sourceName + QStringLiteral(": ") +
+    ui->labelSummary->setText(sourceName + QStringLiteral(": ") +
                         Counted(reviews.size(), "Hinweis", "Hinweise") + QString::fromUtf8(" zu den Übersetzungen"));
-    ui->ListView1->headerItem()->setText(0, QStringLiteral("Meldung"));
+    ui->listFindings->headerItem()->setText(0, QStringLiteral("Meldung"));
     for (const QString& review : reviews) {
-        auto* item = new QTreeWidgetItem(ui->ListView1);
+        auto* item = new QTreeWidgetItem(ui->listFindings);
         // "Meldung 2: …" gives the number; a vanished row names its list.
         const QString number = review.startsWith(QStringLiteral("Meldung "))
                                    ? review.section(QLatin1Char(':'), 0, 0).mid(8)
@@ -105,20 +105,20 @@ TForm4::TForm4(const QString& sourceName, const QStringList& reviews, QWidget* p
         item->setToolTip(2, review);
     }
     FitColumns();
-    connect(ui->Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
-    connect(ui->BitBtn1, &QPushButton::clicked, this, &TForm4::BitBtn1Click);
+    connect(ui->buttonCopy, &QPushButton::clicked, this, &FindingsDialog::CopyClick);
+    connect(ui->buttonClose, &QPushButton::clicked, this, &FindingsDialog::CloseClick);
 }
 
-TForm4::TForm4(const QString& title, const QString& summary, const QStringList& lines, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TForm4>())
+FindingsDialog::FindingsDialog(const QString& title, const QString& summary, const QStringList& lines, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::FindingsDialog>())
 {
     ui->setupUi(this);
     setWindowTitle(ApplicationTitleText() + QStringLiteral(" - ") + title);
-    ui->Label1->setText(summary);
-    ui->ListView1->headerItem()->setText(1, QStringLiteral("Datei"));
+    ui->labelSummary->setText(summary);
+    ui->listFindings->headerItem()->setText(1, QStringLiteral("Datei"));
     static const QRegularExpression kRow(QStringLiteral("^(?:(.+?): )?Zeile (\\d+): (.*)$"));
     for (const QString& line : lines) {
-        auto* item = new QTreeWidgetItem(ui->ListView1);
+        auto* item = new QTreeWidgetItem(ui->listFindings);
         const QRegularExpressionMatch row = kRow.match(line);
         if (row.hasMatch()) {
             item->setText(0, row.captured(2));
@@ -132,26 +132,26 @@ TForm4::TForm4(const QString& title, const QString& summary, const QStringList& 
         item->setToolTip(2, item->text(2));
     }
     FitColumns();
-    connect(ui->Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
-    connect(ui->BitBtn1, &QPushButton::clicked, this, &TForm4::BitBtn1Click);
+    connect(ui->buttonCopy, &QPushButton::clicked, this, &FindingsDialog::CopyClick);
+    connect(ui->buttonClose, &QPushButton::clicked, this, &FindingsDialog::CloseClick);
 }
 
-TForm4::~TForm4() = default;
+FindingsDialog::~FindingsDialog() = default;
 
-void TForm4::FitColumns()
+void FindingsDialog::FitColumns()
 {
-    QHeaderView* header = ui->ListView1->header();
+    QHeaderView* header = ui->listFindings->header();
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setStretchLastSection(false);
-    ui->ListView1->setTextElideMode(Qt::ElideNone);
-    ui->ListView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ui->listFindings->setTextElideMode(Qt::ElideNone);
+    ui->listFindings->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
-QString TForm4::FindingsText() const
+QString FindingsDialog::FindingsText() const
 {
-    QString text = ui->Label1->text() + QLatin1Char('\n');
-    for (int i = 0; i < ui->ListView1->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = ui->ListView1->topLevelItem(i);
+    QString text = ui->labelSummary->text() + QLatin1Char('\n');
+    for (int i = 0; i < ui->listFindings->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = ui->listFindings->topLevelItem(i);
         if (item->isFirstColumnSpanned()) {
             text += item->text(0) + QLatin1Char('\n');
             continue;
@@ -162,12 +162,12 @@ QString TForm4::FindingsText() const
     return text;
 }
 
-void TForm4::Button1Click()
+void FindingsDialog::CopyClick()
 {
     QApplication::clipboard()->setText(FindingsText());
 }
 
-void TForm4::BitBtn1Click()
+void FindingsDialog::CloseClick()
 {
     accept();
 }

@@ -144,7 +144,7 @@ void ShowReviews(QWidget* parent, const QStringList& reviews)
 {
     if (reviews.isEmpty())
         return;
-    TForm4 findings(QFileInfo(AwlFileName).fileName(), reviews, parent);
+    FindingsDialog findings(QFileInfo(AwlFileName).fileName(), reviews, parent);
     findings.exec();
 }
 
@@ -226,21 +226,21 @@ void TForm1::DifferencesClick()
     dialog.exec();
 }
 
-void TForm1::Quellepruefen1Click()
+void TForm1::CheckSourceClick()
 {
     if (!SourceReady())
         return;
     const velmar::SourceCheck check = velmar::CheckSource(NativeName(AwlFileName));
-    TForm4 findings(QFileInfo(AwlFileName).fileName(), check, this);
+    FindingsDialog findings(QFileInfo(AwlFileName).fileName(), check, this);
     findings.exec();
 }
 
-void TForm1::Meldungslisteexportieren1Click()
+void TForm1::ExportListClick()
 {
     if (!SourceReady())
         return;
     QFileDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("SaveDialog1"));
+    dialog.setObjectName(QStringLiteral("dialogExportList"));
     SetUpFileDialog(&dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     QStringList filters{kXlsxFilter, kCsvFilter, kJsonFilter};

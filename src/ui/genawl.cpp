@@ -122,7 +122,7 @@ void TForm2::ScrollWhenSmall()
         if (w->parentWidget() == this)
             chain << w;
     auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("Page1"));
+    page->setObjectName(QStringLiteral("ClientArea"));
     for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         const bool shown = !control->isHidden();
         control->setParent(page);
@@ -130,7 +130,7 @@ void TForm2::ScrollWhenSmall()
     }
     page->setFixedSize(size());
     auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("ScrollBox1"));
+    scroll->setObjectName(QStringLiteral("ScrollBox"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(page);

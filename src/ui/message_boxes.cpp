@@ -49,7 +49,7 @@ QString InFindings(const QString& conclusion, qsizetype count)
 
 void ShowFindings(const QString& conclusion, const QStringList& lines)
 {
-    TForm4 findings(QStringLiteral("Befunde"), conclusion, lines, QApplication::activeWindow());
+    FindingsDialog findings(QStringLiteral("Befunde"), conclusion, lines, QApplication::activeWindow());
     findings.setObjectName(QStringLiteral("Befunde"));
     findings.exec();
 }

@@ -137,8 +137,8 @@ private slots:
             // Below a separator, the items on the source alone.
             {"extras1:Extras", {"AWLQuelleerzeugen1:AWL-Quelle erzeugen",
                                 QString::fromUtf8("actionDbFromTable:DB aus Tabelle erzeugen …"), ":",
-                                QString::fromUtf8("Quellepruefen1:Quelle prüfen …"),
-                                QString::fromUtf8("Meldungslisteexportieren1:Meldungsliste exportieren …"),
+                                QString::fromUtf8("actionCheckSource:Quelle prüfen …"),
+                                QString::fromUtf8("actionExportList:Meldungsliste exportieren …"),
                                 QString::fromUtf8("actionDifferences:Unterschiede anzeigen …")}},
             {"Hilfe1:Hilfe", {"Bedienungsanleitung1:Kurzanleitung", QString::fromUtf8("About1:Über das Programm"),
                               QString::fromUtf8("Info1:Über den Urheber")}},

@@ -190,9 +190,9 @@ private slots:
         Child<QLineEdit>(&dialog, "editDbFile")->setText(Path("DB20.AWL"));
         QStringList rows;
         ModalAnswerer answerer({Press("OK"), [&](QWidget* window) {
-                                    if (auto* findings = qobject_cast<TForm4*>(window))
-                                        rows = Rows(Child<QTreeWidget>(findings, "ListView1"));
-                                    Child<QPushButton>(window, "BitBtn1")->click();
+                                    if (auto* findings = qobject_cast<FindingsDialog*>(window))
+                                        rows = Rows(Child<QTreeWidget>(findings, "listFindings"));
+                                    Child<QPushButton>(window, "buttonClose")->click();
                                 }});
         Child<QPushButton>(&dialog, "buttonCreate")->click();
         QCOMPARE(answerer.Count(), 2);

@@ -117,19 +117,19 @@ private slots:
         QCOMPARE(actions[1], Item("actionDbFromTable"));
         QCOMPARE(actions[1]->text(), QString::fromUtf8("DB aus Tabelle erzeugen …"));
         QVERIFY(actions[2]->isSeparator());
-        QCOMPARE(actions[3], Item("Quellepruefen1"));
+        QCOMPARE(actions[3], Item("actionCheckSource"));
         QCOMPARE(actions[3]->text(), QString::fromUtf8("Quelle prüfen …"));
-        QCOMPARE(actions[4], Item("Meldungslisteexportieren1"));
+        QCOMPARE(actions[4], Item("actionExportList"));
         QCOMPARE(actions[4]->text(), QString::fromUtf8("Meldungsliste exportieren …"));
         QCOMPARE(actions[5], Item("actionDifferences"));
 
         // Disabled at the first tick without a source; enabled once it is
         // named, with or without an import file.
-        QTRY_VERIFY(!Item("Quellepruefen1")->isEnabled());
-        QVERIFY(!Item("Meldungslisteexportieren1")->isEnabled());
+        QTRY_VERIFY(!Item("actionCheckSource")->isEnabled());
+        QVERIFY(!Item("actionExportList")->isEnabled());
         AwlFileName = Path("db.awl");
-        QTRY_VERIFY(Item("Quellepruefen1")->isEnabled());
-        QVERIFY(Item("Meldungslisteexportieren1")->isEnabled());
+        QTRY_VERIFY(Item("actionCheckSource")->isEnabled());
+        QVERIFY(Item("actionExportList")->isEnabled());
         QVERIFY(!Item("OBFileerzeugen1")->isEnabled());
     }
 
@@ -142,15 +142,15 @@ private slots:
         QStringList rows;
         QString label;
         ModalAnswerer answerer({[&](QWidget* modal) {
-            auto* form = qobject_cast<TForm4*>(modal);
+            auto* form = qobject_cast<FindingsDialog*>(modal);
             QVERIFY(form);
-            rows = Rows(form->findChild<QTreeWidget*>(QStringLiteral("ListView1")));
-            label = form->findChild<QLabel*>(QStringLiteral("Label1"))->text();
+            rows = Rows(form->findChild<QTreeWidget*>(QStringLiteral("listFindings")));
+            label = form->findChild<QLabel*>(QStringLiteral("labelSummary"))->text();
             QApplication::clipboard()->clear();
-            form->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
-            form->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+            form->findChild<QPushButton*>(QStringLiteral("buttonCopy"))->click();
+            form->findChild<QPushButton*>(QStringLiteral("buttonClose"))->click();
         }});
-        Item("Quellepruefen1")->trigger();
+        Item("actionCheckSource")->trigger();
 
         QCOMPARE(answerer.Count(), 1);
         QCOMPARE(label, QStringLiteral("faulty.awl: 3 Meldungen, 4 Befunde"));
@@ -177,17 +177,17 @@ private slots:
         QStringList rows;
         bool selectable = true, selected = true, focusable = true;
         ModalAnswerer answerer({[&](QWidget* modal) {
-            auto* list = modal->findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+            auto* list = modal->findChild<QTreeWidget*>(QStringLiteral("listFindings"));
             rows = Rows(list);
             selectable = list->topLevelItem(0)->flags().testFlag(Qt::ItemIsSelectable);
             focusable = list->focusPolicy() != Qt::NoFocus;
             list->selectAll();
             selected = list->selectionModel()->hasSelection();
             QApplication::clipboard()->clear();
-            modal->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+            modal->findChild<QPushButton*>(QStringLiteral("buttonCopy"))->click();
             QTest::keyClick(modal, Qt::Key_Escape);
         }});
-        Item("Quellepruefen1")->trigger();
+        Item("actionCheckSource")->trigger();
 
         QCOMPARE(rows, QStringList{QStringLiteral("Keine Befunde||")});
         QVERIFY(!selectable);
@@ -212,7 +212,7 @@ private slots:
                                                  look = LookAtFileList(dialog, {QStringLiteral("vorher.xlsx")});
                                              }),
                                 AcceptOptions, Press("OK")});
-        Item("Meldungslisteexportieren1")->trigger();
+        Item("actionExportList")->trigger();
 
         // The file list of every dialog of the program: German, nothing cut.
         const QLocale german(QLocale::German, QLocale::Germany);
@@ -266,10 +266,10 @@ private slots:
                                     },
                                     Press("OK"),
                                     [&](QWidget* modal) {
-                                        reviews = Rows(Child<QTreeWidget>(modal, "ListView1"));
-                                        Child<QPushButton>(modal, "BitBtn1")->click();
+                                        reviews = Rows(Child<QTreeWidget>(modal, "listFindings"));
+                                        Child<QPushButton>(modal, "buttonClose")->click();
                                     }});
-            Item("Meldungslisteexportieren1")->trigger();
+            Item("actionExportList")->trigger();
             QCOMPARE(answerer.Count(), 4);
             QVERIFY(!alarmFieldsShown);
             QCOMPARE(reviews, QStringList{QString::fromUtf8(
@@ -286,7 +286,7 @@ private slots:
                                               Child<QLineEdit>(modal, "editTextsList")->text();
                                  Child<QPushButton>(modal, "buttonCancel")->click();
                              }});
-        Item("Meldungslisteexportieren1")->trigger();
+        Item("actionExportList")->trigger();
         QCOMPARE(remembered, QStringLiteral("en-US, pl-PL|") + Path("frueher.csv"));
         QVERIFY(!QFileInfo::exists(Path("zweite.csv")));
     }
@@ -309,7 +309,7 @@ private slots:
                                         Child<QPushButton>(modal, "buttonOk")->click();
                                     },
                                     Press("OK")});
-            Item("Meldungslisteexportieren1")->trigger();
+            Item("actionExportList")->trigger();
             QCOMPARE(filters.value(3), kAlarmFilter);
             QCOMPARE(answerer.Count(), 3);
             QCOMPARE(answerer.Boxes().value(0).text, QStringLiteral("2 Alarme exportiert nach ") + Path("alarme.xlsx"));
@@ -329,7 +329,7 @@ private slots:
                                                  Child<QLineEdit>(modal, "editDb")->text();
                                     Child<QPushButton>(modal, "buttonCancel")->click();
                                 }});
-        Item("Meldungslisteexportieren1")->trigger();
+        Item("actionExportList")->trigger();
         QCOMPARE(remembered, QStringLiteral("Stoer_P3|7"));
         QCOMPARE(answerer.Count(), 2);
         QVERIFY(!QFileInfo::exists(Path("zweite.xlsx")));
@@ -375,7 +375,7 @@ private slots:
                                         Child<QPushButton>(modal, "buttonOk")->click();
                                     },
                                     Press("OK")});
-            Item("Meldungslisteexportieren1")->trigger();
+            Item("actionExportList")->trigger();
             QCOMPARE(answerer.Count(), 3);
             QCOMPARE(answerer.Boxes().value(0).text, c.written + Path(QString::fromLatin1(c.file)));
         }
@@ -476,7 +476,7 @@ private slots:
                                         tight = modal->height() <= modal->sizeHint().height() + 8;
                                         Child<QPushButton>(modal, "buttonCancel")->click();
                                     }});
-            Item("Meldungslisteexportieren1")->trigger();
+            Item("actionExportList")->trigger();
             QCOMPARE(answerer.Count(), 2);
             QCOMPARE(offered, QString::fromUtf8(c.offered));
             QCOMPARE(title, QString::fromUtf8(c.title));
@@ -501,7 +501,7 @@ private slots:
                                     Child<QPushButton>(modal, "buttonOk")->click();
                                 },
                                 Press("OK")});
-        Item("Meldungslisteexportieren1")->trigger();
+        Item("actionExportList")->trigger();
         QCOMPARE(answerer.Count(), 3);
         QCOMPARE(answerer.Boxes().value(0).text, QStringLiteral("3 Meldungen exportiert nach ") + Path("Meldungen.xlsx"));
         QCOMPARE(velmar::XlsxWorkbook(Path("Meldungen.xlsx").toStdString()).SheetNames(),
@@ -524,7 +524,7 @@ private slots:
         QString shown;
         ModalAnswerer answerer({TypeFileName(Path("gross/DB9.xlsx")), Press("Ja"), AcceptOptions,
                                 CancelTheBar(shown)});
-        Item("Meldungslisteexportieren1")->trigger();
+        Item("actionExportList")->trigger();
         ProgressShown::SetShownAfter(500);
         QCOMPARE(shown, QStringLiteral("Fortschritt"));
         QCOMPARE(answerer.Count(), 4);
@@ -551,7 +551,7 @@ private slots:
         QString shown;
         ModalAnswerer answerer({TypeFileName(Path("panel/DB9_Alarme.xlsx"), chooseAlarms), Press("Ja"), AcceptOptions,
                                 CancelTheBar(shown)});
-        Item("Meldungslisteexportieren1")->trigger();
+        Item("actionExportList")->trigger();
         ProgressShown::SetShownAfter(500);
         QCOMPARE(shown, QStringLiteral("Fortschritt"));
         QCOMPARE(answerer.Count(), 4);
@@ -565,11 +565,11 @@ private slots:
     {
         QVERIFY(StartWindows({}));
         const QString review = QStringLiteral("Meldung 2: ") + QString(300, QLatin1Char('x'));
-        TForm4 findings(QStringLiteral("db.awl"), QStringList{review}, Form1);
+        FindingsDialog findings(QStringLiteral("db.awl"), QStringList{review}, Form1);
         findings.resize(400, 300);
         findings.show();
         QVERIFY(QTest::qWaitForWindowExposed(&findings));
-        auto* list = Child<QTreeWidget>(&findings, "ListView1");
+        auto* list = Child<QTreeWidget>(&findings, "listFindings");
         const int needed = list->fontMetrics().horizontalAdvance(review);
         QTRY_VERIFY(list->header()->sectionSize(2) >= needed);
         QVERIFY(list->horizontalScrollBar()->maximum() > 0);
@@ -592,7 +592,7 @@ private slots:
                                         Child<QLineEdit>(modal, "editTextsList")->setText(Path("frueher.csv"));
                                         Child<QPushButton>(modal, "buttonOk")->click();
                                     }});
-            Item("Meldungslisteexportieren1")->trigger();
+            Item("actionExportList")->trigger();
         }
         QStringList offered;
         auto look = [&](QWidget* modal) {
@@ -606,13 +606,13 @@ private slots:
         QVERIFY(StartWindows({Path("DB32.AWL")}));
         {
             ModalAnswerer answerer({TypeFileName(Path("v32.xlsx"), chooseTags), look});
-            Item("Meldungslisteexportieren1")->trigger();
+            Item("actionExportList")->trigger();
         }
         DestroyWindows();
         QVERIFY(StartWindows({Path("DB13.AWL")}));
         {
             ModalAnswerer answerer({TypeFileName(Path("v13b.xlsx"), chooseTags), look});
-            Item("Meldungslisteexportieren1")->trigger();
+            Item("actionExportList")->trigger();
         }
         QCOMPARE(offered, (QStringList{QStringLiteral("|Verb_2|"), QStringLiteral("13|Verb_2|") + Path("frueher.csv")}));
     }
@@ -656,7 +656,7 @@ private slots:
                                     Child<QPushButton>(modal, "buttonOk")->click();
                                 },
                                 Press("OK")});
-        Item("Meldungslisteexportieren1")->trigger();
+        Item("actionExportList")->trigger();
         QCOMPARE(answerer.Count(), 3);
         const velmar::XlsxWorkbook book(Path("felder.xlsx").toStdString());
         const auto alarms = book.ReadSheet(0);
@@ -726,8 +726,8 @@ private slots:
         ModalAnswerer answerer(
             {acceptOffered, AcceptOptions, Press("OK"), acceptOffered, Press("Ja"), AcceptOptions, Press("OK")});
         if (started) {
-            Item("Meldungslisteexportieren1")->trigger();
-            Item("Meldungslisteexportieren1")->trigger();
+            Item("actionExportList")->trigger();
+            Item("actionExportList")->trigger();
         }
         QDir::setCurrent(saved);
         QVERIFY(started);
@@ -752,7 +752,7 @@ private slots:
                               dialog->selectNameFilter(QString::fromUtf8("Alarm-Arbeitsmappe für HMI-Panels (*.xlsx)"));
                           }),
              [](QWidget* modal) { Child<QPushButton>(modal, "buttonOk")->click(); }, Press("OK")});
-        Item("Meldungslisteexportieren1")->trigger();
+        Item("actionExportList")->trigger();
 
         QTRY_COMPARE(answerer.Boxes().size(), 1);
         QCOMPARE(answerer.Boxes()[0].name, QStringLiteral("ErrorBox"));
@@ -787,14 +787,14 @@ private slots:
                  Press("OK")(box);
              },
              [&](QWidget* window) {
-                 auto* form = qobject_cast<TForm4*>(window);
+                 auto* form = qobject_cast<FindingsDialog*>(window);
                  if (form) {
-                     rows = Rows(Child<QTreeWidget>(form, "ListView1"));
-                     summary = Child<QLabel>(form, "Label1")->text();
+                     rows = Rows(Child<QTreeWidget>(form, "listFindings"));
+                     summary = Child<QLabel>(form, "labelSummary")->text();
                  }
-                 Child<QPushButton>(window, "BitBtn1")->click();
+                 Child<QPushButton>(window, "buttonClose")->click();
              }});
-        Item("Meldungslisteexportieren1")->trigger();
+        Item("actionExportList")->trigger();
 
         QTRY_COMPARE(answerer.Count(), 4);
         const SeenBox& box = answerer.Boxes().value(0);
@@ -815,7 +815,7 @@ private slots:
         QVERIFY(WriteAll(Path("db13.awl"), kClean));
         QVERIFY(StartWindows({Path("db13.awl")}));
         ModalAnswerer answerer({TypeFileName(Path("mappe")), AcceptOptions, Press("OK")});
-        Item("Meldungslisteexportieren1")->trigger();
+        Item("actionExportList")->trigger();
 
         QCOMPARE(answerer.Count(), 3);
         QVERIFY(ReadAll(Path("mappe.xlsx")).startsWith("PK"));  // a zip archive: the workbook
@@ -829,13 +829,13 @@ private slots:
         {
             // "Nein" goes back to the file's choice, before any options.
             ModalAnswerer answerer({TypeFileName(Path("alt.csv")), Press("Nein"), LookAndCancel([](QFileDialog*) {})});
-            Item("Meldungslisteexportieren1")->trigger();
+            Item("actionExportList")->trigger();
             QCOMPARE(answerer.Count(), 3);
             QCOMPARE(answerer.Boxes().size(), 1);
             QCOMPARE(ReadAll(Path("alt.csv")), QByteArray("alt"));
         }
         ModalAnswerer answerer({TypeFileName(Path("alt.csv")), Press("Ja"), AcceptOptions, Press("OK")});
-        Item("Meldungslisteexportieren1")->trigger();
+        Item("actionExportList")->trigger();
         QCOMPARE(answerer.Count(), 4);
         QVERIFY(ReadAll(Path("alt.csv")).startsWith("\xEF\xBB\xBFNummer;Text"));
     }
@@ -848,7 +848,7 @@ private slots:
         QVERIFY(StartWindows({Path("db13.awl")}));
         {
             ModalAnswerer answerer({TypeFileName(Path("fest.csv")), Press("Ja"), AcceptOptions, Press("OK")});
-            Item("Meldungslisteexportieren1")->trigger();
+            Item("actionExportList")->trigger();
             QTRY_COMPARE(answerer.Boxes().size(), 2);
             QCOMPARE(answerer.Boxes()[0].name, QStringLiteral("MessageDlg"));
             QCOMPARE(answerer.Boxes()[0].text, QString::fromUtf8("fest.csv existiert schon, Überschreiben ?"));
@@ -860,7 +860,7 @@ private slots:
         {
             AwlFileName = Path("fehlt.awl");
             ModalAnswerer answerer({Press("OK")});
-            Item("Quellepruefen1")->trigger();
+            Item("actionCheckSource")->trigger();
             QCOMPARE(answerer.Boxes().size(), 1);
             QCOMPARE(answerer.Boxes()[0].text, QStringLiteral("Quelldatei ") + Path("fehlt.awl") +
                                                    QStringLiteral(" existiert nicht!"));

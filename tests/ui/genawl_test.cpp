@@ -181,7 +181,7 @@ private slots:
         // Tab order: the focus chain from BitBtn2 on, without the text boxes' parts.
         QStringList chain;
         for (QWidget* w = Child<QPushButton>(&fresh, "BitBtn2"); chain.size() < 8; w = w->nextInFocusChain()) {
-            if (w->parentWidget() == Child<QWidget>(&fresh, "Page1"))
+            if (w->parentWidget() == Child<QWidget>(&fresh, "ClientArea"))
                 chain << w->objectName();
         }
         QCOMPARE(chain, QStringList({"BitBtn2", "Memo1", "Edit1", "BitBtn1", "Edit2", "Button1",
@@ -212,12 +212,12 @@ private slots:
         const QSize designed = fresh.size();
         fresh.resize(150, 100);
         QCOMPARE(fresh.size(), designed);
-        auto* page = Child<QWidget>(&fresh, "Page1");
+        auto* page = Child<QWidget>(&fresh, "ClientArea");
         QVERIFY(page);
         for (QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             QVERIFY2(fresh.rect().contains(QRect(control->mapTo(&fresh, QPoint()), control->size())),
                      qPrintable(control->objectName()));
-        auto* scroll = Child<QScrollArea>(&fresh, "ScrollBox1");
+        auto* scroll = Child<QScrollArea>(&fresh, "ScrollBox");
         QVERIFY(scroll);
         QVERIFY(!scroll->horizontalScrollBar()->isVisible() && !scroll->verticalScrollBar()->isVisible());
 
