@@ -65,7 +65,8 @@ out=$("$cli" convert "$work/neu.awl" 2>&1) || fail "convert of the generated blo
 out=$("$cli" export --format xlsx "$work/Quelle DB13.AWL" 2>&1) || fail "export to xlsx (the module): $out"
 [ "$(head -c 2 "$work/Quelle DB13.xlsx")" = PK ] || fail "export to xlsx: no workbook"
 
-# The man pages render without complaint and name the version; each tells
+# The man pages render without complaint (their tables through tbl, as man
+# does) and name the version; each tells
 # what it is about.
 man_pages=("velmar-cli:convert")
 [ "$gui" = gui ] && man_pages+=("Velmar:Hauptfenster")
@@ -77,9 +78,9 @@ for entry in "${man_pages[@]}"; do
         fail "not installed: man page of $name"
     elif command -v groff >/dev/null 2>&1; then
         page=$(zcat -f "$man_page")
-        warnings=$(groff -man -Tutf8 -K utf8 -ww -z <<<"$page" 2>&1)
+        warnings=$(groff -man -t -Tutf8 -K utf8 -ww -z <<<"$page" 2>&1)
         [ -z "$warnings" ] || fail "man page of $name: $warnings"
-        text=$(groff -man -Tutf8 -K utf8 <<<"$page" 2>/dev/null)
+        text=$(groff -man -t -Tutf8 -K utf8 <<<"$page" 2>/dev/null)
         grep -q "Velmar $version" <<<"$text" || fail "man page of $name: no version"
         grep -q "$topic" <<<"$text" || fail "man page of $name: no $topic"
     else
