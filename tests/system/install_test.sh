@@ -66,8 +66,7 @@ out=$("$cli" export --format xlsx "$work/Quelle DB13.AWL" 2>&1) || fail "export 
 [ "$(head -c 2 "$work/Quelle DB13.xlsx")" = PK ] || fail "export to xlsx: no workbook"
 
 # The man pages render without complaint (their tables through tbl, as man
-# does) and name the version; each tells
-# what it is about.
+# does) and name the version; each tells what it is about.
 man_pages=("velmar-cli:convert")
 [ "$gui" = gui ] && man_pages+=("Velmar:Hauptfenster")
 for entry in "${man_pages[@]}"; do
