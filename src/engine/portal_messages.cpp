@@ -8,6 +8,7 @@
 #include "base/cp1252.h"
 #include "base/numbers.h"
 #include "base/utf8.h"
+#include "engine/message_line.h"
 #include "engine/portal_source.h"
 #include "engine/portal_type.h"
 
@@ -18,23 +19,14 @@ namespace {
 using portal::ParseType;
 using portal::TypeOf;
 
-// More characters than a panel shows of a message.
-constexpr std::size_t kLongestText = 255;
 // Nesting of structs and types within each other, types expanded.
 constexpr int kDepth = 24;
 
-std::size_t Characters(std::string_view utf8) noexcept
-{
-    return static_cast<std::size_t>(std::count_if(
-        utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 std::optional<std::int32_t> StoerNumber(std::string_view name)
 {
-    constexpr std::string_view kMark = "Stoer_";
-    if (!name.starts_with(kMark))
+    if (!name.starts_with(kNumberMark))
         return std::nullopt;
-    const std::string_view digits = name.substr(kMark.size());
+    const std::string_view digits = name.substr(kNumberMark.size());
     if (digits.empty() || digits.size() > 9 ||
         !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
@@ -278,10 +270,11 @@ private:
                 Finding(m.line, "language-missing", path + ": kein Text in " + missing + ", den andere Variablen haben");
         }
         auto check = [&](const std::string& code, const std::string& text) {
-            if (Characters(text) > kLongestText)
+            if (Utf8Characters(text) > kLongestMessageText)
                 Finding(m.line, "text-too-long", path + ": Text" + (code.empty() ? "" : " [" + code + "]") + " hat " +
-                                                     IntToStr(static_cast<std::int64_t>(Characters(text))) +
-                                                     " Zeichen, ein Panel zeigt höchstens 255");
+                                                     IntToStr(static_cast<std::int64_t>(Utf8Characters(text))) +
+                                                     " Zeichen, ein Panel zeigt höchstens " +
+                                                     IntToStr(static_cast<std::int64_t>(kLongestMessageText)));
         };
         if (message.commented) {
             check("", message.text);

@@ -1,33 +1,12 @@
 #include "engine/portal_type.h"
 
-#include <charconv>
-
 #include "base/blanks.h"
 #include "engine/db_layout.h"
+#include "engine/type_words.h"
 
 namespace velmar::portal {
 
 namespace {
-
-std::string UpperNoBlanks(std::string_view s)
-{
-    std::string out;
-    for (char c : s) {
-        if (!IsBlank(c))
-            out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c);
-    }
-    return out;
-}
-
-std::optional<std::int64_t> Integer(std::string_view s)
-{
-    s = TrimBlanks(s);
-    std::int64_t n = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
-    if (ec != std::errc() || end != s.data() + s.size() || s.empty())
-        return std::nullopt;
-    return n;
-}
 
 // Standard access: Byte and Char on bytes, every other elementary type on
 // even bytes; STRING[n] n + 2 bytes.
@@ -53,7 +32,7 @@ std::optional<std::pair<std::int64_t, bool>> ElementaryBytes(const std::string& 
     }
     for (const std::string_view prefix : {std::string_view("STRING["), std::string_view("WSTRING[")}) {
         if (t.starts_with(prefix) && t.back() == ']') {
-            const auto n = Integer(std::string_view(t).substr(prefix.size(), t.size() - prefix.size() - 1));
+            const auto n = DeclaredInteger(std::string_view(t).substr(prefix.size(), t.size() - prefix.size() - 1));
             if (n && *n >= 0 && *n <= 16382)
                 return std::make_pair(prefix.size() == 7 ? *n + 2 : 2 * *n + 4, true);
         }
@@ -67,7 +46,7 @@ TypeOf ParseType(std::string_view written)
 {
     TypeOf type;
     std::string_view element = TrimBlanks(written);
-    if (element.size() > 6 && UpperNoBlanks(element.substr(0, 6)) == "ARRAY[") {
+    if (element.size() > 6 && UpperWithoutBlanks(element.substr(0, 6)) == "ARRAY[") {
         const std::size_t close = element.find(']');
         if (close == std::string_view::npos)
             return type;
@@ -76,8 +55,8 @@ TypeOf ParseType(std::string_view written)
             const std::size_t comma = dims.find(',');
             const std::string_view dim = dims.substr(0, comma);
             const std::size_t dots = dim.find("..");
-            const auto lo = dots == std::string_view::npos ? std::nullopt : Integer(dim.substr(0, dots));
-            const auto hi = dots == std::string_view::npos ? std::nullopt : Integer(dim.substr(dots + 2));
+            const auto lo = dots == std::string_view::npos ? std::nullopt : DeclaredInteger(dim.substr(0, dots));
+            const auto hi = dots == std::string_view::npos ? std::nullopt : DeclaredInteger(dim.substr(dots + 2));
             if (!lo || !hi || *hi < *lo || *hi - *lo >= kLongestDb * 8)
                 return TypeOf{};  // "Array[*]" and bounds from constants: no known length
             type.dims.emplace_back(*lo, *hi);
@@ -86,7 +65,7 @@ TypeOf ParseType(std::string_view written)
             dims = dims.substr(comma + 1);
         }
         element = TrimBlanks(element.substr(close + 1));
-        if (element.size() < 3 || UpperNoBlanks(element.substr(0, 2)) != "OF" || !IsBlank(element[2]))
+        if (element.size() < 3 || UpperWithoutBlanks(element.substr(0, 2)) != "OF" || !IsBlank(element[2]))
             return TypeOf{};
         element = TrimBlanks(element.substr(3));
     }
@@ -95,7 +74,7 @@ TypeOf ParseType(std::string_view written)
         type.udt.assign(element.substr(1, element.size() - 2));
         return type;
     }
-    const std::string upper = UpperNoBlanks(element);
+    const std::string upper = UpperWithoutBlanks(element);
     if (upper == "BOOL") {
         type.kind = TypeOf::Bool;
     } else if (upper == "STRUCT") {
