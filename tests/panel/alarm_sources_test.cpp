@@ -68,13 +68,18 @@ TEST(AlarmSourcesTest, SourcesFromFilesReadEachAgainAndRefuseOneThatChanged)
     EXPECT_EQ(sources->ReadPlain(0).alarms.size(), 2u);
     EXPECT_FALSE(sources->Translated("en-US"));
 
-    // A source that no longer gives its outline's alarms writes nothing.
-    WriteBytes(b, Block({"   Stoer_0005 : BOOL ; //fünf", "   Stoer_0006 : BOOL ; //sechs"}));
-    try {
-        Rows(*sources, 1);
-        ADD_FAILURE() << "no refusal";
-    } catch (const ExportError& e) {
-        EXPECT_EQ(std::string(e.what()), b + " hat sich während des Exports geändert; nichts geschrieben");
+    // A source that no longer gives its outline's alarms, or whose DB has
+    // another length, writes nothing.
+    for (const std::string& changed : {Block({"   Stoer_0005 : BOOL ; //fünf", "   Stoer_0006 : BOOL ; //sechs"}),
+                                       Block({"   Stoer_0005 : BOOL ; //fünf", "   Zaehler : INT ;"})}) {
+        WriteBytes(b, changed);
+        const auto again = SourcesFromFiles(outline, LanguageOptions{}, {});
+        try {
+            Rows(*again, 1);
+            ADD_FAILURE() << "no refusal";
+        } catch (const ExportError& e) {
+            EXPECT_EQ(std::string(e.what()), b + " hat sich während des Exports geändert; nichts geschrieben");
+        }
     }
 }
 
