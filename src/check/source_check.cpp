@@ -8,6 +8,7 @@
 #include "base/utf8.h"
 #include "check/finding_text.h"
 #include "check/portal_block_check.h"
+#include "engine/message_line.h"
 #include "engine/message_list.h"
 
 namespace velmar {
@@ -18,8 +19,6 @@ using finding_text::AppendQuoted;
 using finding_text::Hex;
 
 namespace {
-
-constexpr std::size_t kFieldLength = 4;
 
 bool IsDigit(char c) noexcept
 {
@@ -164,7 +163,7 @@ void SourceChecker::CheckMessageLine(const WalkLine& line)
         }
     }
     // A positional number of five digits or more cannot meet any other.
-    if (message.hasNumberMark || line.number.size() == kFieldLength) {
+    if (message.hasNumberMark || line.number.size() == kNumberFieldLength) {
         if (const std::int64_t first = numbers_.Note(line.number, line.lineNo); first != 0) {
             std::string& text = Begin(line.lineNo, "duplicate-number");
             text += "Meldungsnummer "sv;
@@ -194,15 +193,15 @@ bool SourceChecker::CheckNumberField(const WalkLine& line)
         Begin(line.lineNo, "number-format") += "Meldungsnummer fehlt: \"Stoer_\" steht am Zeilenende"sv;
         Report();
         return true;
-    } else if (field.size() < kFieldLength || !AllDigits(field)) {
+    } else if (field.size() < kNumberFieldLength || !AllDigits(field)) {
         std::string& text = Begin(line.lineNo, "number-format");
         text += "Meldungsnummer "sv;
         AppendQuoted(text, field);
         text += " ist keine vierstellige Zahl"sv;
         Report();
         return true;
-    } else if (rest.size() > kFieldLength && IsDigit(rest[kFieldLength])) {
-        std::size_t end = kFieldLength;
+    } else if (rest.size() > kNumberFieldLength && IsDigit(rest[kNumberFieldLength])) {
+        std::size_t end = kNumberFieldLength;
         while (end < rest.size() && IsDigit(rest[end])) {
             ++end;
         }
@@ -221,7 +220,7 @@ bool SourceChecker::CheckNumberField(const WalkLine& line)
 void SourceChecker::CheckPosition(const WalkLine& line, const BoolAddress& address)
 {
     const std::string_view field = line.number;
-    if (field.size() != kFieldLength || !AllDigits(field)) {
+    if (field.size() != kNumberFieldLength || !AllDigits(field)) {
         return;  // a finding of its own
     }
     const std::int32_t number = (field[0] - '0') * 1000 + (field[1] - '0') * 100 + (field[2] - '0') * 10 +
