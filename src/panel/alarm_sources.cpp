@@ -58,25 +58,12 @@ public:
     {
         AlarmSource& source = Load(i);
         if (options_.textsList.empty()) {
-            for (const Alarm& alarm : source.alarms) {
-                for (const auto& [code, text] : alarm.translations) {
-                    if (std::find(seen_.begin(), seen_.end(), CaselessKey(code)) == seen_.end())
-                        seen_.push_back(CaselessKey(code));
-                }
-                if (eachRow_)
-                    eachRow_();
-                row(source, alarm);
-            }
+            for (const Alarm& alarm : source.alarms)
+                Hand(source, alarm, row);
             return;
         }
         TakeTranslationsInParts(source, options_, note_, [&](Alarm& alarm) {
-            for (const auto& [code, text] : alarm.translations) {
-                if (std::find(seen_.begin(), seen_.end(), CaselessKey(code)) == seen_.end())
-                    seen_.push_back(CaselessKey(code));
-            }
-            if (eachRow_)
-                eachRow_();
-            row(source, alarm);
+            Hand(source, alarm, row);
             alarm.translations.clear();
             alarm.alarmClass.clear();
         });
@@ -88,6 +75,19 @@ public:
     }
 
 private:
+    // Notes the alarm's languages, then hands it out.
+    void Hand(const AlarmSource& source, const Alarm& alarm,
+              const std::function<void(const AlarmSource&, const Alarm&)>& row)
+    {
+        for (const auto& [code, text] : alarm.translations) {
+            if (std::find(seen_.begin(), seen_.end(), CaselessKey(code)) == seen_.end())
+                seen_.push_back(CaselessKey(code));
+        }
+        if (eachRow_)
+            eachRow_();
+        row(source, alarm);
+    }
+
     AlarmSource& Load(std::size_t i)
     {
         if (read_ == i && current_)
