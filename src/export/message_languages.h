@@ -17,9 +17,9 @@ namespace velmar {
 struct TextChoice;
 struct TextRow;
 
-// The rules of reading an earlier list's rows, for the check and for
-// TranslationList alike.
-// A row's number field as a number: digits only, blanks around them.
+// How the check and TranslationList both read an earlier list's rows.
+// A row's number field as a number: at most nine digits, blanks around
+// them allowed; nothing for any other field.
 std::optional<std::int32_t> ListNumber(std::string_view field);
 // A row's codes added to those of the rows before, in order of first use;
 // `seen` keeps a list of thousands of languages from costing their square.
