@@ -21,7 +21,8 @@ struct MemberLineFault {
     std::string why;
 };
 
-// Reads a trimmed declaration line; false with `fault` when it is none.
+// Reads a declaration line, trimmed and not empty; false with `fault`
+// when it is none.
 bool ParseMemberLine(std::string_view text, MemberLine& out, MemberLineFault& fault);
 
 }  // namespace velmar::portal
