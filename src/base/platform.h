@@ -7,8 +7,9 @@
 
 // The one place that talks to the operating system. Everything above
 // src/base uses the text reader and writer, the file-name helpers and
-// IoError instead. One implementation per platform: platform_posix.cpp,
-// platform_win32.cpp, chosen in src/base/CMakeLists.txt.
+// IoError instead. One implementation per platform, by area (errors,
+// files, the process): platform_*_posix.cpp and platform_*_win32.cpp,
+// chosen in src/base/CMakeLists.txt.
 namespace velmar::platform {
 
 // An open file: a descriptor on POSIX, a HANDLE on Windows.

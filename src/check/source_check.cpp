@@ -1,25 +1,24 @@
 #include "check/source_check.h"
 
-#include <map>
-
 #include <algorithm>
-#include <bit>
-#include <charconv>
 #include <cstring>
 
 #include "base/blanks.h"
-#include "base/cp1252.h"
 #include "base/numbers.h"
 #include "base/utf8.h"
+#include "check/finding_text.h"
+#include "check/portal_block_check.h"
+#include "engine/message_line.h"
 #include "engine/message_list.h"
 
 namespace velmar {
 
 using namespace std::string_view_literals;
+using finding_text::AppendInt;
+using finding_text::AppendQuoted;
+using finding_text::Hex;
 
 namespace {
-
-constexpr std::size_t kFieldLength = 4;
 
 bool IsDigit(char c) noexcept
 {
@@ -51,142 +50,7 @@ bool IsPlaceholder(std::string_view trimmed) noexcept
     return !rest.empty() && AllDigits(rest);
 }
 
-void AppendInt(std::string& out, std::int64_t n)
-{
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    out.append(digits, static_cast<std::size_t>(end - digits));  // not the iterator overload
-}
-
-void AppendHexByte(std::string& out, unsigned char b)
-{
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    out += kDigits[b >> 4];
-    out += kDigits[b & 0x0F];
-}
-
-// Quoted for a finding's text: the source's bytes are code page 1252;
-// control bytes other than tab are shown as <0A>, so that a finding stays
-// one line.
-void AppendQuoted(std::string& out, std::string_view bytes)
-{
-    out += '"';
-    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20; })) {
-        out += bytes;  // printable ASCII, the usual field
-        out += '"';
-        return;
-    }
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b >= 0x80) {
-            AppendCp1252AsUtf8(out, bytes.substr(i, 1));
-        } else if (b < 0x20 && b != '\t') {
-            out += '<';
-            AppendHexByte(out, b);
-            out += '>';
-        } else {
-            out += static_cast<char>(b);
-        }
-    }
-    out += '"';
-}
-
-std::string Hex(std::string_view bytes)
-{
-    std::string out;
-    for (unsigned char b : bytes) {
-        if (!out.empty()) {
-            out += ' ';
-        }
-        AppendHexByte(out, b);
-    }
-    return out;
-}
-
 }  // namespace
-
-// --- NumberRegistry ---------------------------------------------------------
-
-std::int64_t NumberRegistry::Note(std::string_view field, std::int64_t line)
-{
-    if (field.size() == kFieldLength && AllDigits(field)) {
-        if (fourDigits_.empty()) {
-            fourDigits_.assign(10000, 0);
-        }
-        const int index = (field[0] - '0') * 1000 + (field[1] - '0') * 100 +
-                          (field[2] - '0') * 10 + (field[3] - '0');
-        std::int64_t& first = fourDigits_[static_cast<std::size_t>(index)];
-        if (first != 0) {
-            return first;
-        }
-        first = line;
-        return 0;
-    }
-    // At most four bytes and their count make a key that is never 0.
-    std::uint64_t key = field.size() + 1;
-    for (char c : field) {
-        key = (key << 8) | static_cast<unsigned char>(c);
-    }
-    return NoteOther(key, line);
-}
-
-std::int64_t NumberRegistry::NoteOther(std::uint64_t key, std::int64_t line)
-{
-    // Open addressing, at most half full.
-    if (2 * (otherCount_ + 1) > others_.size()) {
-        std::vector<Slot> old = std::move(others_);
-        others_.assign(old.empty() ? 64 : 2 * old.size(), Slot{});
-        otherCount_ = 0;
-        for (const Slot& slot : old) {
-            if (slot.key != 0) {
-                NoteOther(slot.key, slot.line);
-            }
-        }
-    }
-    const std::size_t mask = others_.size() - 1;
-    for (std::size_t i = (key * 0x9E3779B97F4A7C15ULL) >> 20 & mask;; i = (i + 1) & mask) {
-        Slot& slot = others_[i];
-        if (slot.key == key) {
-            return slot.line;
-        }
-        if (slot.key == 0) {
-            slot = {key, line};
-            ++otherCount_;
-            return 0;
-        }
-    }
-}
-
-// --- LineSet ----------------------------------------------------------------
-
-void LineSet::Add(std::int64_t line)
-{
-    if (first_ == 0) {
-        first_ = line;
-    }
-    const auto offset = static_cast<std::uint64_t>(line - first_);
-    const std::size_t word = offset / 64;
-    if (word >= bits_.size()) {
-        bits_.resize(word + 1, 0);
-    }
-    bits_[word] |= std::uint64_t{1} << (offset % 64);
-}
-
-void LineSet::ForEach(const std::function<void(std::int64_t, std::int64_t)>& visit) const
-{
-    std::int64_t index = 0;
-    for (std::size_t word = 0; word < bits_.size(); ++word) {
-        for (std::uint64_t w = bits_[word]; w != 0; w &= w - 1) {
-            const int bit = std::countr_zero(w);
-            visit(first_ + static_cast<std::int64_t>(word * 64) + bit, index++);
-        }
-    }
-}
-
-void LineSet::Clear()
-{
-    *this = LineSet();
-}
 
 // --- SourceChecker ----------------------------------------------------------
 
@@ -299,7 +163,7 @@ void SourceChecker::CheckMessageLine(const WalkLine& line)
         }
     }
     // A positional number of five digits or more cannot meet any other.
-    if (message.hasNumberMark || line.number.size() == kFieldLength) {
+    if (message.hasNumberMark || line.number.size() == kNumberFieldLength) {
         if (const std::int64_t first = numbers_.Note(line.number, line.lineNo); first != 0) {
             std::string& text = Begin(line.lineNo, "duplicate-number");
             text += "Meldungsnummer "sv;
@@ -329,15 +193,15 @@ bool SourceChecker::CheckNumberField(const WalkLine& line)
         Begin(line.lineNo, "number-format") += "Meldungsnummer fehlt: \"Stoer_\" steht am Zeilenende"sv;
         Report();
         return true;
-    } else if (field.size() < kFieldLength || !AllDigits(field)) {
+    } else if (field.size() < kNumberFieldLength || !AllDigits(field)) {
         std::string& text = Begin(line.lineNo, "number-format");
         text += "Meldungsnummer "sv;
         AppendQuoted(text, field);
         text += " ist keine vierstellige Zahl"sv;
         Report();
         return true;
-    } else if (rest.size() > kFieldLength && IsDigit(rest[kFieldLength])) {
-        std::size_t end = kFieldLength;
+    } else if (rest.size() > kNumberFieldLength && IsDigit(rest[kNumberFieldLength])) {
+        std::size_t end = kNumberFieldLength;
         while (end < rest.size() && IsDigit(rest[end])) {
             ++end;
         }
@@ -356,7 +220,7 @@ bool SourceChecker::CheckNumberField(const WalkLine& line)
 void SourceChecker::CheckPosition(const WalkLine& line, const BoolAddress& address)
 {
     const std::string_view field = line.number;
-    if (field.size() != kFieldLength || !AllDigits(field)) {
+    if (field.size() != kNumberFieldLength || !AllDigits(field)) {
         return;  // a finding of its own
     }
     const std::int32_t number = (field[0] - '0') * 1000 + (field[1] - '0') * 100 + (field[2] - '0') * 10 +
@@ -472,43 +336,6 @@ void SourceChecker::Report()
 {
     sink_(finding_);
 }
-
-namespace {
-
-// A portal block: what its walk found, and numbers that two Bools share
-// (the panels' alarms would share their ID). Findings in line order.
-SourceCheckCounts CheckPortalBlock(const std::string& path, const FindingSink& sink, const PortalReading& portal)
-{
-    SourceCheckCounts counts;
-    counts.exists = true;
-    const PortalMessages messages = ReadPortalMessages(path, portal);
-    std::vector<PortalFinding> findings = messages.findings;
-    std::map<std::int32_t, const PortalMessage*> numbers;
-    for (const PortalMessage& m : messages.messages) {
-        const auto [it, fresh] = numbers.try_emplace(m.number, &m);
-        if (!fresh)
-            findings.push_back({m.line, "duplicate-number",
-                                m.name + ": Nummer " + FormatNumber4(m.number) + " hat schon " + it->second->name +
-                                    " (Zeile " + IntToStr(it->second->line) + "); beide Alarme hätten dieselbe ID"});
-    }
-    if (messages.messages.empty() && !FirstMissingType(messages))
-        findings.push_back({messages.findings.empty() ? 1 : messages.findings.front().line, "no-message",
-                            "der Baustein hat keine Variable vom Typ Bool, keine Meldung"});
-    std::stable_sort(findings.begin(), findings.end(),
-                     [](const PortalFinding& a, const PortalFinding& b) { return a.line < b.line; });
-    CheckFinding finding;
-    for (const PortalFinding& f : findings) {
-        finding.line = f.line;
-        finding.code = f.code;
-        finding.text = f.text;
-        ++counts.findings;
-        sink(finding);
-    }
-    counts.messages = static_cast<std::int64_t>(messages.messages.size());
-    return counts;
-}
-
-}  // namespace
 
 SourceCheckCounts CheckSource(const std::string& path, const FindingSink& sink, const PortalReading& portal)
 {

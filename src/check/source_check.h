@@ -9,6 +9,8 @@
 #include "engine/db_layout.h"
 #include "engine/declaration_walk.h"
 #include "engine/portal_file.h"
+#include "check/line_set.h"
+#include "check/number_registry.h"
 
 namespace velmar {
 
@@ -23,42 +25,6 @@ struct CheckFinding {
 // Gets each finding as soon as it is known; the finding is only valid
 // during the call.
 using FindingSink = std::function<void(const CheckFinding&)>;
-
-// First line of every message number that can collide with another. The
-// conversion writes a copied field of at most four bytes or a positional
-// number of at least four digits; positional numbers never repeat among
-// themselves, so only copied fields and four-digit positional numbers are
-// kept: four digits in a table, the rest (faulty fields) in a small hash.
-class NumberRegistry {
-public:
-    // 0 when `field` is new (it is noted at `line`), else its first line.
-    std::int64_t Note(std::string_view field, std::int64_t line);
-
-private:
-    struct Slot {
-        std::uint64_t key = 0;  // 0: empty
-        std::int64_t line = 0;
-    };
-    std::int64_t NoteOther(std::uint64_t key, std::int64_t line);
-
-    std::vector<std::int64_t> fourDigits_;
-    std::vector<Slot> others_;
-    std::size_t otherCount_ = 0;
-};
-
-// Rising line numbers as one bit per line from the first of them on: a
-// few megabytes for tens of millions of lines, whatever their pattern.
-class LineSet {
-public:
-    void Add(std::int64_t line);
-    // Every line in rising order with its 0-based index among them.
-    void ForEach(const std::function<void(std::int64_t line, std::int64_t index)>& visit) const;
-    void Clear();
-
-private:
-    std::int64_t first_ = 0;  // 0: empty
-    std::vector<std::uint64_t> bits_;
-};
 
 // Checks a source line by line as the declaration walk classifies it.
 // Findings go to the sink in the order they are found; those that need the

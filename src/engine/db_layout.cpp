@@ -1,10 +1,10 @@
 #include "engine/db_layout.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "base/blanks.h"
 #include "base/numbers.h"
+#include "engine/type_words.h"
 
 namespace velmar {
 
@@ -14,25 +14,6 @@ struct TypeSize {
     std::int64_t bytes = 0;  // 0 with bits: BOOL
     bool even = false;       // starts on an even byte
 };
-
-std::string Upper(std::string_view s)
-{
-    std::string out;
-    for (char c : s) {
-        if (!IsBlank(c))
-            out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c);
-    }
-    return out;
-}
-
-std::optional<std::int64_t> Integer(std::string_view s)
-{
-    std::int64_t n = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
-    if (ec != std::errc() || end != s.data() + s.size() || s.empty())
-        return std::nullopt;
-    return n;
-}
 
 // Elementary types and STRING; nothing for any other.
 std::optional<TypeSize> ElementSize(const std::string& type)
@@ -53,7 +34,7 @@ std::optional<TypeSize> ElementSize(const std::string& type)
     if (type == "STRING")
         return TypeSize{256, true};
     if (type.starts_with("STRING[") && type.back() == ']') {
-        const auto n = Integer(std::string_view(type).substr(7, type.size() - 8));
+        const auto n = DeclaredInteger(std::string_view(type).substr(7, type.size() - 8));
         if (n && *n >= 0 && *n <= 254)
             return TypeSize{*n + 2, true};
     }
@@ -70,8 +51,8 @@ std::optional<std::int64_t> ElementCount(std::string_view dims)
         const std::size_t dots = dim.find("..");
         if (dots == std::string_view::npos)
             return std::nullopt;
-        const auto lo = Integer(dim.substr(0, dots));
-        const auto hi = Integer(dim.substr(dots + 2));
+        const auto lo = DeclaredInteger(dim.substr(0, dots));
+        const auto hi = DeclaredInteger(dim.substr(dots + 2));
         if (!lo || !hi || *hi < *lo || *hi - *lo >= kLongestDb * 8)
             return std::nullopt;
         count *= *hi - *lo + 1;
@@ -143,7 +124,7 @@ std::optional<BoolAddress> DbLayout::Declare(std::string_view declaration, std::
     }
     rest = rest.substr(0, semicolon);
     rest = rest.substr(0, rest.find(":="));
-    const std::string type = Upper(rest);
+    const std::string type = UpperWithoutBlanks(rest);
 
     std::optional<TypeSize> size = ElementSize(type);
     std::int64_t count = 1;

@@ -1,242 +1,33 @@
 #include "engine/message_diff.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
-#include <queue>
 #include <stdexcept>
 
 #include "base/file_names.h"
 #include "base/io_error.h"
 #include "base/numbers.h"
 #include "base/scratch_file.h"
+#include "engine/diff_record.h"
 #include "engine/import_file.h"
+#include "engine/record_runs.h"
 
 namespace velmar {
 
 namespace {
 
 using Kind = MessageChange::Kind;
+using diff::Encode;
+using diff::KeyOf;
+using diff::Merge;
+using diff::NumberKey;
+using diff::Record;
+using diff::Run;
 
 constexpr int kOld = 0;
 constexpr int kNew = 1;
 // Runs merged at once; more runs are first merged into fewer.
 constexpr std::size_t kFanIn = 16;
-// Bytes read from a run at once while merging.
-constexpr std::size_t kRunBuffer = 64 * 1024;
-
-// Numbers of digits alone by value, first; any other field by its bytes.
-struct NumberKey {
-    bool text = false;
-    std::int64_t value = 0;
-    std::string field;
-
-    auto operator<=>(const NumberKey&) const = default;
-};
-
-NumberKey KeyOf(std::string_view field)
-{
-    NumberKey key;
-    key.text = field.empty() || field.size() > 18 ||
-               field.find_first_not_of("0123456789") != std::string_view::npos;
-    if (key.text)
-        key.field = field;
-    else
-        for (char c : field)
-            key.value = key.value * 10 + (c - '0');
-    return key;
-}
-
-// One message of one list in one language: language 0 is the text, 1...
-// the translations asked for. Sorted by language, number, list and order
-// of reading, so that a merge gives each language's numbers in order and
-// each number's occurrences as the lists hold them.
-struct Record {
-    std::uint32_t language = 0;
-    NumberKey key;
-    std::uint8_t list = 0;
-    std::int64_t seq = 0;
-    std::int64_t line = 0;
-    std::string number;
-    std::string text;
-
-    bool operator<(const Record& o) const
-    {
-        if (language != o.language)
-            return language < o.language;
-        if (const auto c = key <=> o.key; c != 0)
-            return c < 0;
-        if (list != o.list)
-            return list < o.list;
-        return seq < o.seq;
-    }
-    std::size_t Bytes() const noexcept { return sizeof(Record) + key.field.size() + number.size() + text.size(); }
-};
-
-template <typename T>
-void Put(std::string& out, T value)
-{
-    char bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));
-    out.append(bytes, sizeof(T));
-}
-
-void PutText(std::string& out, const std::string& text)
-{
-    Put<std::uint32_t>(out, static_cast<std::uint32_t>(text.size()));
-    out += text;
-}
-
-template <typename T>
-T Get(const char*& p)
-{
-    T value;
-    std::memcpy(&value, p, sizeof(T));
-    p += sizeof(T);
-    return value;
-}
-
-std::string GetText(const char*& p)
-{
-    const auto size = Get<std::uint32_t>(p);
-    std::string text(p, size);
-    p += size;
-    return text;
-}
-
-// A record as its length and its fields.
-void Encode(const Record& r, std::string& out)
-{
-    out.clear();
-    Put<std::uint32_t>(out, 0);
-    Put(out, r.language);
-    Put<std::uint8_t>(out, r.key.text ? 1 : 0);
-    Put(out, r.key.value);
-    PutText(out, r.key.field);
-    Put(out, r.list);
-    Put(out, r.seq);
-    Put(out, r.line);
-    PutText(out, r.number);
-    PutText(out, r.text);
-    const auto size = static_cast<std::uint32_t>(out.size());
-    std::memcpy(out.data(), &size, sizeof size);
-}
-
-void Decode(const char* p, Record& r)
-{
-    p += sizeof(std::uint32_t);
-    r.language = Get<std::uint32_t>(p);
-    r.key.text = Get<std::uint8_t>(p) != 0;
-    r.key.value = Get<std::int64_t>(p);
-    r.key.field = GetText(p);
-    r.list = Get<std::uint8_t>(p);
-    r.seq = Get<std::int64_t>(p);
-    r.line = Get<std::int64_t>(p);
-    r.number = GetText(p);
-    r.text = GetText(p);
-}
-
-// A sorted run: where it stands in its scratch file, or, when everything
-// fitted in memory, the records themselves.
-struct Run {
-    ScratchFile* file = nullptr;
-    std::uint64_t begin = 0;
-    std::uint64_t end = 0;
-    const std::vector<Record>* held = nullptr;
-};
-
-// Reads a run record by record through a buffer of its own.
-class RunReader {
-public:
-    explicit RunReader(const Run& run) : run_(run), at_(run.begin) {}
-
-    // False at the run's end.
-    bool Next(Record& r)
-    {
-        if (run_.held) {
-            if (next_ == run_.held->size())
-                return false;
-            r = (*run_.held)[next_++];
-            return true;
-        }
-        if (!Ensure(sizeof(std::uint32_t)))
-            return false;
-        std::uint32_t size = 0;
-        std::memcpy(&size, buf_.data() + pos_, sizeof size);
-        if (!Ensure(size))
-            throw IoError::FromNative(platform::ErrorOf(platform::Condition::IoFailure));
-        Decode(buf_.data() + pos_, r);
-        pos_ += size;
-        return true;
-    }
-
-private:
-    // At least `size` bytes from pos_ on in the buffer; false when the run
-    // has fewer left.
-    bool Ensure(std::size_t size)
-    {
-        if (buf_.size() - pos_ >= size)
-            return true;
-        buf_.erase(0, pos_);
-        pos_ = 0;
-        const std::size_t have = buf_.size();
-        const std::uint64_t left = run_.end - at_;
-        if (have + left < size)
-            return false;
-        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(left, std::max(size - have, kRunBuffer)));
-        buf_.resize(have + want);
-        const std::size_t got = run_.file->ReadAt(at_, buf_.data() + have, want);
-        buf_.resize(have + got);
-        at_ += got;
-        return got == want;
-    }
-
-    Run run_;
-    std::uint64_t at_;
-    std::string buf_;
-    std::size_t pos_ = 0;
-    std::size_t next_ = 0;  // in held records
-};
-
-// Hands out the records of several runs in order.
-class Merge {
-public:
-    explicit Merge(const std::vector<Run>& runs)
-    {
-        readers_.reserve(runs.size());
-        heads_.resize(runs.size());
-        for (std::size_t i = 0; i < runs.size(); ++i) {
-            readers_.emplace_back(runs[i]);
-            if (readers_[i].Next(heads_[i]))
-                queue_.push(i);
-        }
-    }
-
-    const Record* Peek() const { return queue_.empty() ? nullptr : &heads_[queue_.top()]; }
-
-    // Moves the smallest record into `r`; false when none is left.
-    bool Next(Record& r)
-    {
-        if (queue_.empty())
-            return false;
-        const std::size_t i = queue_.top();
-        queue_.pop();
-        r = std::move(heads_[i]);
-        if (readers_[i].Next(heads_[i]))
-            queue_.push(i);
-        return true;
-    }
-
-private:
-    struct Later {
-        const std::vector<Record>* heads;
-        bool operator()(std::size_t a, std::size_t b) const { return (*heads)[b] < (*heads)[a]; }
-    };
-
-    std::vector<RunReader> readers_;
-    std::vector<Record> heads_;
-    std::priority_queue<std::size_t, std::vector<std::size_t>, Later> queue_{Later{&heads_}};
-};
 
 // A failure of the scratch files while a list is read.
 class ScratchError : public IoError {

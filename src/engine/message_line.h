@@ -16,6 +16,9 @@ inline constexpr std::string_view kCommentMark = "//";
 inline constexpr std::string_view kNumberMark = "Stoer_";
 // The bytes behind "Stoer_" that are the number field.
 inline constexpr std::size_t kNumberFieldLength = 4;
+// The most characters a panel's message line shows of a text; a longer
+// one is a pasted paragraph or a broken table.
+inline constexpr std::size_t kLongestMessageText = 255;
 
 inline bool Holds(std::string_view line, std::string_view mark) noexcept
 {

@@ -1,7 +1,6 @@
 #include "engine/portal_messages.h"
 
 #include <algorithm>
-#include <charconv>
 #include <functional>
 #include <set>
 
@@ -9,136 +8,25 @@
 #include "base/cp1252.h"
 #include "base/numbers.h"
 #include "base/utf8.h"
+#include "engine/message_line.h"
 #include "engine/portal_source.h"
+#include "engine/portal_type.h"
 
 namespace velmar {
 
 namespace {
 
-// More characters than a panel shows of a message.
-constexpr std::size_t kLongestText = 255;
+using portal::ParseType;
+using portal::TypeOf;
+
 // Nesting of structs and types within each other, types expanded.
 constexpr int kDepth = 24;
 
-std::string UpperNoBlanks(std::string_view s)
-{
-    std::string out;
-    for (char c : s) {
-        if (!IsBlank(c))
-            out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c);
-    }
-    return out;
-}
-
-std::optional<std::int64_t> Integer(std::string_view s)
-{
-    s = TrimBlanks(s);
-    std::int64_t n = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
-    if (ec != std::errc() || end != s.data() + s.size() || s.empty())
-        return std::nullopt;
-    return n;
-}
-
-// A type as the walk needs it.
-struct TypeOf {
-    enum Kind { Bool, Elementary, Struct, Udt, Unknown } kind = Unknown;
-    std::int64_t bytes = 0;  // Elementary
-    bool even = true;        // Elementary: starts on an even byte
-    std::string udt;         // Udt: the type's name without quotes
-    // Array: each dimension's bounds; the element's kind above.
-    std::vector<std::pair<std::int64_t, std::int64_t>> dims;
-};
-
-// Standard access: Byte and Char on bytes, every other elementary type on
-// even bytes; STRING[n] n + 2 bytes.
-std::optional<std::pair<std::int64_t, bool>> ElementaryBytes(const std::string& t)
-{
-    static const struct {
-        std::string_view name;
-        std::int64_t bytes;
-        bool even;
-    } kTypes[] = {
-        {"BYTE", 1, false},  {"CHAR", 1, false},   {"SINT", 1, false},      {"USINT", 1, false},
-        {"WORD", 2, true},   {"INT", 2, true},     {"UINT", 2, true},       {"WCHAR", 2, true},
-        {"S5TIME", 2, true}, {"DATE", 2, true},    {"DWORD", 4, true},      {"DINT", 4, true},
-        {"UDINT", 4, true},  {"REAL", 4, true},    {"TIME", 4, true},       {"TIME_OF_DAY", 4, true},
-        {"TOD", 4, true},    {"LREAL", 8, true},   {"LWORD", 8, true},      {"LINT", 8, true},
-        {"ULINT", 8, true},  {"LTIME", 8, true},   {"LTIME_OF_DAY", 8, true}, {"LTOD", 8, true},
-        {"DT", 8, true},     {"DATE_AND_TIME", 8, true}, {"LDT", 8, true},  {"DTL", 12, true},
-        {"STRING", 256, true}, {"WSTRING", 512 + 4, true},
-    };
-    for (const auto& k : kTypes) {
-        if (t == k.name)
-            return std::make_pair(k.bytes, k.even);
-    }
-    for (const std::string_view prefix : {std::string_view("STRING["), std::string_view("WSTRING[")}) {
-        if (t.starts_with(prefix) && t.back() == ']') {
-            const auto n = Integer(std::string_view(t).substr(prefix.size(), t.size() - prefix.size() - 1));
-            if (n && *n >= 0 && *n <= 16382)
-                return std::make_pair(prefix.size() == 7 ? *n + 2 : 2 * *n + 4, true);
-        }
-    }
-    return std::nullopt;
-}
-
-TypeOf ParseType(std::string_view written)
-{
-    TypeOf type;
-    std::string_view element = TrimBlanks(written);
-    if (element.size() > 6 && UpperNoBlanks(element.substr(0, 6)) == "ARRAY[") {
-        const std::size_t close = element.find(']');
-        if (close == std::string_view::npos)
-            return type;
-        std::string_view dims = element.substr(6, close - 6);
-        while (true) {
-            const std::size_t comma = dims.find(',');
-            const std::string_view dim = dims.substr(0, comma);
-            const std::size_t dots = dim.find("..");
-            const auto lo = dots == std::string_view::npos ? std::nullopt : Integer(dim.substr(0, dots));
-            const auto hi = dots == std::string_view::npos ? std::nullopt : Integer(dim.substr(dots + 2));
-            if (!lo || !hi || *hi < *lo || *hi - *lo >= kLongestDb * 8)
-                return TypeOf{};  // "Array[*]" and bounds from constants: no known length
-            type.dims.emplace_back(*lo, *hi);
-            if (comma == std::string_view::npos)
-                break;
-            dims = dims.substr(comma + 1);
-        }
-        element = TrimBlanks(element.substr(close + 1));
-        if (element.size() < 3 || UpperNoBlanks(element.substr(0, 2)) != "OF" || !IsBlank(element[2]))
-            return TypeOf{};
-        element = TrimBlanks(element.substr(3));
-    }
-    if (element.size() >= 2 && element.front() == '"' && element.back() == '"') {
-        type.kind = TypeOf::Udt;
-        type.udt.assign(element.substr(1, element.size() - 2));
-        return type;
-    }
-    const std::string upper = UpperNoBlanks(element);
-    if (upper == "BOOL") {
-        type.kind = TypeOf::Bool;
-    } else if (upper == "STRUCT") {
-        type.kind = TypeOf::Struct;
-    } else if (const auto bytes = ElementaryBytes(upper)) {
-        type.kind = TypeOf::Elementary;
-        type.bytes = bytes->first;
-        type.even = bytes->second;
-    }
-    return type;
-}
-
-std::size_t Characters(std::string_view utf8) noexcept
-{
-    return static_cast<std::size_t>(std::count_if(
-        utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 std::optional<std::int32_t> StoerNumber(std::string_view name)
 {
-    constexpr std::string_view kMark = "Stoer_";
-    if (!name.starts_with(kMark))
+    if (!name.starts_with(kNumberMark))
         return std::nullopt;
-    const std::string_view digits = name.substr(kMark.size());
+    const std::string_view digits = name.substr(kNumberMark.size());
     if (digits.empty() || digits.size() > 9 ||
         !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
@@ -382,10 +270,11 @@ private:
                 Finding(m.line, "language-missing", path + ": kein Text in " + missing + ", den andere Variablen haben");
         }
         auto check = [&](const std::string& code, const std::string& text) {
-            if (Characters(text) > kLongestText)
+            if (Utf8Characters(text) > kLongestMessageText)
                 Finding(m.line, "text-too-long", path + ": Text" + (code.empty() ? "" : " [" + code + "]") + " hat " +
-                                                     IntToStr(static_cast<std::int64_t>(Characters(text))) +
-                                                     " Zeichen, ein Panel zeigt höchstens 255");
+                                                     IntToStr(static_cast<std::int64_t>(Utf8Characters(text))) +
+                                                     " Zeichen, ein Panel zeigt höchstens " +
+                                                     IntToStr(static_cast<std::int64_t>(kLongestMessageText)));
         };
         if (message.commented) {
             check("", message.text);

@@ -9,75 +9,19 @@
 #include "base/numbers.h"
 #include "base/text_reader.h"
 #include "engine/db_layout.h"
+#include "engine/portal_member_line.h"
+#include "engine/portal_source_words.h"
 
 namespace velmar {
 
 namespace {
 
+using portal::CommentStart;
+using portal::LeadingWord;
+using portal::SameWord;
+
 // A map node's own bytes beside its key and value, roughly.
 constexpr std::size_t kNodeBytes = 64;
-
-char Upper(char c) noexcept
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
-
-bool SameWord(std::string_view a, std::string_view b) noexcept
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Upper(a[i]) != Upper(b[i]))
-            return false;
-    }
-    return true;
-}
-
-bool IsWordChar(char c) noexcept
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-           (static_cast<unsigned char>(c) & 0x80) != 0;
-}
-
-// The keyword the line begins with, in upper case (letters and '_').
-std::string LeadingWord(std::string_view s)
-{
-    std::string word;
-    for (char c : s) {
-        if (!IsWordChar(c))
-            break;
-        word.push_back(Upper(c));
-    }
-    return word;
-}
-
-// The first "//" outside quotes; npos without one.
-std::size_t CommentStart(std::string_view s) noexcept
-{
-    char quote = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const char c = s[i];
-        if (quote != 0) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '\'' || c == '"') {
-            quote = c;
-        } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '/') {
-            return i;
-        }
-    }
-    return std::string_view::npos;
-}
-
-// The comment behind "//" without the one blank the export puts there.
-std::string CommentText(std::string_view afterSlashes)
-{
-    if (!afterSlashes.empty() && afterSlashes.front() == ' ')
-        afterSlashes.remove_prefix(1);
-    while (!afterSlashes.empty() && IsBlank(afterSlashes.back()))
-        afterSlashes.remove_suffix(1);
-    return std::string(afterSlashes);
-}
 
 class Parser {
 public:
@@ -298,98 +242,15 @@ private:
         }
         PortalMember member;
         member.line = lineNo_;
-        std::string_view rest = text;
-        // The name, quoted or not.
-        if (rest.front() == '"') {
-            const std::size_t close = rest.find('"', 1);
-            if (close == std::string_view::npos || close == 1)
-                Fail(Column(rest), "Name in Anführungszeichen ohne schließendes \"");
-            member.name.assign(rest.substr(1, close - 1));
-            rest = rest.substr(close + 1);
-        } else {
-            std::size_t end = 0;
-            while (end < rest.size() && IsWordChar(rest[end]))
-                ++end;
-            if (end == 0)
-                Fail(Column(rest), "hier erwartet: der Name einer Variablen");
-            member.name.assign(rest.substr(0, end));
-            rest = rest.substr(end);
-        }
-        rest = TrimBlanks(rest);
-        // Attributes of the member: "{ ExternalAccessible := 'False'; ... }".
-        if (rest.starts_with("{")) {
-            char quote = 0;
-            std::size_t close = std::string_view::npos;
-            for (std::size_t i = 1; i < rest.size() && close == std::string_view::npos; ++i) {
-                if (quote != 0) {
-                    if (rest[i] == quote)
-                        quote = 0;
-                } else if (rest[i] == '\'') {
-                    quote = '\'';
-                } else if (rest[i] == '}') {
-                    close = i;
-                }
-            }
-            if (close == std::string_view::npos)
-                Fail(Column(rest), "Attribute der Variablen ohne schließende Klammer }");
-            rest = TrimBlanks(rest.substr(close + 1));
-        }
-        if (!rest.starts_with(":") || rest.starts_with(":="))
-            Fail(Column(rest), "hier erwartet: „:“ und der Typ der Variablen " + member.name);
-        rest = TrimBlanks(rest.substr(1));
-        // The type: up to ";", ":=" or "//", brackets and quotes kept whole.
-        std::size_t end = 0;
-        int brackets = 0;
-        char quote = 0;
-        for (; end < rest.size(); ++end) {
-            const char c = rest[end];
-            if (quote != 0) {
-                if (c == quote)
-                    quote = 0;
-                continue;
-            }
-            if (c == '"' || c == '\'')
-                quote = c;
-            else if (c == '[')
-                ++brackets;
-            else if (c == ']')
-                --brackets;
-            else if (brackets == 0 && (c == ';' || rest.substr(end, 2) == ":=" || rest.substr(end, 2) == "//"))
-                break;
-        }
-        member.type.assign(TrimBlanks(rest.substr(0, end)));
-        rest = rest.substr(end);
-        if (member.type.empty())
-            Fail(Column(rest), "der Typ der Variablen " + member.name + " fehlt");
-        const bool structure = SameWord(member.type, "Struct") ||
-                               (member.type.size() > 10 && SameWord(member.type.substr(member.type.size() - 10), " of Struct"));
-        if (!structure) {
-            if (rest.starts_with(":=")) {
-                const std::size_t c = CommentStart(rest);
-                std::size_t semicolon = std::string_view::npos;
-                char q = 0;
-                for (std::size_t i = 0; i < rest.size() && i < c; ++i) {
-                    if (q != 0) {
-                        if (rest[i] == q)
-                            q = 0;
-                    } else if (rest[i] == '\'' || rest[i] == '"') {
-                        q = rest[i];
-                    } else if (rest[i] == ';') {
-                        semicolon = i;
-                        break;
-                    }
-                }
-                rest = semicolon == std::string_view::npos ? rest.substr(std::min(c, rest.size())) : rest.substr(semicolon);
-            }
-            if (!rest.starts_with(";"))
-                Fail(Column(rest), "hier erwartet: „;“ hinter dem Typ " + member.type);
-            rest = rest.substr(1);
-        }
-        rest = TrimBlanks(rest);
-        if (rest.starts_with("//"))
-            member.comments.emplace("", CommentText(rest.substr(2)));
-        else if (!rest.empty())
-            Fail(Column(rest), "nach der Deklaration steht noch etwas");
+        portal::MemberLine parsed;
+        portal::MemberLineFault fault;
+        if (!portal::ParseMemberLine(text, parsed, fault))
+            Fail(Column(fault.at), fault.why);
+        member.name = std::move(parsed.name);
+        member.type = std::move(parsed.type);
+        if (parsed.comment)
+            member.comments.emplace("", std::move(*parsed.comment));
+        const bool structure = parsed.structure;
         if (++members_ > limits_.members)
             Fail(0, "der Baustein hat mehr als " + IntToStr(static_cast<std::int64_t>(limits_.members)) + " Variablen");
         // What a member holds in memory, not only its characters.

@@ -8,6 +8,7 @@
 #include "base/names.h"
 #include "base/numbers.h"
 #include "base/utf8.h"
+#include "engine/message_line.h"
 
 namespace velmar {
 
@@ -15,9 +16,6 @@ namespace {
 
 constexpr std::int32_t kHighestNumber = 9999;
 constexpr std::int32_t kGroup = 16;
-// A message text longer than this is more than a panel's message line
-// shows; a longer one is a pasted paragraph or a broken table.
-constexpr std::size_t kLongestText = 255;
 // What a refusal quotes of a field that is not a number.
 constexpr std::size_t kQuotedBytes = 40;
 
@@ -75,7 +73,7 @@ std::string Shortened(std::string_view utf8)
 
 std::string LongText()
 {
-    return "Text länger als " + IntToStr(static_cast<std::int64_t>(kLongestText)) +
+    return "Text länger als " + IntToStr(static_cast<std::int64_t>(kLongestMessageText)) +
            " Zeichen, mehr zeigt ein Bediengerät in einer Meldung nicht";
 }
 
@@ -109,7 +107,7 @@ std::optional<std::string> TextFault(const std::string& utf8, std::string& bytes
         return "Zeichen „" + CharToUtf8(unmappable) + "“ (" + CodePointText(unmappable) +
                ") gibt es in Codepage 1252 nicht";
     }
-    if (bytes.size() > kLongestText)  // one byte a character in code page 1252
+    if (bytes.size() > kLongestMessageText)  // one byte a character in code page 1252
         return LongText();
     return std::nullopt;
 }
@@ -136,7 +134,7 @@ std::optional<std::string> TranslationFault(const std::string& utf8)
     }
     if (!IsValidUtf8(utf8))
         return std::string("Text ist kein gültiges UTF-8");
-    if (Utf8Characters(utf8) > kLongestText)
+    if (Utf8Characters(utf8) > kLongestMessageText)
         return LongText();
     return std::nullopt;
 }

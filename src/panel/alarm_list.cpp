@@ -206,13 +206,8 @@ std::vector<std::string> PanelListLanguages(const LanguageOptions& options,
     return LanguagesToWrite(options, listed, true);
 }
 
-namespace {
-
-// The list's translations into `source`'s alarms, the rows of as many
-// numbers at a time as the budget holds; `row` gets each alarm once its
-// translations are in.
-void TakeInParts(AlarmSource& source, const LanguageOptions& options, const NoteSink& note,
-                 const std::function<void(Alarm&)>& row)
+void TakeTranslationsInParts(AlarmSource& source, const LanguageOptions& options, const NoteSink& note,
+                             const std::function<void(Alarm&)>& row)
 {
     // Only the rows of the source's numbers are kept of the list.
     std::vector<bool> numbers(kHighestNumber + 1, false);
@@ -258,12 +253,10 @@ void TakeInParts(AlarmSource& source, const LanguageOptions& options, const Note
     }
 }
 
-}  // namespace
-
 void TakeTranslations(AlarmSource& source, const LanguageOptions& options, const NoteSink& note)
 {
     if (!options.textsList.empty())
-        TakeInParts(source, options, note, [](Alarm&) {});
+        TakeTranslationsInParts(source, options, note, [](Alarm&) {});
 }
 
 void TakeTranslations(std::vector<AlarmSource>& sources, const LanguageOptions& options,
@@ -275,123 +268,6 @@ void TakeTranslations(std::vector<AlarmSource>& sources, const LanguageOptions& 
     languages = PanelListLanguages(options, blockLanguages);
     for (AlarmSource& source : sources)
         TakeTranslations(source, options, note);
-}
-
-namespace {
-
-class Held : public AlarmSources {
-public:
-    explicit Held(std::vector<AlarmSource> sources) : sources_(std::move(sources))
-    {
-        for (AlarmSource& source : sources_) {
-            if (source.alarms.empty())
-                continue;
-            source.count = static_cast<std::int64_t>(source.alarms.size());
-            source.highest = source.alarms.back().number;
-        }
-    }
-    const std::vector<AlarmSource>& Outline() const override { return sources_; }
-    void ForEach(std::size_t i, const std::function<void(const AlarmSource&, const Alarm&)>& row) override
-    {
-        for (const Alarm& alarm : sources_.at(i).alarms)
-            row(sources_[i], alarm);
-    }
-    const AlarmSource& ReadPlain(std::size_t i) override { return sources_.at(i); }
-    bool Translated(const std::string& language) const override
-    {
-        for (const AlarmSource& source : sources_) {
-            for (const Alarm& alarm : source.alarms) {
-                for (const auto& [code, text] : alarm.translations) {
-                    if (CaselessKey(code) == CaselessKey(language))
-                        return true;
-                }
-            }
-        }
-        return false;
-    }
-
-private:
-    std::vector<AlarmSource> sources_;
-};
-
-class FromFiles : public AlarmSources {
-public:
-    FromFiles(std::vector<AlarmSource> outline, const LanguageOptions& options, const NoteSink& note,
-              std::function<void()> eachRow)
-        : outline_(std::move(outline)), options_(options), note_(note), eachRow_(std::move(eachRow))
-    {
-    }
-    const std::vector<AlarmSource>& Outline() const override { return outline_; }
-    void ForEach(std::size_t i, const std::function<void(const AlarmSource&, const Alarm&)>& row) override
-    {
-        AlarmSource& source = Load(i);
-        if (options_.textsList.empty()) {
-            for (const Alarm& alarm : source.alarms) {
-                for (const auto& [code, text] : alarm.translations) {
-                    if (std::find(seen_.begin(), seen_.end(), CaselessKey(code)) == seen_.end())
-                        seen_.push_back(CaselessKey(code));
-                }
-                if (eachRow_)
-                    eachRow_();
-                row(source, alarm);
-            }
-            return;
-        }
-        TakeInParts(source, options_, note_, [&](Alarm& alarm) {
-            for (const auto& [code, text] : alarm.translations) {
-                if (std::find(seen_.begin(), seen_.end(), CaselessKey(code)) == seen_.end())
-                    seen_.push_back(CaselessKey(code));
-            }
-            if (eachRow_)
-                eachRow_();
-            row(source, alarm);
-            alarm.translations.clear();
-            alarm.alarmClass.clear();
-        });
-    }
-    const AlarmSource& ReadPlain(std::size_t i) override { return Load(i); }
-    bool Translated(const std::string& language) const override
-    {
-        return std::find(seen_.begin(), seen_.end(), CaselessKey(language)) != seen_.end();
-    }
-
-private:
-    AlarmSource& Load(std::size_t i)
-    {
-        if (read_ == i && current_)
-            return *current_;
-        current_.reset();
-        AlarmSource source = ReadAlarms(outline_.at(i).source, PortalReadingOf(options_));
-        const AlarmSource& was = outline_[i];
-        if (!source.refusals.empty() || source.count != was.count || source.highest != was.highest ||
-            source.block != was.block || source.length != was.length)
-            throw ExportError(was.source + " hat sich während des Exports geändert; nichts geschrieben");
-        read_ = i;
-        current_ = std::move(source);
-        return *current_;
-    }
-
-    std::vector<AlarmSource> outline_;
-    LanguageOptions options_;
-    NoteSink note_;
-    std::function<void()> eachRow_;
-    std::optional<AlarmSource> current_;
-    std::size_t read_ = 0;
-    std::vector<std::string> seen_;  // caseless codes; as many as the list has languages
-};
-
-}  // namespace
-
-std::unique_ptr<AlarmSources> HeldSources(std::vector<AlarmSource> sources)
-{
-    return std::make_unique<Held>(std::move(sources));
-}
-
-std::unique_ptr<AlarmSources> SourcesFromFiles(std::vector<AlarmSource> outline, const LanguageOptions& options,
-                                               const NoteSink& note, const std::function<void()>& eachRow)
-{
-    return std::make_unique<FromFiles>(std::move(outline), options, note ? note : [](const std::string&) {},
-                                       eachRow);
 }
 
 std::vector<std::int64_t> AlarmIdOffsets(const std::vector<AlarmSource>& sources, std::int64_t firstId,

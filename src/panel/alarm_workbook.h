@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "panel/alarm_list.h"
+#include "panel/alarm_sources.h"
 #include "panel/panel_template.h"
 #include "export/workbook.h"
 

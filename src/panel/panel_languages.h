@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "panel/alarm_list.h"
+#include "panel/alarm_sources.h"
 
 namespace velmar {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "export/workbook.h"
-#include "panel/alarm_list.h"
+#include "panel/alarm_sources.h"
 #include "panel/alarm_workbook.h"
 
 namespace velmar {
