@@ -14,13 +14,6 @@ std::string FormatNumber4(std::int32_t n)
     return digits;
 }
 
-std::int32_t MessageNumber(std::int32_t k) noexcept
-{
-    // Unsigned arithmetic: the last positions of the range wrap instead of
-    // overflowing.
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(k ^ 8) + 1u);
-}
-
 std::string IntToStr(std::int64_t n)
 {
     return std::to_string(n);

@@ -11,9 +11,6 @@ namespace velmar {
 // "%4.4d": at least four digits, zero-padded, never cut; "-0012" for -12.
 std::string FormatNumber4(std::int32_t n);
 
-// Message number of the bit at 0-based position k: (k xor 8) + 1.
-std::int32_t MessageNumber(std::int32_t k) noexcept;
-
 // The value of one hex digit (0-9, a-f, A-F); -1 for any other character.
 int HexDigit(char c) noexcept;
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "base/numbers.h"
+#include "engine/db_layout.h"
 
 namespace velmar {
 
@@ -69,7 +70,7 @@ std::string FallbackNumber(std::int64_t k)
         return FormatNumber4(MessageNumber(static_cast<std::int32_t>(k)));
     // Beyond the 32-bit count only the checker goes: the same rule in 64
     // bits, which has five digits or more there.
-    return IntToStr((k ^ 8) + 1);
+    return IntToStr(NumberOfTriggerBit(TriggerBitOfPosition(k)));
 }
 
 }  // namespace velmar

@@ -104,7 +104,7 @@ bool ParseMessageLine(std::string_view line, MessageLine& out) noexcept;
 std::string NumberField(const MessageLine& line, std::int64_t k);
 
 // The field of message k when its line has no "Stoer_": "%4.4d" of
-// MessageNumber(k) = (k xor 8) + 1, never cut.
+// MessageNumber(k) (engine/db_layout.h), never cut.
 std::string FallbackNumber(std::int64_t k);
 
 }  // namespace velmar

@@ -3,12 +3,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/message_list.h"
+#include "export/export_error.h"
 #include "export/message_languages.h"
 
 namespace velmar {
@@ -24,18 +24,6 @@ std::optional<TableFormat> TableFormatNamed(std::string_view name);
 std::string_view ExtensionOf(TableFormat format);
 // True for the formats that are text (and may go to standard output).
 bool IsTextFormat(TableFormat format);
-
-// A table that cannot be written as asked; German, UTF-8.
-class ExportError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// An export that would hold no message at all: nothing is written.
-class NoMessagesError : public ExportError {
-public:
-    using ExportError::ExportError;
-};
 
 // Where the bytes of a text table go.
 using ByteSink = std::function<void(std::string_view)>;

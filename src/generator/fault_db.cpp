@@ -3,6 +3,7 @@
 #include "base/io_error.h"
 #include "base/numbers.h"
 #include "base/text_writer.h"
+#include "engine/db_layout.h"
 #include "engine/message_list.h"
 
 namespace velmar {

@@ -8,6 +8,7 @@
 #include "base/names.h"
 #include "base/numbers.h"
 #include "base/utf8.h"
+#include "engine/db_layout.h"
 #include "engine/message_line.h"
 
 namespace velmar {
@@ -167,11 +168,6 @@ std::optional<std::string> LengthFault(std::int32_t length)
         return std::nullopt;
     return "Ein DB mit mehr als " + IntToStr(kLongestReadableBlock) +
            " Meldungen enthält das Feld Stoer_10000, das die Umwandlung als Nummer 1000 liest";
-}
-
-std::int32_t FieldPosition(std::int32_t number) noexcept
-{
-    return (number - 1) ^ 8;
 }
 
 FieldTextChecker::FieldTextChecker(std::optional<std::int32_t> length) : length_(length) {}

@@ -99,8 +99,4 @@ inline constexpr std::int32_t kLongestReadableBlock = 9991;
 // Why a block of `length` fields would not read back; nothing when it would.
 std::optional<std::string> LengthFault(std::int32_t length);
 
-// 0-based field position that carries message number `number`: the inverse
-// of MessageNumber.
-std::int32_t FieldPosition(std::int32_t number) noexcept;
-
 }  // namespace velmar

@@ -12,7 +12,7 @@
 #include "base/utf8.h"
 #include "engine/declaration_walk.h"
 #include "engine/message_list.h"
-#include "export/message_table.h"
+#include "export/export_error.h"
 
 namespace velmar {
 

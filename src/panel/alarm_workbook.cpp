@@ -4,7 +4,7 @@
 
 #include "base/numbers.h"
 #include "base/utf8.h"
-#include "export/message_table.h"
+#include "export/export_error.h"
 #include "panel/panel_languages.h"
 #include "panel/trigger_tag.h"
 #include "panel/unified_tag.h"

@@ -8,7 +8,7 @@
 #include "base/numbers.h"
 #include "base/text_writer.h"
 #include "engine/import_file.h"
-#include "export/message_table.h"
+#include "export/export_error.h"
 #include "export/output_file.h"
 #include "export/workbook.h"
 #include "panel/alarm_file.h"

@@ -5,8 +5,8 @@
 #include "base/file_names.h"
 #include "base/numbers.h"
 #include "base/utf8.h"
+#include "export/export_error.h"
 #include "export/message_languages.h"
-#include "export/message_table.h"
 #include "export/xlsx_reader.h"
 #include "table/table_error.h"
 

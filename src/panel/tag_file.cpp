@@ -2,7 +2,7 @@
 
 #include "base/names.h"
 #include "base/numbers.h"
-#include "export/message_table.h"
+#include "export/export_error.h"
 #include "panel/tab_file.h"
 #include "panel/trigger_tag.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/numbers.h"
-#include "export/message_table.h"
+#include "export/export_error.h"
 #include "panel/trigger_tag.h"
 
 namespace velmar {

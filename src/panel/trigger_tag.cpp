@@ -6,7 +6,7 @@
 #include "base/numbers.h"
 #include "base/utf8.h"
 #include "engine/db_layout.h"
-#include "export/message_table.h"
+#include "export/export_error.h"
 #include "export/text_table.h"
 
 namespace velmar {

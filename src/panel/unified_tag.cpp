@@ -7,7 +7,8 @@
 
 #include "base/numbers.h"
 #include "base/utf8.h"
-#include "export/message_table.h"
+#include "engine/db_layout.h"
+#include "export/export_error.h"
 #include "panel/trigger_tag.h"
 
 namespace velmar {
@@ -40,9 +41,8 @@ MessageTag MessageTagOf(const AlarmSource& source, const Alarm& alarm, const std
     result.alarmName = prefix + "_" + FormatNumber4(alarm.number);
     result.tagName = prefix + "_" + field;
     if (const auto number = TriggerDb(source, db)) {
-        // The trigger bit counts over the DB's words (engine/db_layout.h).
-        const std::int32_t byte = (alarm.trigger / 8) ^ 1;
-        result.address = "%DB" + IntToStr(*number) + ".DBX" + IntToStr(byte) + "." + IntToStr(alarm.trigger % 8);
+        const BoolAddress at = AddressOfTriggerBit(alarm.trigger);
+        result.address = "%DB" + IntToStr(*number) + ".DBX" + IntToStr(at.byte) + "." + IntToStr(at.bit);
     } else {
         result.plcTag = "\"" + BlockNameOf(source) + "\"." + field;
     }

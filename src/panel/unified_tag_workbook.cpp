@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "base/utf8.h"
+#include "export/export_error.h"
 #include "export/message_languages.h"
-#include "export/message_table.h"
 #include "panel/panel_languages.h"
 #include "panel/unified_tag.h"
 

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
-
-#include "base/numbers.h"
 
 namespace velmar::testing {
 namespace {
@@ -101,6 +101,63 @@ TEST(DbLayout, TriggerBitOfTheGeneratorsPositions)
         EXPECT_EQ(TriggerBitAt(p.byte, p.bit), p.trigger) << p.byte << "." << p.bit;
     for (std::int32_t p = 0; p < 10000; ++p)
         ASSERT_EQ(NumberOfTriggerBit(TriggerBitAt(p / 8, p % 8)), MessageNumber(p)) << p;
+}
+
+// The rule from each side, one row per place: DBX byte.bit, its trigger
+// bit, the field's number and its position from DBX 0.0.
+TEST(DbLayout, TheBitRuleFromEachSide)
+{
+    const struct {
+        std::int32_t byte, bit, trigger, number, position;
+    } rows[] = {
+        {0, 0, 8, 9, 0},
+        {0, 7, 15, 16, 7},
+        {1, 0, 0, 1, 8},
+        {1, 7, 7, 8, 15},
+        {2, 0, 24, 25, 16},
+        {3, 5, 21, 22, 29},
+        {1248, 7, 9999, 10000, 9991},
+        {1249, 7, 9991, 9992, 9999},
+        {8191, 7, 65527, 65528, 65535},     // the last bit of an 8 KiB DB
+        {65535, 7, 524279, 524280, 524287},  // the last bit of the longest DB
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.byte) + "." + std::to_string(r.bit));
+        EXPECT_EQ(TriggerBitAt(r.byte, r.bit), r.trigger);
+        const BoolAddress at = AddressOfTriggerBit(r.trigger);
+        EXPECT_EQ(at.byte, r.byte);
+        EXPECT_EQ(at.bit, r.bit);
+        EXPECT_EQ(NumberOfTriggerBit(r.trigger), r.number);
+        EXPECT_EQ(TriggerBitOfPosition(r.position), r.trigger);
+        EXPECT_EQ(MessageNumber(r.position), r.number);
+        EXPECT_EQ(FieldPosition(r.number), r.position);
+    }
+    // Past 32 bits the rule holds in 64, as the checker counts there.
+    const std::int64_t far = std::int64_t{1} << 40;
+    EXPECT_EQ(NumberOfTriggerBit(TriggerBitOfPosition(far)), far + 9);
+    EXPECT_EQ(NumberOfTriggerBit(TriggerBitOfPosition(far + 8)), far + 1);
+}
+
+TEST(DbLayout, MessageNumberSwapsTheHalvesOfEachSixteen)
+{
+    const std::pair<std::int32_t, std::int32_t> cases[] = {
+        {0, 9},   {7, 16},  {8, 1},        {15, 8},
+        {16, 25}, {23, 32}, {24, 17},      {31, 24},
+        {9991, 10000},      {9983, 9976},
+        {INT32_MAX, INT32_MAX - 7},
+        {INT32_MAX - 8, INT32_MIN},  // (k xor 8) + 1 wraps at the very top
+    };
+    for (const auto& [k, number] : cases)
+        EXPECT_EQ(MessageNumber(k), number) << k;
+}
+
+TEST(DbLayout, PositionIsTheInverseOfMessageNumber)
+{
+    for (std::int32_t k = 0; k < 20000; ++k)
+        ASSERT_EQ(FieldPosition(MessageNumber(k)), k);
+    EXPECT_EQ(FieldPosition(9), 0);
+    EXPECT_EQ(FieldPosition(1), 8);
+    EXPECT_EQ(FieldPosition(25), 16);
 }
 
 }  // namespace

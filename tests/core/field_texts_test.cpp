@@ -2,19 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "base/numbers.h"
-
 namespace velmar {
 namespace {
-
-TEST(FieldTexts, PositionIsTheInverseOfMessageNumber)
-{
-    for (std::int32_t k = 0; k < 20000; ++k)
-        ASSERT_EQ(FieldPosition(MessageNumber(k)), k);
-    EXPECT_EQ(FieldPosition(9), 0);
-    EXPECT_EQ(FieldPosition(1), 8);
-    EXPECT_EQ(FieldPosition(25), 16);
-}
 
 TEST(FieldTexts, NumbersAsNumbersAndTheLengthFromTheHighest)
 {

@@ -19,19 +19,6 @@ TEST(Numbers, FormatNumber4PadsButNeverCuts)
         EXPECT_EQ(FormatNumber4(n), text) << n;
 }
 
-TEST(Numbers, MessageNumberSwapsTheHalvesOfEachSixteen)
-{
-    const std::pair<std::int32_t, std::int32_t> cases[] = {
-        {0, 9},   {7, 16},  {8, 1},        {15, 8},
-        {16, 25}, {23, 32}, {24, 17},      {31, 24},
-        {9991, 10000},      {9983, 9976},
-        {INT32_MAX, INT32_MAX - 7},
-        {INT32_MAX - 8, INT32_MIN},  // (k xor 8) + 1 wraps at the very top
-    };
-    for (const auto& [k, number] : cases)
-        EXPECT_EQ(MessageNumber(k), number) << k;
-}
-
 TEST(Numbers, IntToStr)
 {
     EXPECT_EQ(IntToStr(0), "0");
