@@ -14,6 +14,7 @@
 #include "base/text_reader.h"
 #include "base/utf8.h"
 #include "check/source_check.h"
+#include "cli/setting_options.h"
 #include "cli/types_option.h"
 
 namespace velmar {
@@ -378,9 +379,8 @@ void RegisterCheckCommand(CLI::App& app, CommandList& commands)
     sub->add_option("--format", options->format, "Ausgabe: text (Vorgabe) oder json")
         ->check(CLI::IsMember({"text", "json"}))
         ->type_name("FORMAT");
-    sub->add_option("--language", options->portal.language,
-                    "Bausteine des Portals: Sprache ihrer Kommentare (Vorgabe: de-DE)")
-        ->type_name("CODE");
+    AddLanguageOption(*sub, options->portal.language,
+                      "Bausteine des Portals: Sprache ihrer Kommentare (Vorgabe: de-DE)");
     AddTypesOption(*sub, options->portal.types);
     commands.Add(sub, [options](std::ostream& out, std::ostream& err) {
         return RunCheck(options->sources, options->format == "json", out, err, options->portal);

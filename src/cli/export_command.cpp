@@ -13,6 +13,7 @@
 #include "base/numbers.h"
 #include "base/utf8.h"
 #include "cli/import_names.h"
+#include "cli/setting_options.h"
 #include "cli/types_option.h"
 #include "engine/import_file.h"
 #include "export/message_export.h"
@@ -250,22 +251,16 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
         sub->add_option("--class", options->alarmClass, "hmi-alarms, alarms-csv, unified-alarms: Alarmklasse (Vorgabe: Errors, für "
                         "unified-alarms Alarm)")
             ->type_name("KLASSE"),
-        sub->add_option("--language", options->language,
-                        "Sprache der Spalte Text, der AWL-Kommentare (Vorgabe: de-DE)")
-            ->type_name("CODE"),
-        sub->add_option("--first-id", options->alarms.firstId,
-                        "hmi-alarms, alarms-csv, unified-alarms: ID (Alarmnummer) der Meldung 1 (Vorgabe: 1); ID = erste ID - 1 + "
-                        "Nummer")
-            ->check(CLI::Range(std::int64_t{1}, std::int64_t{2147483647}))
-            ->type_name("ZAHL"),
+        AddLanguageOption(*sub, options->language, "Sprache der Spalte Text, der AWL-Kommentare (Vorgabe: de-DE)"),
+        AddFirstIdOption(*sub, options->alarms.firstId,
+                         "hmi-alarms, alarms-csv, unified-alarms: ID (Alarmnummer) der Meldung 1 (Vorgabe: 1); ID = "
+                         "erste ID - 1 + Nummer"),
         sub->add_option("--connection", options->connection,
                         "hmi-tags, tags-csv, unified-tags: Verbindung der Triggervariablen (Vorgabe: "
                         "HMI_Verbindung_1, für unified-tags HMI_Connection_1)")
             ->type_name("NAME"),
-        sub->add_option("--db", options->db,
-                        "hmi-tags, tags-csv, unified-tags: DB-Nummer der Triggervariablen (Vorgabe: aus DATA_BLOCK DB n)")
-            ->check(CLI::Range(1, 65535))
-            ->type_name("NUMMER"),
+        AddDbOption(*sub, options->db,
+                    "hmi-tags, tags-csv, unified-tags: DB-Nummer der Triggervariablen (Vorgabe: aus DATA_BLOCK DB n)"),
         sub->add_option("--template", options->alarms.templatePath,
                         "hmi-alarms, hmi-tags, alarms-csv, unified-alarms, unified-tags: Alarm- oder Variablen-Export der eigenen Software "
                         "(Arbeitsmappe, für alarms-csv eine Alarmdatei); dessen Kopfzeile wird geschrieben, "
@@ -321,8 +316,8 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
                 formats += (f == 0 ? "" : f + 1 == fits[i].size() ? " oder " : ", ") + std::string(fits[i][f]);
             throw CLI::ValidationError(alarmOptions[i]->get_name(), "gilt nur mit --format " + formats);
         }
-        // Tag, class, language and connection go into the files' lines as they stand.
-        for (const CLI::Option* option : {alarmOptions[0], alarmOptions[1], alarmOptions[2], alarmOptions[4]}) {
+        // Tag, class and connection go into the files' lines as they stand.
+        for (const CLI::Option* option : {alarmOptions[0], alarmOptions[1], alarmOptions[4]}) {
             if (option->count() == 0)
                 continue;
             if (const auto fault = NameFault(Utf8Parameter(option->as<std::string>())))
@@ -352,8 +347,6 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
             if (const auto fault = CodeFault(code))
                 throw CLI::ValidationError("--languages", *fault);
         }
-        if (const auto fault = CodeFault(options->languages.sourceLanguage))
-            throw CLI::ValidationError("--language", *fault);
         if (alarmOptions[4]->count() > 0)
             alarms.connection = Utf8Parameter(options->connection);
         if (alarmOptions[5]->count() > 0)

@@ -13,6 +13,7 @@
 #include "base/numbers.h"
 #include "cli/import_names.h"
 #include "cli/progress_line.h"
+#include "cli/setting_options.h"
 #include "engine/import_file.h"
 #ifdef VELMAR_HAS_EXPORT
 #include "export/table_texts.h"
@@ -174,11 +175,9 @@ void RegisterGenerateCommand(CLI::App& app, CommandList& commands)
                                   "Importdatei oder Alarmdatei (alarms-csv); Spalten Nummer und Text")
                       ->type_name("TABELLE");
     options->table.AddTo(*sub);
-    auto* firstId = sub->add_option("--first-id", options->firstId,
-                                    "Alarm-Arbeitsmappe der Unified-Panels: ID der Meldung 1 (Vorgabe: 1); Nummer = "
-                                    "ID - erste ID + 1")
-                        ->check(CLI::Range(std::int64_t{1}, std::int64_t{2147483647}))
-                        ->type_name("ZAHL");
+    auto* firstId = AddFirstIdOption(*sub, options->firstId,
+                                     "Alarm-Arbeitsmappe der Unified-Panels: ID der Meldung 1 (Vorgabe: 1); Nummer = "
+                                     "ID - erste ID + 1");
     sub->add_option("FILE", options->fileName, "AWL-Quelle, die erzeugt wird")
         ->required()
         ->type_name("");

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "base/names.h"
 #include "engine/message_list.h"
 #include "engine/portal_file.h"
 
@@ -46,10 +47,6 @@ inline std::string JoinCodes(const std::vector<std::string>& codes)
     return out;
 }
 std::vector<std::string> CodesIn(std::string_view text);
-
-// Why `code` is no culture code ("en-US": letters, a hyphen, letters or
-// digits; at most 20 characters); nothing when it is one.
-std::optional<std::string> CodeFault(std::string_view code);
 
 // What a message takes from an earlier list: texts UTF-8.
 struct MessageTranslation {

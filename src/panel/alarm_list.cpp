@@ -12,6 +12,7 @@
 #include "base/utf8.h"
 #include "engine/declaration_walk.h"
 #include "engine/message_list.h"
+#include "engine/alarm_id.h"
 #include "export/message_table.h"
 
 namespace velmar {
@@ -19,7 +20,6 @@ namespace velmar {
 namespace {
 
 constexpr std::int32_t kHighestNumber = 9999;
-constexpr std::int64_t kHighestId = 2147483647;
 
 // The number field as a number: digits only, 1...9999.
 std::optional<std::int32_t> NumberOf(std::string_view field)
@@ -405,10 +405,10 @@ std::vector<std::int64_t> AlarmIdOffsets(const std::vector<AlarmSource>& sources
             continue;
         const std::int32_t number = source.alarms.empty() ? source.highest : source.alarms.back().number;
         const std::int64_t highest = offset + number;
-        if (highest > kHighestId) {
+        if (highest > kHighestAlarmId) {
             throw ExportError("Die " + std::string(idName) + " der Meldung " + FormatNumber4(number) +
                               " von " + source.source + " wäre " + IntToStr(highest) + ", höher als " +
-                              IntToStr(kHighestId) + "; eine kleinere erste ID wählen");
+                              IntToStr(kHighestAlarmId) + "; eine kleinere erste ID wählen");
         }
         offset = highest;
     }
