@@ -12,6 +12,7 @@
 #include "base/numbers.h"
 #include "base/text_reader.h"
 #include "cli/check_command.h"
+#include "cli/error_report.h"
 #include "cli/import_names.h"
 #include "engine/conversion.h"
 #include "engine/import_file.h"
@@ -164,12 +165,8 @@ int ConvertFile(const std::string& sourceName, const std::string& importName,
             err << WithFullStop(text) << '\n';
         return kExitFailed;
     }
-    try {
-        n = conversion.ConvertRest();
-    } catch (const IoError& e) {
-        err << WithFullStop(e.what()) << '\n';
+    if (!Reported(err, {}, [&] { n = conversion.ConvertRest(); }))
         return kExitFailed;
-    }
     out << "Konvertierung beendet, " << IntToStr(n) << " Meldungen geschrieben.\n";
     if (n == 0 && conversion.LfOnlyLineEnds()) {
         err << "Hinweis: " << sourceName

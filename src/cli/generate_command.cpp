@@ -12,8 +12,10 @@
 #include "base/io_error.h"
 #include "base/numbers.h"
 #include "cli/import_names.h"
+#include "cli/error_report.h"
 #include "cli/progress_line.h"
 #include "cli/setting_options.h"
+#include "cli/setting_words.h"
 #include "engine/import_file.h"
 #ifdef VELMAR_HAS_EXPORT
 #include "export/table_texts.h"
@@ -54,7 +56,7 @@ bool ReadTexts(const GenerateOptions& options, std::optional<std::int32_t> lengt
                                length, [&progress] { progress.Tick(); });
     }
     if (!table.error.empty()) {
-        err << table.error << '\n';
+        err << WithOption(table.error, table.wanted) << '\n';
         return false;
     }
     block.notes = std::move(table.notes);
@@ -100,13 +102,8 @@ int GenerateFaultDb(const GenerateOptions& options, std::ostream& out, std::ostr
     Block block;
     block.name = Utf8ToCp1252(options.blockName);
     std::optional<std::int32_t> length;
-    try {
-        if (options.lengthGiven)
-            length = StrToLength(options.lengthText);
-    } catch (const ConvertError& e) {
-        err << WithFullStop(e.what()) << '\n';
+    if (options.lengthGiven && !Reported(err, {}, [&] { length = StrToLength(options.lengthText); }))
         return kExitFailed;
-    }
     // With or without a table: a field whose number the import file cannot
     // carry is never written.
     if (length) {
@@ -141,12 +138,8 @@ int GenerateFaultDb(const GenerateOptions& options, std::ostream& out, std::ostr
         return kExitFailed;
     }
     std::int32_t result = 0;
-    try {
-        result = WriteFaultDb(options.fileName, block.name, block.length, block.texts);
-    } catch (const IoError& e) {
-        err << WithFullStop(e.what()) << '\n';
+    if (!Reported(err, {}, [&] { result = WriteFaultDb(options.fileName, block.name, block.length, block.texts); }))
         return kExitFailed;
-    }
     if (result != 0) {
         err << "Fehler : " << DbResultText.at(static_cast<std::size_t>(result)) << '\n';
         return kExitFailed;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/user_setting.h"
 #include "engine/message_list.h"
 #include "export/message_languages.h"
 
@@ -25,10 +26,19 @@ std::string_view ExtensionOf(TableFormat format);
 // True for the formats that are text (and may go to standard output).
 bool IsTextFormat(TableFormat format);
 
-// A table that cannot be written as asked; German, UTF-8.
+// A table that cannot be written as asked; German, UTF-8. Where the user
+// can mend it by a setting, `Wanted()` says which; the edge that shows the
+// error adds its own word for where to give it.
 class ExportError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ExportError(const std::string& what, UserSetting wanted = UserSetting::None)
+        : std::runtime_error(what), wanted_(wanted)
+    {
+    }
+    UserSetting Wanted() const noexcept { return wanted_; }
+
+private:
+    UserSetting wanted_ = UserSetting::None;
 };
 
 // An export that would hold no message at all: nothing is written.

@@ -408,7 +408,8 @@ std::vector<std::int64_t> AlarmIdOffsets(const std::vector<AlarmSource>& sources
         if (highest > kHighestAlarmId) {
             throw ExportError("Die " + std::string(idName) + " der Meldung " + FormatNumber4(number) +
                               " von " + source.source + " wäre " + IntToStr(highest) + ", höher als " +
-                              IntToStr(kHighestAlarmId) + "; eine kleinere erste ID wählen");
+                              IntToStr(kHighestAlarmId) + "; eine kleinere erste ID wählen",
+                              UserSetting::FirstId);
         }
         offset = highest;
     }

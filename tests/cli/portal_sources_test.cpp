@@ -192,9 +192,9 @@ TEST_F(PortalSourcesTest, PanelFilesFromAStandardBlockOnlyByAddress)
         EXPECT_EQ(refused.code, 1) << format;
         EXPECT_EQ(refused.err, Path("opt.db") +
                                    ": der Baustein hat optimierten Zugriff und damit keine Adressen; die "
-                                   "Triggervariablen dieser Panels sind Worte an absoluter Adresse. Für die "
-                                   "Unified-Panels: export --format unified-alarms und unified-tags; oder den "
-                                   "Baustein auf Standardzugriff stellen. Nichts geschrieben.\n")
+                                   "Triggervariablen dieser Panels sind Worte an absoluter Adresse. Nichts "
+                                   "geschrieben. Den Baustein auf Standardzugriff stellen oder für die "
+                                   "Unified-Panels die Formate unified-alarms und unified-tags wählen (--format)\n")
             << format;
         EXPECT_EQ(ReadBytes(Path("old.out")), "alt") << format;
     }
