@@ -17,6 +17,7 @@
 #include "ui/globals.h"
 #include "ui/message_boxes.h"
 #include "ui/progress.h"
+#include "ui/setting_fields.h"
 #include "ui_db_from_table.h"
 
 namespace velmar {
@@ -208,7 +209,7 @@ bool DbFromTableDialog::Create()
         return false;
     }
     if (!read.error.empty()) {
-        ShowErrorBox(QString::fromStdString(read.error));
+        ShowErrorBox(WithField(QString::fromStdString(read.error), read.wanted));
         return false;
     }
     velmar::CheckedTexts& checked = read.checked;
