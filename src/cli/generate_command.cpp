@@ -11,6 +11,7 @@
 #include "base/file_names.h"
 #include "base/io_error.h"
 #include "base/numbers.h"
+#include "base/same_file.h"
 #include "cli/import_names.h"
 #include "cli/error_report.h"
 #include "cli/progress_line.h"

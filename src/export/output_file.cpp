@@ -8,6 +8,7 @@
 #include "base/file_names.h"
 #include "base/io_error.h"
 #include "base/platform.h"
+#include "base/same_file.h"
 #include "base/temporary_files.h"
 #include "export/message_table.h"
 
@@ -24,11 +25,8 @@ void CheckSourcesExist(const std::vector<std::string>& sources)
 // A file written over one of the sources would destroy what is read.
 void RefuseOverSource(const std::vector<std::string>& sources, const std::string& output)
 {
-    const auto target = FileIdOf(output);
-    if (!target)
-        return;
     for (const std::string& source : sources) {
-        if (FileIdOf(source) == target)
+        if (SameFile(source, output))
             throw ExportError(output + " ist eine Quelle und wird nicht überschrieben");
     }
 }
