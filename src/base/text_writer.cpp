@@ -352,4 +352,21 @@ void TextWriter::Abandon() noexcept
     Discard();
 }
 
+std::string RefusalText(TextWriter::Refusal why, const std::string& file, const std::string& ofFile)
+{
+    switch (why) {
+    case TextWriter::Refusal::ReadOnly:
+        return file + " ist schreibgeschützt";
+    case TextWriter::Refusal::IsFolder:
+        return file + " ist ein Ordner";
+    case TextWriter::Refusal::FolderMissing:
+        return "Der Ordner " + ofFile + " existiert nicht";
+    case TextWriter::Refusal::None:
+    case TextWriter::Refusal::IsSame:
+    case TextWriter::Refusal::Other:
+        break;
+    }
+    return {};
+}
+
 }  // namespace velmar

@@ -35,19 +35,8 @@ void RefuseOverSource(const std::vector<std::string>& sources, const std::string
 void CreateOutput(TextWriter& out, const std::string& output)
 {
     const int err = out.Create(output);
-    switch (out.LastRefusal()) {
-    case TextWriter::Refusal::None:
-        return;
-    case TextWriter::Refusal::ReadOnly:
-        throw ExportError(output + " ist schreibgeschützt und bleibt, wie sie ist");
-    case TextWriter::Refusal::IsFolder:
-        throw ExportError(output + " ist ein Ordner");
-    case TextWriter::Refusal::FolderMissing:
-        throw ExportError("Der Ordner von " + output + " existiert nicht");
-    case TextWriter::Refusal::IsSame:
-    case TextWriter::Refusal::Other:
-        break;
-    }
+    if (const std::string why = RefusalText(out.LastRefusal(), output, "von " + output); !why.empty())
+        throw ExportError(why);
     if (err != 0)
         throw IoError::FromNative(err);
 }

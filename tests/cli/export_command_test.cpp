@@ -248,7 +248,7 @@ TEST_F(ExportCommandTest, ReadOnlyTableStaysAsItWas)
     const Result r = Run({"export", Path("m.awl")});
 
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, Path("m.csv") + " ist schreibgeschützt und bleibt, wie sie ist\n");
+    EXPECT_EQ(r.err, Path("m.csv") + " ist schreibgeschützt\n");
     EXPECT_EQ(ReadBytes(Path("m.csv")), "alt");
 }
 

@@ -887,7 +887,7 @@ private slots:
             QCOMPARE(answerer.Boxes()[0].text, QString::fromUtf8("fest.csv existiert schon, Überschreiben ?"));
             const SeenBox& box = answerer.Boxes().last();
             QCOMPARE(box.name, QStringLiteral("ErrorBox"));
-            QCOMPARE(box.text, Path("fest.csv") + QString::fromUtf8(" ist schreibgeschützt und bleibt, wie sie ist."));
+            QCOMPARE(box.text, Path("fest.csv") + QString::fromUtf8(" ist schreibgeschützt."));
             QCOMPARE(ReadAll(Path("fest.csv")), QByteArray("alt"));
         }
         {
