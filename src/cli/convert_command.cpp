@@ -17,6 +17,9 @@
 #include "engine/conversion.h"
 #include "engine/import_file.h"
 #include "engine/portal_file.h"
+#ifdef VELMAR_HAS_EXPORT
+#include "panel/panel_export.h"
+#endif
 
 namespace velmar {
 
@@ -70,8 +73,12 @@ std::optional<int> Refused(const std::string& sourceName, std::ostream& err)
         if (kind != PortalFileKind::None) {
             err << sourceName << ": Quelle des Portals: "
                 << (kind == PortalFileKind::Xml ? "der XML-Export eines Bausteins" : "die Quelle eines Bausteins (.db)")
-                << "; die alte Importdatei nimmt Quellen von STEP 7 V5; für die Panels des Portals: export --format "
-                   "hmi-alarms (Standardzugriff) oder --format unified-alarms. Nichts geschrieben.\n";
+                << "; die alte Importdatei nimmt Quellen von STEP 7 V5"
+#ifdef VELMAR_HAS_EXPORT
+                << "; für die Panels des Portals: export --format " << PanelFormatOf(PanelKind::Alarms).name
+                << " (Standardzugriff) oder --format " << PanelFormatOf(PanelKind::UnifiedAlarms).name
+#endif
+                << ". Nichts geschrieben.\n";
             return kExitUsage;
         }
         // The first message settles it: the source is read whole only

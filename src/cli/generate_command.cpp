@@ -20,6 +20,7 @@
 #include "engine/import_file.h"
 #ifdef VELMAR_HAS_EXPORT
 #include "export/table_texts.h"
+#include "panel/panel_export.h"
 #endif
 #include "generator/fault_db.h"
 #include "generator/field_texts.h"
@@ -163,10 +164,15 @@ void RegisterGenerateCommand(CLI::App& app, CommandList& commands)
     auto* length = sub->add_option("--length", options->lengthText,
                                    "Anzahl der Meldungen; mit --texts Vorgabe: höchste Nummer, "
                                    "aufgerundet auf volle 16");
+    std::string alarmFile = "Alarmdatei";
+#ifdef VELMAR_HAS_EXPORT
+    alarmFile += " (" + std::string(PanelFormatOf(PanelKind::AlarmFile).name) + ")";
+#endif
     auto* texts = sub->add_option("--texts", options->textsTable,
                                   "Kommentare aus einer Tabelle: CSV (; , oder Tabulator; UTF-8, "
                                   "UTF-16 oder Codepage 1252), Excel-Arbeitsmappe (.xlsx), "
-                                  "Importdatei oder Alarmdatei (alarms-csv); Spalten Nummer und Text")
+                                  "Importdatei oder " +
+                                      alarmFile + "; Spalten Nummer und Text")
                       ->type_name("TABELLE");
     options->table.AddTo(*sub);
     auto* firstId = AddFirstIdOption(*sub, options->firstId,
