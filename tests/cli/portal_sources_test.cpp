@@ -355,6 +355,12 @@ TEST_F(PortalSourcesTest, CheckNamesWhatThePanelsWouldShowWrong)
     const Result bad = Run({"check", "--format", "json", Path("bad.db")});
     EXPECT_EQ(bad.code, 1);
     EXPECT_EQ(bad.err, Path("bad.db") + ": Zeile 3, Spalte 11: hier erwartet: „;“ hinter dem Typ Bool\n");
+    // As text: the refusal once, no summary, and the source counts as failed.
+    const Result asText = Run({"check", Path("bad.db"), Path("c.db")});
+    EXPECT_EQ(asText.code, 1);
+    EXPECT_EQ(asText.err, bad.err);
+    EXPECT_EQ(asText.out.find(Path("bad.db") + ": "), std::string::npos) << asText.out;
+    EXPECT_EQ(LastLine(asText.out), Path("c.db") + ": 5 Meldungen, 7 Befunde");
 }
 
 }  // namespace
