@@ -1,6 +1,7 @@
 #include "base/file_names.h"
 
 #include "base/platform.h"
+#include "base/same_file.h"
 
 namespace velmar {
 
@@ -41,7 +42,7 @@ std::optional<FileId> FileIdOf(const std::string& path)
     platform::FileInfo info;
     if (path.empty() || platform::InfoOfPath(path, info) != 0)
         return std::nullopt;
-    return FileId{info.device, info.inode};
+    return IdOf(info);
 }
 
 bool IsStandardOutput(const std::string& path)
@@ -49,7 +50,7 @@ bool IsStandardOutput(const std::string& path)
     platform::FileInfo out;
     if (platform::InfoOf(platform::StandardHandle(1), out) != 0)
         return false;
-    return FileIdOf(path) == FileId{out.device, out.inode};
+    return FileIdOf(path) == IdOf(out);
 }
 
 std::optional<FileId> StandardOutputId()
@@ -57,7 +58,7 @@ std::optional<FileId> StandardOutputId()
     platform::FileInfo info;
     if (platform::InfoOf(platform::StandardHandle(1), info) != 0)
         return std::nullopt;
-    return FileId{info.device, info.inode};
+    return IdOf(info);
 }
 
 bool IsFolder(const std::string& path)

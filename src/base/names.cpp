@@ -1,5 +1,7 @@
 #include "base/names.h"
 
+#include <algorithm>
+
 #include "base/blanks.h"
 #include "base/utf8.h"
 
@@ -33,6 +35,21 @@ std::optional<std::string> NameFault(std::string_view utf8)
         return std::string("enthält ein doppeltes Anführungszeichen, das den Namen auf der Zeile DATA_BLOCK "
                            "beendete; Anführungszeichen nur um den ganzen Namen");
     return std::nullopt;
+}
+
+std::optional<std::string> CodeFault(std::string_view code)
+{
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    auto alnum = [&](char c) { return letter(c) || (c >= '0' && c <= '9'); };
+    const std::size_t dash = code.find('-');
+    const bool ok = code.size() <= 20 && dash != std::string_view::npos && dash >= 2 &&
+                    std::all_of(code.begin(), code.begin() + static_cast<std::ptrdiff_t>(dash), letter) &&
+                    dash + 1 < code.size() &&
+                    std::all_of(code.begin() + static_cast<std::ptrdiff_t>(dash) + 1, code.end(),
+                                [&](char c) { return alnum(c) || c == '-'; });
+    if (ok)
+        return std::nullopt;
+    return "„" + std::string(code) + "“ ist kein Sprachcode wie en-US";
 }
 
 }  // namespace velmar

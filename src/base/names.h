@@ -14,6 +14,10 @@ namespace velmar {
 // which would end the name on the DATA_BLOCK line. Nothing when it can.
 std::optional<std::string> NameFault(std::string_view utf8);
 
+// Why `code` is no culture code ("en-US": letters, a hyphen, letters or
+// digits; at most 20 characters); nothing when it is one.
+std::optional<std::string> CodeFault(std::string_view code);
+
 // A double quote other than the pair around the whole name.
 bool HasInnerQuote(std::string_view name) noexcept;
 

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "base/io_error.h"
+#include "base/same_file.h"
 #include "base/temporary_files.h"
 
 namespace velmar {
@@ -16,17 +17,12 @@ constexpr std::size_t kBuffer = TextWriter::kBufferSize;
 // Room for the temporary file's additions within a 255-byte file name.
 constexpr std::size_t kTempBaseMax = 200;
 
-bool SameFile(const platform::FileInfo& a, const platform::FileInfo& b)
-{
-    return a.device == b.device && a.inode == b.inode;
-}
-
 // The reason to refuse an existing file, or None.
 TextWriter::Refusal Check(const platform::FileInfo& info, const FileId* notSame)
 {
     if (info.folder)
         return TextWriter::Refusal::IsFolder;
-    if (notSame && notSame->device == info.device && notSame->inode == info.inode)
+    if (notSame && *notSame == IdOf(info))
         return TextWriter::Refusal::IsSame;
     // Read-only is the absence of every write bit; root is refused as well.
     if (!info.anyWriteBit)
@@ -54,7 +50,7 @@ bool IsStandardStream(const platform::FileInfo& info)
 {
     for (int n = 0; n < 3; ++n) {
         platform::FileInfo stream;
-        if (platform::InfoOf(platform::StandardHandle(n), stream) == 0 && SameFile(stream, info))
+        if (platform::InfoOf(platform::StandardHandle(n), stream) == 0 && IdOf(stream) == IdOf(info))
             return true;
     }
     return false;
@@ -158,7 +154,7 @@ int TextWriter::OpenExisting(const std::string& path, const FileId* notSame, boo
         std::string target;
         platform::FileInfo named;
         if (platform::ResolveLinks(path, target) == 0 && platform::InfoOfPath(target, named) == 0 &&
-            SameFile(named, info) && StartTemporary(target, &info)) {
+            IdOf(named) == IdOf(info) && StartTemporary(target, &info)) {
             platform::CloseQuietly(file);
             keepDue_ = !keepAs_.empty();
             return 0;
@@ -354,6 +350,23 @@ void TextWriter::Discard() noexcept
 void TextWriter::Abandon() noexcept
 {
     Discard();
+}
+
+std::string RefusalText(TextWriter::Refusal why, const std::string& file, const std::string& ofFile)
+{
+    switch (why) {
+    case TextWriter::Refusal::ReadOnly:
+        return file + " ist schreibgeschützt";
+    case TextWriter::Refusal::IsFolder:
+        return file + " ist ein Ordner";
+    case TextWriter::Refusal::FolderMissing:
+        return "Der Ordner " + ofFile + " existiert nicht";
+    case TextWriter::Refusal::None:
+    case TextWriter::Refusal::IsSame:
+    case TextWriter::Refusal::Other:
+        break;
+    }
+    return {};
 }
 
 }  // namespace velmar

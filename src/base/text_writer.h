@@ -135,4 +135,11 @@ private:
     std::size_t used_ = 0;  // bytes of buf_ not yet written out
 };
 
+// Why an output file is refused, in German, for every writer's user alike:
+// `file` names it at the start of the sentence ("Die Importdatei",
+// "DB13.csv"), `ofFile` behind "Der Ordner" ("der Importdatei",
+// "von DB13.csv"). Empty for the refusals that have no words of their own
+// here (None, IsSame, Other).
+std::string RefusalText(TextWriter::Refusal why, const std::string& file, const std::string& ofFile);
+
 }  // namespace velmar

@@ -14,6 +14,8 @@
 #include "base/text_reader.h"
 #include "base/utf8.h"
 #include "check/source_check.h"
+#include "cli/error_report.h"
+#include "cli/setting_options.h"
 #include "cli/types_option.h"
 
 namespace velmar {
@@ -31,11 +33,6 @@ struct CheckOptions {
 std::string MissingText(const std::string& source)
 {
     return "Quelldatei " + source + " existiert nicht!";
-}
-
-std::string ReadErrorText(const std::string& source, const IoError& e)
-{
-    return source + ": " + WithFullStop(e.what());
 }
 
 std::string Counted(std::int64_t n, const char* one, const char* many)
@@ -242,16 +239,9 @@ std::optional<SourceCheckCounts> WriteFindings(const std::string& source, BlockO
             return std::nullopt;
         }
         return counts;
-    } catch (const IoError& e) {
+    } catch (...) {
         out.Flush();
-        err << ReadErrorText(source, e) << '\n';
-        return std::nullopt;
-    } catch (const PortalSourceError& e) {
-        out.Flush();
-        err << e.what() << '\n';
-    } catch (const LineTooLongError& e) {
-        out.Flush();
-        err << source << ": " << e.what() << '\n';  // as diff and export say it
+        err << CurrentFailure(source).line << '\n';
         return std::nullopt;
     }
 }
@@ -289,12 +279,8 @@ std::optional<std::int64_t> CheckAsJson(const std::string& source, BlockOut& out
         } else {
             failure = MissingText(source);
         }
-    } catch (const IoError& e) {
-        failure = ReadErrorText(source, e);
-    } catch (const PortalSourceError& e) {
-        failure = e.what();
-    } catch (const LineTooLongError& e) {
-        failure = source + ": " + e.what();
+    } catch (...) {
+        failure = CurrentFailure(source).line;
     }
     buf += findings == 0 ? "]" : "\n  ]";
     buf += ", \"messages\": ";
@@ -378,9 +364,8 @@ void RegisterCheckCommand(CLI::App& app, CommandList& commands)
     sub->add_option("--format", options->format, "Ausgabe: text (Vorgabe) oder json")
         ->check(CLI::IsMember({"text", "json"}))
         ->type_name("FORMAT");
-    sub->add_option("--language", options->portal.language,
-                    "Bausteine des Portals: Sprache ihrer Kommentare (Vorgabe: de-DE)")
-        ->type_name("CODE");
+    AddLanguageOption(*sub, options->portal.language,
+                      "Bausteine des Portals: Sprache ihrer Kommentare (Vorgabe: de-DE)");
     AddTypesOption(*sub, options->portal.types);
     commands.Add(sub, [options](std::ostream& out, std::ostream& err) {
         return RunCheck(options->sources, options->format == "json", out, err, options->portal);

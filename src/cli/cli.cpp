@@ -15,6 +15,7 @@
 #include "cli/command_list.h"
 #include "cli/convert_command.h"
 #include "cli/diff_command.h"
+#include "cli/error_report.h"
 #ifdef VELMAR_HAS_EXPORT
 #include "cli/export_command.h"
 #endif
@@ -107,15 +108,9 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
         const int code = app.exit(e, out, err);
         return code == static_cast<int>(CLI::ExitCodes::Success) ? kExitOk : kExitUsage;
     }
-    try {
-        return commands.RunParsed(out, err);
-    } catch (const std::bad_alloc&) {
-        err << WithFullStop(kOutOfMemoryText) << '\n';
-        return kExitFailed;
-    } catch (const std::exception& e) {
-        err << WithFullStop(e.what()) << '\n';
-        return kExitFailed;
-    }
+    int code = kExitFailed;
+    Reported(err, {}, [&] { code = commands.RunParsed(out, err); });
+    return code;
 }
 
 // A report that could not be written is a failure, like any other write.

@@ -12,10 +12,14 @@
 #include "base/numbers.h"
 #include "base/text_reader.h"
 #include "cli/check_command.h"
+#include "cli/error_report.h"
 #include "cli/import_names.h"
 #include "engine/conversion.h"
 #include "engine/import_file.h"
 #include "engine/portal_file.h"
+#ifdef VELMAR_HAS_EXPORT
+#include "panel/panel_export.h"
+#endif
 
 namespace velmar {
 
@@ -69,8 +73,12 @@ std::optional<int> Refused(const std::string& sourceName, std::ostream& err)
         if (kind != PortalFileKind::None) {
             err << sourceName << ": Quelle des Portals: "
                 << (kind == PortalFileKind::Xml ? "der XML-Export eines Bausteins" : "die Quelle eines Bausteins (.db)")
-                << "; die alte Importdatei nimmt Quellen von STEP 7 V5; für die Panels des Portals: export --format "
-                   "hmi-alarms (Standardzugriff) oder --format unified-alarms. Nichts geschrieben.\n";
+                << "; die alte Importdatei nimmt Quellen von STEP 7 V5"
+#ifdef VELMAR_HAS_EXPORT
+                << "; für die Panels des Portals: export --format " << PanelFormatOf(PanelKind::Alarms).name
+                << " (Standardzugriff) oder --format " << PanelFormatOf(PanelKind::UnifiedAlarms).name
+#endif
+                << ". Nichts geschrieben.\n";
             return kExitUsage;
         }
         // The first message settles it: the source is read whole only
@@ -164,12 +172,8 @@ int ConvertFile(const std::string& sourceName, const std::string& importName,
             err << WithFullStop(text) << '\n';
         return kExitFailed;
     }
-    try {
-        n = conversion.ConvertRest();
-    } catch (const IoError& e) {
-        err << WithFullStop(e.what()) << '\n';
+    if (!Reported(err, {}, [&] { n = conversion.ConvertRest(); }))
         return kExitFailed;
-    }
     out << "Konvertierung beendet, " << IntToStr(n) << " Meldungen geschrieben.\n";
     if (n == 0 && conversion.LfOnlyLineEnds()) {
         err << "Hinweis: " << sourceName

@@ -11,6 +11,7 @@
 
 #include "base/io_error.h"
 #include "base/numbers.h"
+#include "cli/error_report.h"
 #include "cli/progress_line.h"
 #include "cli/table_choice.h"
 #include "cli/types_option.h"
@@ -313,12 +314,10 @@ int Diff(DiffOptions& options, std::ostream& out, std::ostream& err)
         for (const std::string& note : summary.notes)
             err << note << '\n';
         return summary.Equal() && translations == 0 ? kExitOk : kExitDifferent;
-    } catch (const IoError& e) {
-        err << WithFullStop(e.what()) << '\n';
-        return kExitTrouble;
-    } catch (const std::runtime_error& e) {  // a missing file, a broken import file, table or portal block
-        err << e.what() << '\n';
-        return kExitTrouble;
+    } catch (...) {  // a missing file, a broken import file, table or portal block
+        const Failure failure = CurrentFailure();
+        err << failure.line << '\n';
+        return failure.unexpected ? kExitFailed : kExitTrouble;
     }
 }
 

@@ -12,13 +12,12 @@
 #include "base/names.h"
 #include "base/numbers.h"
 #include "base/utf8.h"
+#include "cli/error_report.h"
 #include "cli/import_names.h"
+#include "cli/setting_options.h"
 #include "cli/types_option.h"
-#include "engine/import_file.h"
 #include "export/message_export.h"
-#include "export/xlsx_reader.h"
 #include "panel/panel_export.h"
-#include "table/table_error.h"
 
 namespace velmar {
 
@@ -74,29 +73,61 @@ NoteSink Noting(std::ostream& err)
     return [&err](const std::string& line) { err << line << '\n'; };
 }
 
-// Runs one export; the reason of a failure goes to `err`.
-// A run that read no message at all is refused with 2, as a usage error is.
+// The names of the panel formats that take `choice` (with `former`, also
+// those that take it from before), joined by `separator`, the last by `last`.
+std::string FormatsTaking(unsigned choice, bool former, const char* separator, const char* last)
+{
+    std::vector<std::string_view> names;
+    for (const PanelFormat& format : PanelFormats()) {
+        if ((format.choices | (former ? format.formerChoices : 0u)) & choice)
+            names.push_back(format.name);
+    }
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? last : separator) + std::string(names[i]);
+    return text;
+}
+
+// "hmi-alarms, alarms-csv, unified-alarms: ", before an option's help.
+std::string For(unsigned choice)
+{
+    return FormatsTaking(choice, false, ", ", ", ") + ": ";
+}
+
+std::string NameOf(PanelKind kind)
+{
+    return std::string(PanelFormatOf(kind).name);
+}
+
+// The help of --format: the tables, then every panel format with what it is.
+std::string FormatHelp()
+{
+    std::string help = "csv (Vorgabe: UTF-8, Semikolon, für Excel; mit -o NAME.xlsx oder NAME.json das Format der "
+                       "Endung), xlsx (ein Blatt je Quelle), json";
+    for (const PanelFormat& format : PanelFormats())
+        help += ", " + std::string(format.name) + " (" + std::string(format.summary) + ")";
+    return help;
+}
+
+std::vector<std::string> FormatNames()
+{
+    std::vector<std::string> names = {"csv", "xlsx", "json"};
+    for (const PanelFormat& format : PanelFormats())
+        names.emplace_back(format.name);
+    return names;
+}
+
+// Runs one export; the reason of a failure goes to `err`, an I/O error
+// naming `output`. A run that read no message at all is refused with 2, as
+// a usage error is.
 template <typename Action>
 bool Reporting(const std::string& output, std::ostream& err, Action action, bool* nothing = nullptr)
 {
-    try {
-        action();
+    Failure failure;
+    if (Reported(err, output, action, &failure))
         return true;
-    } catch (const NoMessagesError& e) {
-        err << e.what() << '\n';
-        if (nothing)
-            *nothing = true;
-    } catch (const ExportError& e) {
-        err << e.what() << '\n';
-    } catch (const IoError& e) {
-        err << output << ": " << WithFullStop(e.what()) << '\n';
-    } catch (const TableError& e) {  // the earlier list
-        err << e.what() << '\n';
-    } catch (const XlsxReadError& e) {  // the earlier list, a workbook
-        err << e.what() << '\n';
-    } catch (const ImportFormatError& e) {  // the earlier list, an import file
-        err << e.what() << '\n';
-    }
+    if (nothing)
+        *nothing = failure.nothing;
     return false;
 }
 
@@ -189,7 +220,8 @@ int ExportPanelFile(const ExportOptions& options, std::ostream& out, std::ostrea
             out << "Hinweis: " << note << '\n';
         if (options.tagOptionsForAlarms)
             out << "Hinweis: die Triggervariable (--connection, --db) steht nicht mehr in der Alarm-Arbeitsmappe, "
-                   "sie schreibt --format hmi-tags.\n";
+                   "sie schreibt --format "
+                << NameOf(PanelKind::Tags) << ".\n";
         out << "Export beendet, " << IntToStr(written.alarms) << ' '
             << (written.alarms == 1 ? format.one : format.many) << " geschrieben.\n";
     };
@@ -230,16 +262,8 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
     CLI::App* sub = app.add_subcommand(
         "export", "Schreibt die Meldungsliste von AWL-Quellen als Tabelle (CSV, Excel, JSON)");
     sub->add_option("SOURCE", options->sources, "AWL-Quelle(n)")->required()->type_name("");
-    CLI::Option* formatOption = sub->add_option("--format", options->format,
-                    "csv (Vorgabe: UTF-8, Semikolon, für Excel; mit -o NAME.xlsx oder NAME.json das Format "
-                    "der Endung), xlsx (ein Blatt je Quelle), "
-                    "json, hmi-alarms (Alarm-Arbeitsmappe für die Panels nach ProTool/Pro), hmi-tags "
-                    "(deren Variablen-Arbeitsmappe mit der Triggervariablen), alarms-csv und tags-csv "
-                    "(Alarm- und Variablendatei der Panels dazwischen, UTF-16 mit Tabulatoren), "
-                    "unified-alarms und unified-tags (Alarm- und Variablen-Arbeitsmappe der Unified-Panels, "
-                    "eine BOOL-Variable je Meldung)")
-        ->check(CLI::IsMember({"csv", "xlsx", "json", "hmi-alarms", "hmi-tags", "alarms-csv", "tags-csv",
-                               "unified-alarms", "unified-tags"}))
+    CLI::Option* formatOption = sub->add_option("--format", options->format, FormatHelp())
+        ->check(CLI::IsMember(FormatNames()))
         ->type_name("FORMAT");
     // The panel workbooks' choices, each only with the formats it means
     // something to (below).
@@ -247,29 +271,25 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
         sub->add_option("--tag", options->alarms.tag,
                         "Panel-Formate: Name der Triggervariablen (Vorgabe: Name des Bausteins)")
             ->type_name("NAME"),
-        sub->add_option("--class", options->alarmClass, "hmi-alarms, alarms-csv, unified-alarms: Alarmklasse (Vorgabe: Errors, für "
-                        "unified-alarms Alarm)")
+        sub->add_option("--class", options->alarmClass,
+                        For(kChoiceClass) + "Alarmklasse (Vorgabe: Errors, für " + NameOf(PanelKind::UnifiedAlarms) +
+                            " Alarm)")
             ->type_name("KLASSE"),
-        sub->add_option("--language", options->language,
-                        "Sprache der Spalte Text, der AWL-Kommentare (Vorgabe: de-DE)")
-            ->type_name("CODE"),
-        sub->add_option("--first-id", options->alarms.firstId,
-                        "hmi-alarms, alarms-csv, unified-alarms: ID (Alarmnummer) der Meldung 1 (Vorgabe: 1); ID = erste ID - 1 + "
-                        "Nummer")
-            ->check(CLI::Range(std::int64_t{1}, std::int64_t{2147483647}))
-            ->type_name("ZAHL"),
+        AddLanguageOption(*sub, options->language, "Sprache der Spalte Text, der AWL-Kommentare (Vorgabe: de-DE)"),
+        AddFirstIdOption(*sub, options->alarms.firstId,
+                         For(kChoiceFirstId) + "ID (Alarmnummer) der Meldung 1 (Vorgabe: 1); ID = erste ID - 1 + "
+                                               "Nummer"),
         sub->add_option("--connection", options->connection,
-                        "hmi-tags, tags-csv, unified-tags: Verbindung der Triggervariablen (Vorgabe: "
-                        "HMI_Verbindung_1, für unified-tags HMI_Connection_1)")
+                        For(kChoiceConnection) + "Verbindung der Triggervariablen (Vorgabe: HMI_Verbindung_1, für " +
+                            NameOf(PanelKind::UnifiedTags) + " HMI_Connection_1)")
             ->type_name("NAME"),
-        sub->add_option("--db", options->db,
-                        "hmi-tags, tags-csv, unified-tags: DB-Nummer der Triggervariablen (Vorgabe: aus DATA_BLOCK DB n)")
-            ->check(CLI::Range(1, 65535))
-            ->type_name("NUMMER"),
+        AddDbOption(*sub, options->db,
+                    For(kChoiceDb) + "DB-Nummer der Triggervariablen (Vorgabe: aus DATA_BLOCK DB n)"),
         sub->add_option("--template", options->alarms.templatePath,
-                        "hmi-alarms, hmi-tags, alarms-csv, unified-alarms, unified-tags: Alarm- oder Variablen-Export der eigenen Software "
-                        "(Arbeitsmappe, für alarms-csv eine Alarmdatei); dessen Kopfzeile wird geschrieben, "
-                        "unbekannte Spalten behalten ihre Werte")
+                        For(kChoiceTemplate) + "Alarm- oder Variablen-Export der eigenen Software (Arbeitsmappe, für " +
+                            NameOf(PanelKind::AlarmFile) +
+                            " eine Alarmdatei); dessen Kopfzeile wird geschrieben, unbekannte Spalten behalten ihre "
+                            "Werte")
             ->type_name("MAPPE"),
     };
     CLI::Option* languagesOption =
@@ -302,27 +322,19 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
         }
         if (options->HasOutput() && options->output == "-" && !IsTextFormat(options->Format()))
             throw CLI::ValidationError("-o -", options->format + " nur in eine Datei, nicht auf die Standardausgabe");
-        // The formats each option means something to, in alarmOptions' order.
-        const std::vector<std::string_view> fits[] = {
-            {"hmi-alarms", "hmi-tags", "alarms-csv", "tags-csv", "unified-alarms", "unified-tags"},  // --tag
-            {"hmi-alarms", "alarms-csv", "unified-alarms"},                                          // --class
-            {},                                                       // --language: every format
-            {"hmi-alarms", "alarms-csv", "unified-alarms"},           // --first-id
-            {"hmi-tags", "tags-csv", "hmi-alarms", "unified-tags"},   // --connection
-            {"hmi-tags", "tags-csv", "hmi-alarms", "unified-tags"},   // --db
-            {"hmi-alarms", "hmi-tags", "alarms-csv", "unified-alarms", "unified-tags"},  // --template
-        };
+        // The choice of each option, in alarmOptions' order; --language serves every format.
+        const unsigned choices[] = {kChoiceTag, kChoiceClass, 0, kChoiceFirstId, kChoiceConnection, kChoiceDb,
+                                    kChoiceTemplate};
+        const PanelFormat* panel = options->Panel();
         for (std::size_t i = 0; i < alarmOptions.size(); ++i) {
-            if (alarmOptions[i]->count() == 0 || fits[i].empty() ||
-                std::find(fits[i].begin(), fits[i].end(), options->format) != fits[i].end())
+            if (alarmOptions[i]->count() == 0 || choices[i] == 0 ||
+                (panel && ((panel->choices | panel->formerChoices) & choices[i])))
                 continue;
-            std::string formats;
-            for (std::size_t f = 0; f < fits[i].size(); ++f)
-                formats += (f == 0 ? "" : f + 1 == fits[i].size() ? " oder " : ", ") + std::string(fits[i][f]);
-            throw CLI::ValidationError(alarmOptions[i]->get_name(), "gilt nur mit --format " + formats);
+            throw CLI::ValidationError(alarmOptions[i]->get_name(),
+                                       "gilt nur mit --format " + FormatsTaking(choices[i], true, ", ", " oder "));
         }
-        // Tag, class, language and connection go into the files' lines as they stand.
-        for (const CLI::Option* option : {alarmOptions[0], alarmOptions[1], alarmOptions[2], alarmOptions[4]}) {
+        // Tag, class and connection go into the files' lines as they stand.
+        for (const CLI::Option* option : {alarmOptions[0], alarmOptions[1], alarmOptions[4]}) {
             if (option->count() == 0)
                 continue;
             if (const auto fault = NameFault(Utf8Parameter(option->as<std::string>())))
@@ -352,14 +364,13 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
             if (const auto fault = CodeFault(code))
                 throw CLI::ValidationError("--languages", *fault);
         }
-        if (const auto fault = CodeFault(options->languages.sourceLanguage))
-            throw CLI::ValidationError("--language", *fault);
         if (alarmOptions[4]->count() > 0)
             alarms.connection = Utf8Parameter(options->connection);
         if (alarmOptions[5]->count() > 0)
             alarms.db = options->db;
         options->tagOptionsForAlarms =
-            options->format == "hmi-alarms" && (alarmOptions[4]->count() > 0 || alarmOptions[5]->count() > 0);
+            panel && ((alarmOptions[4]->count() > 0 && (panel->formerChoices & kChoiceConnection)) ||
+                      (alarmOptions[5]->count() > 0 && (panel->formerChoices & kChoiceDb)));
     });
     commands.Add(sub, [options](std::ostream& out, std::ostream& err) { return Export(*options, out, err); });
 }

@@ -11,11 +11,16 @@
 #include "base/file_names.h"
 #include "base/io_error.h"
 #include "base/numbers.h"
+#include "base/same_file.h"
 #include "cli/import_names.h"
+#include "cli/error_report.h"
 #include "cli/progress_line.h"
+#include "cli/setting_options.h"
+#include "cli/setting_words.h"
 #include "engine/import_file.h"
 #ifdef VELMAR_HAS_EXPORT
 #include "export/table_texts.h"
+#include "panel/panel_export.h"
 #endif
 #include "generator/fault_db.h"
 #include "generator/field_texts.h"
@@ -53,7 +58,7 @@ bool ReadTexts(const GenerateOptions& options, std::optional<std::int32_t> lengt
                                length, [&progress] { progress.Tick(); });
     }
     if (!table.error.empty()) {
-        err << table.error << '\n';
+        err << WithOption(table.error, table.wanted) << '\n';
         return false;
     }
     block.notes = std::move(table.notes);
@@ -99,13 +104,8 @@ int GenerateFaultDb(const GenerateOptions& options, std::ostream& out, std::ostr
     Block block;
     block.name = Utf8ToCp1252(options.blockName);
     std::optional<std::int32_t> length;
-    try {
-        if (options.lengthGiven)
-            length = StrToLength(options.lengthText);
-    } catch (const ConvertError& e) {
-        err << WithFullStop(e.what()) << '\n';
+    if (options.lengthGiven && !Reported(err, {}, [&] { length = StrToLength(options.lengthText); }))
         return kExitFailed;
-    }
     // With or without a table: a field whose number the import file cannot
     // carry is never written.
     if (length) {
@@ -140,12 +140,8 @@ int GenerateFaultDb(const GenerateOptions& options, std::ostream& out, std::ostr
         return kExitFailed;
     }
     std::int32_t result = 0;
-    try {
-        result = WriteFaultDb(options.fileName, block.name, block.length, block.texts);
-    } catch (const IoError& e) {
-        err << WithFullStop(e.what()) << '\n';
+    if (!Reported(err, {}, [&] { result = WriteFaultDb(options.fileName, block.name, block.length, block.texts); }))
         return kExitFailed;
-    }
     if (result != 0) {
         err << "Fehler : " << DbResultText.at(static_cast<std::size_t>(result)) << '\n';
         return kExitFailed;
@@ -168,17 +164,20 @@ void RegisterGenerateCommand(CLI::App& app, CommandList& commands)
     auto* length = sub->add_option("--length", options->lengthText,
                                    "Anzahl der Meldungen; mit --texts Vorgabe: höchste Nummer, "
                                    "aufgerundet auf volle 16");
+    std::string alarmFile = "Alarmdatei";
+#ifdef VELMAR_HAS_EXPORT
+    alarmFile += " (" + std::string(PanelFormatOf(PanelKind::AlarmFile).name) + ")";
+#endif
     auto* texts = sub->add_option("--texts", options->textsTable,
                                   "Kommentare aus einer Tabelle: CSV (; , oder Tabulator; UTF-8, "
                                   "UTF-16 oder Codepage 1252), Excel-Arbeitsmappe (.xlsx), "
-                                  "Importdatei oder Alarmdatei (alarms-csv); Spalten Nummer und Text")
+                                  "Importdatei oder " +
+                                      alarmFile + "; Spalten Nummer und Text")
                       ->type_name("TABELLE");
     options->table.AddTo(*sub);
-    auto* firstId = sub->add_option("--first-id", options->firstId,
-                                    "Alarm-Arbeitsmappe der Unified-Panels: ID der Meldung 1 (Vorgabe: 1); Nummer = "
-                                    "ID - erste ID + 1")
-                        ->check(CLI::Range(std::int64_t{1}, std::int64_t{2147483647}))
-                        ->type_name("ZAHL");
+    auto* firstId = AddFirstIdOption(*sub, options->firstId,
+                                     "Alarm-Arbeitsmappe der Unified-Panels: ID der Meldung 1 (Vorgabe: 1); Nummer = "
+                                     "ID - erste ID + 1");
     sub->add_option("FILE", options->fileName, "AWL-Quelle, die erzeugt wird")
         ->required()
         ->type_name("");

@@ -9,10 +9,6 @@ namespace velmar {
 // name with ".txt".
 std::vector<std::string> DerivedImportNames(const std::vector<std::string>& sources);
 
-// True when both names are one file: by identity where the file exists
-// (links and other spellings included), else by name in its plain form.
-bool SameFile(const std::string& a, const std::string& b);
-
 // Why the imports of one call would overwrite what the same call still
 // needs: two sources that give the same import file, or an import file that
 // is another source of the call. One German line per clash, none when the

@@ -5,6 +5,7 @@
 #include "base/cp1252.h"
 #include "base/names.h"
 #include "base/utf8.h"
+#include "cli/setting_options.h"
 
 namespace velmar {
 
@@ -14,11 +15,10 @@ void TableChoice::AddTo(CLI::App& command)
                                       "Tabellenblatt einer Excel-Arbeitsmappe (Vorgabe: DiscreteAlarms, sonst das "
                                       "erste)")
                        ->type_name("NAME");
-    languageOption_ = command.add_option("--language", language,
-                                         "Sprache der Texte: Spalte Text [CODE] einer Meldungsliste, Alarm text "
-                                         "[CODE] einer Alarm-Arbeitsmappe oder Text[CODE] einer Alarmdatei "
-                                         "(Vorgabe: de-DE, die Spalte Text)")
-                          ->type_name("CODE");
+    languageOption_ = AddLanguageOption(command, language,
+                                        "Sprache der Texte: Spalte Text [CODE] einer Meldungsliste, Alarm text "
+                                        "[CODE] einer Alarm-Arbeitsmappe oder Text[CODE] einer Alarmdatei "
+                                        "(Vorgabe: de-DE, die Spalte Text)");
     tagOption_ = command.add_option("--tag", tag,
                                     "Nur die Zeilen dieser Triggervariablen (Alarm-Arbeitsmappe, Alarmdatei) oder "
                                     "dieses Bausteins (Spalte Baustein)")
@@ -31,13 +31,11 @@ void TableChoice::Check(bool tables, const char* needs) const
         if (option->count() > 0 && !tables)
             throw CLI::ValidationError(option->get_name(), std::string("gilt nur mit ") + needs);
     }
-    for (const CLI::Option* option : {languageOption_, tagOption_}) {
-        if (option->count() == 0)
-            continue;
+    if (tagOption_->count() > 0) {
         // UTF-8 from a POSIX shell; an ANSI parameter on Windows as converted.
-        const std::string given = option->as<std::string>();
+        const std::string given = tagOption_->as<std::string>();
         if (const auto fault = NameFault(IsValidUtf8(given) ? given : Cp1252ToUtf8(given)))
-            throw CLI::ValidationError(option->get_name(), *fault);
+            throw CLI::ValidationError(tagOption_->get_name(), *fault);
     }
 }
 

@@ -11,7 +11,7 @@ namespace velmar {
 
 // What generate --texts and diff read of a table that holds more than one
 // sheet, block or language: --sheet, --language and --tag, defined once
-// for both commands.
+// for both commands; --language as every command checks it.
 struct TableChoice {
     std::string sheet;               // of a workbook; empty: DiscreteAlarms, else the first
     std::string language = "de-DE";  // the text column of a table with several
@@ -19,8 +19,8 @@ struct TableChoice {
 
     // Adds the three options to `command`.
     void AddTo(CLI::App& command);
-    // After parsing: throws CLI::ValidationError for a tag or language that
-    // is blank or could not be a name (NameFault), and, unless `tables`, for
+    // After parsing: throws CLI::ValidationError for a tag that is blank or
+    // could not be a name (NameFault), and, unless `tables`, for
     // any of them given at all (`needs` says with what they count).
     void Check(bool tables, const char* needs) const;
     // --language given: a table whose every text column names its language

@@ -303,11 +303,11 @@ std::string RefusalText(const RefusalReason& reason)
     case OpenRefusal::ImportIsSource:
         return "Die Importdatei ist die AWL-Quelle selbst";
     case OpenRefusal::ImportReadOnly:
-        return "Die Importdatei ist schreibgeschützt";
+        return RefusalText(TextWriter::Refusal::ReadOnly, "Die Importdatei", "der Importdatei");
     case OpenRefusal::ImportIsFolder:
-        return "Die Importdatei ist ein Ordner";
+        return RefusalText(TextWriter::Refusal::IsFolder, "Die Importdatei", "der Importdatei");
     case OpenRefusal::ImportFolderMissing:
-        return "Der Ordner der Importdatei existiert nicht";
+        return RefusalText(TextWriter::Refusal::FolderMissing, "Die Importdatei", "der Importdatei");
     case OpenRefusal::ImportNotCreatable:
         return "Die Importdatei kann nicht erzeugt werden: " + why();
     }

@@ -209,7 +209,7 @@ std::optional<std::int32_t> DbNumberOf(std::string_view block)
     std::int32_t n = 0;
     for (char c : digits)
         n = n * 10 + (c - '0');
-    if (n < 1 || n > 65535)  // the DB numbers there are
+    if (n < kLowestDbNumber || n > kHighestDbNumber)
         return std::nullopt;
     return n;
 }

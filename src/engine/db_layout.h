@@ -65,6 +65,10 @@ constexpr std::int32_t FieldPosition(std::int32_t number) noexcept
 // has no address.
 inline constexpr std::int64_t kLongestDb = 65536;
 
+// The numbers a DB can have.
+inline constexpr std::int32_t kLowestDbNumber = 1;
+inline constexpr std::int32_t kHighestDbNumber = 65535;
+
 // The number of a block named "DB 13" or "DB13"; nothing for a symbolic name.
 std::optional<std::int32_t> DbNumberOf(std::string_view block);
 

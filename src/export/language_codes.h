@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/names.h"  // CodeFault, the rule for a culture code
+
 namespace velmar {
 
 // The message list's columns behind "Baustein" when it carries languages:
@@ -34,8 +36,5 @@ inline std::string JoinCodes(const std::vector<std::string>& codes)
 }
 std::vector<std::string> CodesIn(std::string_view text);
 
-// Why `code` is no culture code ("en-US": letters, a hyphen, letters or
-// digits; at most 20 characters); nothing when it is one.
-std::optional<std::string> CodeFault(std::string_view code);
 
 }  // namespace velmar

@@ -8,6 +8,7 @@
 #include "base/file_names.h"
 #include "base/io_error.h"
 #include "base/platform.h"
+#include "base/same_file.h"
 #include "base/temporary_files.h"
 #include "export/message_table.h"
 
@@ -24,11 +25,8 @@ void CheckSourcesExist(const std::vector<std::string>& sources)
 // A file written over one of the sources would destroy what is read.
 void RefuseOverSource(const std::vector<std::string>& sources, const std::string& output)
 {
-    const auto target = FileIdOf(output);
-    if (!target)
-        return;
     for (const std::string& source : sources) {
-        if (FileIdOf(source) == target)
+        if (SameFile(source, output))
             throw ExportError(output + " ist eine Quelle und wird nicht überschrieben");
     }
 }
@@ -37,19 +35,8 @@ void RefuseOverSource(const std::vector<std::string>& sources, const std::string
 void CreateOutput(TextWriter& out, const std::string& output)
 {
     const int err = out.Create(output);
-    switch (out.LastRefusal()) {
-    case TextWriter::Refusal::None:
-        return;
-    case TextWriter::Refusal::ReadOnly:
-        throw ExportError(output + " ist schreibgeschützt und bleibt, wie sie ist");
-    case TextWriter::Refusal::IsFolder:
-        throw ExportError(output + " ist ein Ordner");
-    case TextWriter::Refusal::FolderMissing:
-        throw ExportError("Der Ordner von " + output + " existiert nicht");
-    case TextWriter::Refusal::IsSame:
-    case TextWriter::Refusal::Other:
-        break;
-    }
+    if (const std::string why = RefusalText(out.LastRefusal(), output, "von " + output); !why.empty())
+        throw ExportError(why);
     if (err != 0)
         throw IoError::FromNative(err);
 }

@@ -37,10 +37,12 @@ TableTexts ReadTableTexts(const std::string& path, const std::string& sheet, con
                                    (untranslated == 1 ? "ihr Kommentar bleibt" : "ihre Kommentare bleiben") + " leer");
     } catch (const TableError& e) {
         result.error = e.what();
+        result.wanted = e.Wanted();
     } catch (const XlsxReadError& e) {
         result.error = e.what();
     } catch (const ExportError& e) {
         result.error = e.what();
+        result.wanted = e.Wanted();
     } catch (const ImportFormatError& e) {
         result.error = path + ": " + e.what();
     } catch (const IoError& e) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/user_setting.h"
 #include "export/text_table.h"
 #include "generator/field_texts.h"
 
@@ -17,6 +18,7 @@ struct TableTexts {
     // The table could not be read: one German line naming it; nothing else
     // is set.
     std::string error;
+    UserSetting wanted = UserSetting::None;  // what would mend the error
     CheckedTexts checked;
     std::string block;               // the block the table names (UTF-8); empty when none
     std::vector<std::string> notes;  // what the reading skipped

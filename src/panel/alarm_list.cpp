@@ -10,6 +10,7 @@
 #include "base/file_names.h"
 #include "base/numbers.h"
 #include "base/utf8.h"
+#include "engine/alarm_id.h"
 #include "engine/declaration_walk.h"
 #include "engine/message_list.h"
 #include "export/export_error.h"
@@ -19,7 +20,6 @@ namespace velmar {
 namespace {
 
 constexpr std::int32_t kHighestNumber = 9999;
-constexpr std::int64_t kHighestId = 2147483647;
 
 // The number field as a number: digits only, 1...9999.
 std::optional<std::int32_t> NumberOf(std::string_view field)
@@ -281,10 +281,11 @@ std::vector<std::int64_t> AlarmIdOffsets(const std::vector<AlarmSource>& sources
             continue;
         const std::int32_t number = source.alarms.empty() ? source.highest : source.alarms.back().number;
         const std::int64_t highest = offset + number;
-        if (highest > kHighestId) {
+        if (highest > kHighestAlarmId) {
             throw ExportError("Die " + std::string(idName) + " der Meldung " + FormatNumber4(number) +
                               " von " + source.source + " wäre " + IntToStr(highest) + ", höher als " +
-                              IntToStr(kHighestId) + "; eine kleinere erste ID wählen");
+                              IntToStr(kHighestAlarmId) + "; eine kleinere erste ID wählen",
+                              UserSetting::FirstId);
         }
         offset = highest;
     }

@@ -5,6 +5,7 @@
 #include "base/numbers.h"
 #include "base/utf8.h"
 #include "export/export_error.h"
+#include "panel/panel_export.h"
 #include "panel/panel_languages.h"
 #include "panel/trigger_tag.h"
 #include "panel/unified_tag.h"
@@ -189,8 +190,8 @@ std::vector<WorkbookProperty> WriteAlarmWorkbook(AlarmSources& sources, const Al
     RequireColumns(alarmLayout, language, options.language.has_value());
     const std::size_t languageNotes = notes.size();
     if (layout && layout->Sheet("Hmi Tags"))
-        notes.push_back("Das Blatt Hmi Tags der Vorlage bleibt weg; die Triggervariablen schreibt "
-                        "--format hmi-tags, mit derselben Vorlage");
+        notes.push_back("Das Blatt Hmi Tags der Vorlage bleibt weg; die Triggervariablen schreibt das Format " +
+                        std::string(PanelFormatOf(PanelKind::Tags).name) + ", mit derselben Vorlage");
     const std::vector<AlarmSource>& outline = sources.Outline();
     RefuseSharedTags(outline, options.tag, options.db);
     const std::vector<std::int64_t> offsets = AlarmIdOffsets(outline, options.firstId, "ID");

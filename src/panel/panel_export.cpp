@@ -19,6 +19,15 @@
 
 namespace velmar {
 
+namespace {
+
+std::string NameOfKind(PanelKind kind)
+{
+    return std::string(PanelFormatOf(kind).name);
+}
+
+}  // namespace
+
 std::vector<AlarmSource> ReadAlarmSources(const std::vector<std::string>& sources, const std::string& output,
                                           AlarmWorkbookOptions& options, const LanguageOptions& languages,
                                           const NoteSink&, bool addressed)
@@ -28,12 +37,13 @@ std::vector<AlarmSource> ReadAlarmSources(const std::vector<std::string>& source
     const struct {
         const char* what;
         std::optional<std::string> name;
-    } given[] = {{"Triggervariable", options.tag.empty() ? std::nullopt : std::optional(options.tag)},
-                 {"Alarmklasse", options.alarmClass},
-                 {"Verbindung", options.connection}};
+        UserSetting wanted;
+    } given[] = {{"Triggervariable", options.tag.empty() ? std::nullopt : std::optional(options.tag), UserSetting::Tag},
+                 {"Alarmklasse", options.alarmClass, UserSetting::None},
+                 {"Verbindung", options.connection, UserSetting::None}};
     for (const auto& g : given) {
         if (const auto fault = g.name ? NameFault(*g.name) : std::nullopt)
-            throw ExportError(std::string(g.what) + " „" + *g.name + "“ " + *fault);
+            throw ExportError(std::string(g.what) + " „" + *g.name + "“ " + *fault, g.wanted);
     }
     CheckSourcesExist(sources);
     RefuseOverSource(sources, output);
@@ -49,9 +59,12 @@ std::vector<AlarmSource> ReadAlarmSources(const std::vector<std::string>& source
         }
         if (addressed && lists.back().optimized) {
             throw ExportError(source + ": der Baustein hat optimierten Zugriff und damit keine Adressen; die "
-                                       "Triggervariablen dieser Panels sind Worte an absoluter Adresse. Für die "
-                                       "Unified-Panels: export --format unified-alarms und unified-tags; oder den "
-                                       "Baustein auf Standardzugriff stellen. Nichts geschrieben.");
+                                       "Triggervariablen dieser Panels sind Worte an absoluter Adresse. Nichts "
+                                       "geschrieben. Den Baustein auf Standardzugriff stellen oder für die "
+                                       "Unified-Panels die Formate " +
+                                  NameOfKind(PanelKind::UnifiedAlarms) + " und " + NameOfKind(PanelKind::UnifiedTags) +
+                                  " wählen",
+                              UserSetting::Format);
         }
         for (const std::string& refusal : lists.back().refusals) {
             if (refused++ < kShown)
@@ -193,13 +206,23 @@ AlarmExport ExportUnifiedTags(const std::vector<std::string>& sources, const Ala
 
 const std::vector<PanelFormat>& PanelFormats()
 {
+    constexpr unsigned kAlarmChoices = kChoiceTag | kChoiceClass | kChoiceFirstId | kChoiceTemplate;
+    constexpr unsigned kTagChoices = kChoiceTag | kChoiceConnection | kChoiceDb | kChoiceTemplate;
     static const std::vector<PanelFormat> formats = {
-        {"hmi-alarms", "_Alarme.xlsx", "Alarm", "Alarme", ExportAlarms},
-        {"hmi-tags", "_Tags.xlsx", "Variable", "Variablen", ExportTags},
-        {"alarms-csv", ".alarms.csv", "Alarm", "Alarme", ExportAlarmFile},
-        {"tags-csv", ".tags.csv", "Variable", "Variablen", ExportTagFile},
-        {"unified-alarms", "_Unified_Alarme.xlsx", "Alarm", "Alarme", ExportUnifiedAlarms},
-        {"unified-tags", "_Unified_Variablen.xlsx", "Variable", "Variablen", ExportUnifiedTags},
+        // The alarm workbook once held the tag sheet: its tag's choices are taken still.
+        {PanelKind::Alarms, "hmi-alarms", "Alarm-Arbeitsmappe für die Panels nach ProTool/Pro", "_Alarme.xlsx",
+         "Alarm", "Alarme", kAlarmChoices, kChoiceConnection | kChoiceDb, ExportAlarms},
+        {PanelKind::Tags, "hmi-tags", "deren Variablen-Arbeitsmappe mit der Triggervariablen", "_Tags.xlsx",
+         "Variable", "Variablen", kTagChoices, 0, ExportTags},
+        {PanelKind::AlarmFile, "alarms-csv", "Alarmdatei der Panels dazwischen, UTF-16 mit Tabulatoren",
+         ".alarms.csv", "Alarm", "Alarme", kAlarmChoices, 0, ExportAlarmFile},
+        {PanelKind::TagFile, "tags-csv", "deren Variablendatei", ".tags.csv", "Variable", "Variablen",
+         kTagChoices & ~kChoiceTemplate, 0, ExportTagFile},
+        {PanelKind::UnifiedAlarms, "unified-alarms",
+         "Alarm-Arbeitsmappe der Unified-Panels, eine BOOL-Variable je Meldung", "_Unified_Alarme.xlsx", "Alarm",
+         "Alarme", kAlarmChoices, 0, ExportUnifiedAlarms},
+        {PanelKind::UnifiedTags, "unified-tags", "deren Variablen-Arbeitsmappe", "_Unified_Variablen.xlsx",
+         "Variable", "Variablen", kTagChoices, 0, ExportUnifiedTags},
     };
     return formats;
 }
@@ -211,6 +234,15 @@ const PanelFormat* PanelFormatNamed(std::string_view name)
             return &format;
     }
     return nullptr;
+}
+
+const PanelFormat& PanelFormatOf(PanelKind kind)
+{
+    for (const PanelFormat& format : PanelFormats()) {
+        if (format.kind == kind)
+            return format;
+    }
+    return PanelFormats().front();  // every kind has its format
 }
 
 }  // namespace velmar

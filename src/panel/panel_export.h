@@ -56,13 +56,33 @@ AlarmExport ExportUnifiedTags(const std::vector<std::string>& sources, const Ala
                               const std::string& output, const LanguageOptions& languages = {},
                               const NoteSink& note = {});
 
-// The panels' files: the name of the format (export --format), the end
-// that replaces a source's extension for the file beside it, what the file
-// counts (UTF-8: one, several), and its export.
+// The panels' files.
+enum class PanelKind { Alarms, Tags, AlarmFile, TagFile, UnifiedAlarms, UnifiedTags };
+
+// The choices of a panel file beside the languages, one bit each; which a
+// format takes says PanelFormat::choices.
+enum PanelChoice : unsigned {
+    kChoiceTag = 1,
+    kChoiceClass = 2,
+    kChoiceFirstId = 4,
+    kChoiceConnection = 8,
+    kChoiceDb = 16,
+    kChoiceTemplate = 32,
+};
+
+// A panel file: its kind, the name of its format (the one place of these
+// names), what it is (German, for a list of the formats), the end that
+// replaces a source's extension for the file beside it, what the file counts
+// (UTF-8: one, several), the choices it takes, those it still takes from
+// before without using them, and its export.
 struct PanelFormat {
+    PanelKind kind;
     std::string_view name;
+    std::string_view summary;
     std::string_view besideSource;
     std::string_view one, many;
+    unsigned choices;
+    unsigned formerChoices;
     AlarmExport (*write)(const std::vector<std::string>&, const AlarmWorkbookOptions&, const std::string&,
                          const LanguageOptions&, const NoteSink&);
 };
@@ -76,5 +96,7 @@ const std::vector<PanelFormat>& PanelFormats();
 
 // The format of that name; nothing for another.
 const PanelFormat* PanelFormatNamed(std::string_view name);
+// The format of that kind.
+const PanelFormat& PanelFormatOf(PanelKind kind);
 
 }  // namespace velmar

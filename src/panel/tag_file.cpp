@@ -48,7 +48,7 @@ std::int64_t WriteTagFile(const std::vector<AlarmSource>& sources, const AlarmWo
             continue;
         const auto db = TriggerDb(source, options.db);
         if (!db)
-            throw ExportError(source.source + ": " + MissingDbReason(source));
+            throw ExportError(source.source + ": " + MissingDbReason(source), UserSetting::DbNumber);
         std::vector<std::string> line;
         for (const TagFileColumn& column : kTagFileColumns)
             line.emplace_back(column.value);

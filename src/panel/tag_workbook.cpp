@@ -4,6 +4,7 @@
 
 #include "base/numbers.h"
 #include "export/export_error.h"
+#include "panel/panel_export.h"
 #include "panel/trigger_tag.h"
 
 namespace velmar {
@@ -172,15 +173,17 @@ PanelWorkbook TagWorkbook(const std::vector<AlarmSource>& sources, const AlarmWo
         sheet.rows.push_back(TagRow(tags, options, TriggerTagName(source, options.tag), *db, TriggerWords(source)));
     }
     if (sheet.rows.size() == 1) {
-        std::string why = missing.empty() ? "keine Quelle hat Meldungen" : missing.front();
-        throw ExportError("Keine Variable geschrieben: " + why);
+        if (missing.empty())
+            throw ExportError("Keine Variable geschrieben: keine Quelle hat Meldungen");
+        throw ExportError("Keine Variable geschrieben: " + missing.front(), UserSetting::DbNumber);
     }
     for (const std::string& why : missing)
         notes.push_back("Nicht alle Triggervariablen geschrieben: " + why);
     // Its Multiplexing sheet would stand where the template has this one.
     if (layout && layout->Sheet("Substitute Value Usage"))
         notes.push_back("Die Vorlage ist ein Variablen-Export der Unified-Panels; deren Variablen, eine je Meldung, "
-                        "schreibt --format unified-tags");
+                        "schreibt das Format " +
+                        std::string(PanelFormatOf(PanelKind::UnifiedTags).name));
     const auto version = layout ? layout->Property(kVersionProperty) : std::nullopt;
     PanelWorkbook book{{}, {{std::string(kVersionProperty), version.value_or(std::string(kVersion))}}};
     if (!layout) {

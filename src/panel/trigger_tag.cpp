@@ -68,7 +68,7 @@ std::string MissingDbReason(const AlarmSource& source)
 {
     return source.block.empty() ? source.source + " nennt keinen Baustein und keine DB-Nummer"
                                 : "der Baustein „" + BlockNameOf(source) + "“ nennt keine DB-Nummer, sie ist "
-                                                                           "mit --db anzugeben";
+                                                                           "anzugeben";
 }
 
 std::optional<std::int64_t> AcknowledgementBit(std::string_view triggerBit, std::string_view ackBit,

@@ -48,7 +48,8 @@ std::string AcknowledgementNote(std::int64_t alarms);
 // empty cell do not).
 bool NamesAcknowledgementTag(std::string_view tag);
 
-// Why a source's tag has no address: German, UTF-8.
+// Why a source's tag has no address: German, UTF-8; a DB number
+// (UserSetting::DbNumber) would give it one.
 std::string MissingDbReason(const AlarmSource& source);
 
 }  // namespace velmar

@@ -9,6 +9,8 @@
 
 #include <utility>
 
+#include "engine/alarm_id.h"
+#include "engine/db_layout.h"
 #include "ui/file_open_dialog.h"
 #include "ui/message_boxes.h"
 #include "ui_alarm_options.h"
@@ -37,6 +39,7 @@ ExportOptionsDialog::ExportOptionsDialog(const QString& source, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::ExportOptionsDialog>()), source_(source)
 {
     ui->setupUi(this);
+    ui->spinFirstId->setRange(static_cast<int>(kLowestAlarmId), static_cast<int>(kHighestAlarmId));
     QSettings settings = Remembered();
     settings.beginGroup(QStringLiteral("Alarme"));
     ui->editClass->setText(settings.value(QStringLiteral("Alarmklasse")).toString());
@@ -190,8 +193,9 @@ void ExportOptionsDialog::OkClick()
     const QString db = ui->editDb->text().trimmed();
     bool number = false;
     const int value = db.toInt(&number);
-    if (!db.isEmpty() && (!number || value < 1 || value > 65535)) {
-        ShowMessage(QStringLiteral("DB-Nummer ") + db + QStringLiteral(" ist keine Zahl von 1 bis 65535"));
+    if (!db.isEmpty() && (!number || value < kLowestDbNumber || value > kHighestDbNumber)) {
+        ShowMessage(QStringLiteral("DB-Nummer ") + db + QStringLiteral(" ist keine Zahl von ") +
+                    QString::number(kLowestDbNumber) + QStringLiteral(" bis ") + QString::number(kHighestDbNumber));
         return;
     }
     for (const std::string& code : velmar::CodesIn(ui->editLanguages->text().toStdString())) {

@@ -8,7 +8,10 @@
 #include <new>
 
 #include "base/io_error.h"
+#include "export/message_table.h"
+#include "table/table_error.h"
 #include "ui/message_boxes.h"
+#include "ui/setting_fields.h"
 #include "ui/visible_focus.h"
 
 namespace velmar {
@@ -36,6 +39,10 @@ void ReportingErrors(const std::function<void()>& command)
         command();
     } catch (const std::bad_alloc&) {
         ShowErrorBox(QString::fromUtf8(velmar::kOutOfMemoryText));
+    } catch (const TableError& e) {
+        ShowErrorBox(WithField(QString::fromUtf8(e.what()), e.Wanted()));
+    } catch (const ExportError& e) {
+        ShowErrorBox(WithField(QString::fromUtf8(e.what()), e.Wanted()));
     } catch (const std::exception& e) {
         ShowErrorBox(QString::fromUtf8(e.what()));
     } catch (...) {

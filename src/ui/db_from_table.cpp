@@ -7,6 +7,7 @@
 
 #include "base/file_names.h"
 #include "base/numbers.h"
+#include "base/same_file.h"
 #include "export/table_texts.h"
 #include "export/text_table.h"
 #include "generator/fault_db.h"
@@ -17,6 +18,7 @@
 #include "ui/globals.h"
 #include "ui/message_boxes.h"
 #include "ui/progress.h"
+#include "ui/setting_fields.h"
 #include "ui_db_from_table.h"
 
 namespace velmar {
@@ -35,12 +37,6 @@ void Fill(QComboBox* list, const std::vector<std::string>& items, const QString&
     else
         list->setCurrentIndex(items.size() == 1 ? 0 : -1);
     list->setEnabled(!items.empty());
-}
-
-bool SameFile(const QString& a, const QString& b)
-{
-    const auto one = velmar::FileIdOf(NativeName(a));
-    return one && one == velmar::FileIdOf(NativeName(b));
 }
 
 }  // namespace
@@ -172,7 +168,7 @@ bool DbFromTableDialog::Create()
         ShowMessage(QString::fromUtf8("Die Tabelle hält mehrere Sprachen: bitte eine wählen !"));
         return false;
     }
-    if (SameFile(table, dbFile)) {
+    if (velmar::SameFile(NativeName(table), NativeName(dbFile))) {
         ShowMessage(dbFile + QString::fromUtf8(" ist die Tabelle, aus der die Texte kommen; der DB braucht eine "
                                                "eigene Datei."));
         return false;
@@ -208,7 +204,7 @@ bool DbFromTableDialog::Create()
         return false;
     }
     if (!read.error.empty()) {
-        ShowErrorBox(QString::fromStdString(read.error));
+        ShowErrorBox(WithField(QString::fromStdString(read.error), read.wanted));
         return false;
     }
     velmar::CheckedTexts& checked = read.checked;

@@ -47,15 +47,18 @@ const QString kUnifiedTagFilter = QStringLiteral("Variablen-Arbeitsmappe für Un
 
 using Field = ExportOptionsDialog::Field;
 
-// A panel file's type: its filter, its format, and the title and fields of
-// its options (those its format serves on the command line).
+// A panel file's type: its filter, its format, and the title of its
+// options; their fields are those its format takes on the command line.
 struct PanelType {
     const QString* filter;
     const velmar::PanelFormat* format;
     const char* title;
-    unsigned fields;
     const char* templateHint;
 };
+
+static_assert(Field::Tag == velmar::kChoiceTag && Field::Class == velmar::kChoiceClass &&
+              Field::FirstId == velmar::kChoiceFirstId && Field::Connection == velmar::kChoiceConnection &&
+              Field::Db == velmar::kChoiceDb && Field::Template == velmar::kChoiceTemplate);
 
 const char* const kAlarmTemplate =
     "Mit einer Vorlage (Alarm-Export der eigenen Engineering-Software) werden deren Blatt und Kopfzeile "
@@ -66,19 +69,17 @@ const char* const kTagTemplate =
 
 const std::vector<PanelType>& PanelTypes()
 {
+    using velmar::PanelFormatOf;
+    using velmar::PanelKind;
     static const std::vector<PanelType> types = {
-        {&kAlarmFilter, velmar::PanelFormatNamed("hmi-alarms"), "Alarm-Arbeitsmappe",
-         Field::Tag | Field::Class | Field::FirstId | Field::Template, kAlarmTemplate},
-        {&kTagFilter, velmar::PanelFormatNamed("hmi-tags"), "Variablen-Arbeitsmappe",
-         Field::Tag | Field::Connection | Field::Db | Field::Template, kTagTemplate},
-        {&kAlarmFileFilter, velmar::PanelFormatNamed("alarms-csv"), "Alarmdatei",
-         Field::Tag | Field::Class | Field::FirstId | Field::Template, kAlarmTemplate},
-        {&kTagFileFilter, velmar::PanelFormatNamed("tags-csv"), "Variablendatei",
-         Field::Tag | Field::Connection | Field::Db, ""},
-        {&kUnifiedAlarmFilter, velmar::PanelFormatNamed("unified-alarms"), "Alarm-Arbeitsmappe für Unified-Panels",
-         Field::Tag | Field::Class | Field::FirstId | Field::Template, kAlarmTemplate},
-        {&kUnifiedTagFilter, velmar::PanelFormatNamed("unified-tags"), "Variablen-Arbeitsmappe für Unified-Panels",
-         Field::Tag | Field::Connection | Field::Db | Field::Template, kTagTemplate},
+        {&kAlarmFilter, &PanelFormatOf(PanelKind::Alarms), "Alarm-Arbeitsmappe", kAlarmTemplate},
+        {&kTagFilter, &PanelFormatOf(PanelKind::Tags), "Variablen-Arbeitsmappe", kTagTemplate},
+        {&kAlarmFileFilter, &PanelFormatOf(PanelKind::AlarmFile), "Alarmdatei", kAlarmTemplate},
+        {&kTagFileFilter, &PanelFormatOf(PanelKind::TagFile), "Variablendatei", ""},
+        {&kUnifiedAlarmFilter, &PanelFormatOf(PanelKind::UnifiedAlarms), "Alarm-Arbeitsmappe für Unified-Panels",
+         kAlarmTemplate},
+        {&kUnifiedTagFilter, &PanelFormatOf(PanelKind::UnifiedTags), "Variablen-Arbeitsmappe für Unified-Panels",
+         kTagTemplate},
     };
     return types;
 }
@@ -290,7 +291,8 @@ void TForm1::ExportListClick()
     // panel file's own besides.
     ExportOptionsDialog alarmOptions(AwlFileName, this);
     if (panel)
-        alarmOptions.ShowFields(QString::fromUtf8(panel->title), panel->fields, QString::fromUtf8(panel->templateHint));
+        alarmOptions.ShowFields(QString::fromUtf8(panel->title), panel->format->choices,
+                                QString::fromUtf8(panel->templateHint));
     else
         alarmOptions.ShowFields(QStringLiteral("Meldungsliste"), 0);
     if (alarmOptions.exec() != QDialog::Accepted)

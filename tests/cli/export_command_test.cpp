@@ -248,7 +248,7 @@ TEST_F(ExportCommandTest, ReadOnlyTableStaysAsItWas)
     const Result r = Run({"export", Path("m.awl")});
 
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, Path("m.csv") + " ist schreibgeschützt und bleibt, wie sie ist\n");
+    EXPECT_EQ(r.err, Path("m.csv") + " ist schreibgeschützt\n");
     EXPECT_EQ(ReadBytes(Path("m.csv")), "alt");
 }
 
@@ -337,10 +337,10 @@ TEST_F(ExportCommandTest, AlarmOptionsOnlyWhereTheyMeanSomething)
         {{"export", "--format", "tags-csv", "--template", Path("t.csv"), Path("m.awl")},
          "--template: gilt nur mit --format hmi-alarms, hmi-tags, alarms-csv, unified-alarms oder unified-tags"},
         {{"export", "--format", "alarms-csv", "--db", "13", Path("m.awl")},
-         "--db: gilt nur mit --format hmi-tags, tags-csv, hmi-alarms oder unified-tags"},
+         "--db: gilt nur mit --format hmi-alarms, hmi-tags, tags-csv oder unified-tags"},
         // One BOOL tag per message: the alarm workbook has no tag, the tag workbook no alarms.
         {{"export", "--format", "unified-alarms", "--connection", "PLC_1", Path("m.awl")},
-         "--connection: gilt nur mit --format hmi-tags, tags-csv, hmi-alarms oder unified-tags"},
+         "--connection: gilt nur mit --format hmi-alarms, hmi-tags, tags-csv oder unified-tags"},
         {{"export", "--format", "unified-tags", "--first-id", "5", Path("m.awl")},
          "--first-id: gilt nur mit --format hmi-alarms, alarms-csv oder unified-alarms"},
         {{"export", "--format", "unified-tags", "--tag", "T", Path("m.awl"), Path("n.awl"), "-o", Path("x.xlsx")},
@@ -432,10 +432,10 @@ TEST_F(ExportCommandTest, AlarmWorkbookRefusals)
         // 2147483647 - 1 + 9 is past the highest ID; 2147483639 - 1 + 11 is it.
         {{"--first-id", "2147483647", Path("m.awl"), "-o", Path("x.xlsx")},
          "Die ID der Meldung 0011 von " + Path("m.awl") + " wäre 2147483657, höher als 2147483647; eine kleinere "
-                                                          "erste ID wählen\n"},
+                                                          "erste ID wählen (--first-id)\n"},
         {{"--first-id", "2147483638", Path("m.awl"), "-o", Path("x.xlsx")},
          "Die ID der Meldung 0011 von " + Path("m.awl") + " wäre 2147483648, höher als 2147483647; eine kleinere "
-                                                          "erste ID wählen\n"},
+                                                          "erste ID wählen (--first-id)\n"},
         {{Path("m.awl"), "-o", Path("m.awl")}, Path("m.awl") + " ist eine Quelle und wird nicht überschrieben\n"},
         {{Path("struct.awl"), "-o", Path("x.xlsx")},
          Path("struct.awl") + ": Zeile 4: STRUCT in der Deklaration; die Konvertierung endet an dessen END_STRUCT; "
@@ -471,7 +471,7 @@ TEST_F(ExportCommandTest, AFurtherSourceContinuesBehindTheHighestIdInBothAlarmFo
         const Result r = Run({"export", "--format", c.format, "--first-id", "2147483637", Path("m.awl"), Path("p.awl"),
                               "-o", Path(c.output)});
         EXPECT_EQ(r.code, 1) << c.format;
-        EXPECT_EQ(r.err, c.err + ", höher als 2147483647; eine kleinere erste ID wählen\n");
+        EXPECT_EQ(r.err, c.err + ", höher als 2147483647; eine kleinere erste ID wählen (--first-id)\n");
         EXPECT_FALSE(Exists(Path(c.output)));
         const Result alone = Run({"export", "--format", c.format, "--first-id", "2147483637", Path("m.awl"), "-o",
                                   Path(c.output)});

@@ -87,7 +87,7 @@ with tempfile.TemporaryDirectory() as folder:
     # The list has no English: its column stays empty, and the user is told.
     expect("template a: exit", (r.returncode, r.stderr, r.stdout),
            (0, "", "Hinweis: Die Vorlage hat die Sprache en-US, die Meldungsliste nicht; ihre Spalten bleiben leer\n"
-                   "Hinweis: Das Blatt Hmi Tags der Vorlage bleibt weg; die Triggervariablen schreibt --format "
+                   "Hinweis: Das Blatt Hmi Tags der Vorlage bleibt weg; die Triggervariablen schreibt das Format "
                    "hmi-tags, mit derselben Vorlage\n"
                    "Export beendet, 3 Alarme geschrieben.\n"))
     wb = openpyxl.load_workbook(book_a)

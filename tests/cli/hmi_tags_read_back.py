@@ -67,7 +67,7 @@ with tempfile.TemporaryDirectory() as folder:
     r = run("export", "--format", "hmi-tags", db13, "-o", p3)
     expect("DB13 without --db", (r.returncode, r.stderr, os.path.exists(p3)),
            (1, "Keine Variable geschrieben: der Baustein \u201eStoermeldungen_P3\u201c nennt keine DB-Nummer, sie ist "
-               "mit --db anzugeben\n", False))
+               "anzugeben (--db)\n", False))
     r = run("export", "--format", "hmi-tags", "--db", "13", "--connection", "PLC_Presse", db13, "-o", p3)
     expect("DB13 --db 13", (r.returncode, r.stderr), (0, ""))
     expect("DB13 --db 13: tag", rows(openpyxl.load_workbook(p3)["Hmi Tags"])[1:],
@@ -86,7 +86,7 @@ with tempfile.TemporaryDirectory() as folder:
     r = run("export", "--format", "hmi-tags", src65, sym, src, "-o", both)
     expect("three sources: output", (r.returncode, r.stderr, r.stdout), (0, "",
            "Hinweis: Nicht alle Triggervariablen geschrieben: der Baustein \u201eMeldungen\u201c nennt keine DB-Nummer, "
-           "sie ist mit --db anzugeben\nExport beendet, 2 Variablen geschrieben.\n"))
+           "sie ist anzugeben\nExport beendet, 2 Variablen geschrieben.\n"))
     expect("three sources: tags", rows(openpyxl.load_workbook(both)["Hmi Tags"])[1:],
            [tag_row("DB 65", 1, 65), tag_row("DB 13", 1, 13)])
 

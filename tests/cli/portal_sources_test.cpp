@@ -192,9 +192,9 @@ TEST_F(PortalSourcesTest, PanelFilesFromAStandardBlockOnlyByAddress)
         EXPECT_EQ(refused.code, 1) << format;
         EXPECT_EQ(refused.err, Path("opt.db") +
                                    ": der Baustein hat optimierten Zugriff und damit keine Adressen; die "
-                                   "Triggervariablen dieser Panels sind Worte an absoluter Adresse. Für die "
-                                   "Unified-Panels: export --format unified-alarms und unified-tags; oder den "
-                                   "Baustein auf Standardzugriff stellen. Nichts geschrieben.\n")
+                                   "Triggervariablen dieser Panels sind Worte an absoluter Adresse. Nichts "
+                                   "geschrieben. Den Baustein auf Standardzugriff stellen oder für die "
+                                   "Unified-Panels die Formate unified-alarms und unified-tags wählen (--format)\n")
             << format;
         EXPECT_EQ(ReadBytes(Path("old.out")), "alt") << format;
     }
@@ -355,6 +355,12 @@ TEST_F(PortalSourcesTest, CheckNamesWhatThePanelsWouldShowWrong)
     const Result bad = Run({"check", "--format", "json", Path("bad.db")});
     EXPECT_EQ(bad.code, 1);
     EXPECT_EQ(bad.err, Path("bad.db") + ": Zeile 3, Spalte 11: hier erwartet: „;“ hinter dem Typ Bool\n");
+    // As text: the refusal once, no summary, and the source counts as failed.
+    const Result asText = Run({"check", Path("bad.db"), Path("c.db")});
+    EXPECT_EQ(asText.code, 1);
+    EXPECT_EQ(asText.err, bad.err);
+    EXPECT_EQ(asText.out.find(Path("bad.db") + ": "), std::string::npos) << asText.out;
+    EXPECT_EQ(LastLine(asText.out), Path("c.db") + ": 5 Meldungen, 7 Befunde");
 }
 
 }  // namespace

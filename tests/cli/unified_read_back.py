@@ -235,7 +235,7 @@ with tempfile.TemporaryDirectory() as folder:
     r = run("export", "--format", "hmi-tags", "--template", tmpl_t, src, "-o", os.path.join(folder, "comfort.xlsx"))
     expect("hmi-tags with the Unified template", (r.returncode, r.stderr, r.stdout.splitlines()[0]),
            (0, "", "Hinweis: Die Vorlage ist ein Variablen-Export der Unified-Panels; deren Variablen, eine je "
-                   "Meldung, schreibt --format unified-tags"))
+                   "Meldung, schreibt das Format unified-tags"))
     expect("hmi-tags with the Unified template: sheets",
            openpyxl.load_workbook(os.path.join(folder, "comfort.xlsx")).sheetnames, ["Hmi Tags", "Substitute Value Usage"])
 
@@ -252,7 +252,7 @@ with tempfile.TemporaryDirectory() as folder:
     # Options of the other format.
     r = run("export", "--format", "unified-alarms", "--connection", "X", src, "-o", os.path.join(folder, "x.xlsx"))
     expect("unified-alarms --connection", (r.returncode, r.stderr.splitlines()[0]),
-           (2, "velmar-cli: --connection: gilt nur mit --format hmi-tags, tags-csv, hmi-alarms oder unified-tags"))
+           (2, "velmar-cli: --connection: gilt nur mit --format hmi-alarms, hmi-tags, tags-csv oder unified-tags"))
 
     # Back: generate --texts numbers the alarms by their IDs, with the first
     # ID; the block comes from the alarms' names.

@@ -431,5 +431,28 @@ TEST(TextWriter, RightsOfAnotherUser)
     EXPECT_EQ(Names(dir.File("open")), (std::vector<std::string>{"own.txt", "roots.txt", "shared.txt"}));
 }
 
+// The refusals of an output file, in the same words for the conversion's
+// import file and an export's table.
+TEST(TextWriterTest, EachRefusalItsWords)
+{
+    using Refusal = TextWriter::Refusal;
+    const struct {
+        Refusal why;
+        const char* import;
+        const char* table;
+    } cases[] = {
+        {Refusal::ReadOnly, "Die Importdatei ist schreibgeschützt", "m.csv ist schreibgeschützt"},
+        {Refusal::IsFolder, "Die Importdatei ist ein Ordner", "m.csv ist ein Ordner"},
+        {Refusal::FolderMissing, "Der Ordner der Importdatei existiert nicht", "Der Ordner von m.csv existiert nicht"},
+        {Refusal::None, "", ""},
+        {Refusal::IsSame, "", ""},
+        {Refusal::Other, "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RefusalText(c.why, "Die Importdatei", "der Importdatei"), c.import);
+        EXPECT_EQ(RefusalText(c.why, "m.csv", "von m.csv"), c.table);
+    }
+}
+
 }  // namespace
 }  // namespace velmar

@@ -260,5 +260,24 @@ TEST(PanelExportTest, TheBudgetBoundsTheTranslationsHeld)
     EXPECT_LT(*partsPeak + 2 * 1024 * 1024, *wholePeak) << *partsPeak;
 }
 
+// Each kind its own format and name, the one place the edges take them from.
+TEST(PanelExportTest, EachKindItsFormat)
+{
+    const PanelKind kinds[] = {PanelKind::Alarms,    PanelKind::Tags,          PanelKind::AlarmFile,
+                               PanelKind::TagFile,   PanelKind::UnifiedAlarms, PanelKind::UnifiedTags};
+    const char* const names[] = {"hmi-alarms", "hmi-tags", "alarms-csv", "tags-csv", "unified-alarms", "unified-tags"};
+    ASSERT_EQ(PanelFormats().size(), std::size(kinds));
+    for (std::size_t i = 0; i < std::size(kinds); ++i) {
+        const PanelFormat& format = PanelFormatOf(kinds[i]);
+        EXPECT_EQ(format.kind, kinds[i]);
+        EXPECT_EQ(format.name, names[i]);
+        EXPECT_EQ(PanelFormatNamed(names[i]), &format);
+        EXPECT_EQ(&PanelFormats()[i], &format);
+        EXPECT_FALSE(format.summary.empty());
+        EXPECT_NE(format.choices & kChoiceTag, 0u) << names[i];  // every panel file has trigger tags
+    }
+    EXPECT_EQ(PanelFormatNamed("csv"), nullptr);
+}
+
 }  // namespace
 }  // namespace velmar::testing

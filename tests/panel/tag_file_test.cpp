@@ -171,12 +171,13 @@ TEST(TagFileTest, TagsWithoutAddressOrOnOneDbAreRefused)
         const char* name;
         std::vector<AlarmSource> sources;
         std::string refusal;
+        UserSetting wanted;
     };
     const Case cases[] = {
         {"symbolic name", {Source("p3.awl", "\"Stoermeldungen_P3\"", 8)},
-         "p3.awl: der Baustein „Stoermeldungen_P3“ nennt keine DB-Nummer, sie ist mit --db anzugeben"},
+         "p3.awl: der Baustein „Stoermeldungen_P3“ nennt keine DB-Nummer, sie ist anzugeben", UserSetting::DbNumber},
         {"one DB twice", {Source("a.awl", "DB 13", 8), Source("b.awl", "DB13", 8)},
-         "a.awl und b.awl: derselbe DB 13, ihre Alarme lägen auf denselben Bits"},
+         "a.awl und b.awl: derselbe DB 13, ihre Alarme lägen auf denselben Bits", UserSetting::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,6 +186,7 @@ TEST(TagFileTest, TagsWithoutAddressOrOnOneDbAreRefused)
             ADD_FAILURE() << "not refused";
         } catch (const ExportError& e) {
             EXPECT_TRUE(std::string(e.what()).starts_with(c.refusal)) << e.what();
+            EXPECT_EQ(e.Wanted(), c.wanted);
         }
         EXPECT_FALSE(Exists(path));
     }

@@ -840,6 +840,39 @@ private slots:
         QVERIFY(ReadAll(Path("alt.csv")).startsWith("\xEF\xBB\xBFNummer;Text"));
     }
 
+    // The core says what is missing; the window adds the field that gives
+    // it, by the label its options show.
+    void aMissingDbNumberNamesItsField()
+    {
+        QVERIFY(WriteAll(Path("p3.awl"), Cp1252Lines({
+                                             QStringLiteral("DATA_BLOCK \"Stoermeldungen_P3\""),
+                                             QStringLiteral("  STRUCT"),
+                                             QStringLiteral("   Stoer_0001 : BOOL ; //Motor"),
+                                             QStringLiteral("  END_STRUCT ;"),
+                                         })));
+        QVERIFY(StartWindows({Path("p3.awl")}));
+        QString label;
+        ModalAnswerer answerer({TypeFileName(Path("tags.xlsx"),
+                                             [](QFileDialog* dialog) {
+                                                 dialog->selectNameFilter(
+                                                     QString::fromUtf8("Variablen-Arbeitsmappe für HMI-Panels (*.xlsx)"));
+                                             }),
+                                [&](QWidget* modal) {
+                                    label = Child<QLabel>(modal, "labelDb")->text();
+                                    Child<QLineEdit>(modal, "editDb")->clear();
+                                    Child<QPushButton>(modal, "buttonOk")->click();
+                                },
+                                Press("OK")});
+        Item("actionExportList")->trigger();
+        QTRY_COMPARE(answerer.Boxes().size(), 1);
+        QCOMPARE(label, QStringLiteral("DB-Nummer:"));
+        const SeenBox& box = answerer.Boxes().last();
+        QCOMPARE(box.name, QStringLiteral("ErrorBox"));
+        QCOMPARE(box.text, QString::fromUtf8("Keine Variable geschrieben: der Baustein „Stoermeldungen_P3“ nennt keine "
+                                             "DB-Nummer, sie ist anzugeben (Feld „DB-Nummer“)"));
+        QVERIFY(!QFileInfo::exists(Path("tags.xlsx")));
+    }
+
     void failuresGoToTheBoxes()
     {
         QVERIFY(WriteAll(Path("db13.awl"), kClean));
@@ -854,7 +887,7 @@ private slots:
             QCOMPARE(answerer.Boxes()[0].text, QString::fromUtf8("fest.csv existiert schon, Überschreiben ?"));
             const SeenBox& box = answerer.Boxes().last();
             QCOMPARE(box.name, QStringLiteral("ErrorBox"));
-            QCOMPARE(box.text, Path("fest.csv") + QString::fromUtf8(" ist schreibgeschützt und bleibt, wie sie ist."));
+            QCOMPARE(box.text, Path("fest.csv") + QString::fromUtf8(" ist schreibgeschützt."));
             QCOMPARE(ReadAll(Path("fest.csv")), QByteArray("alt"));
         }
         {
