@@ -16,7 +16,7 @@
 #include "cli/types_option.h"
 #include "engine/import_file.h"
 #include "export/message_export.h"
-#include "export/xlsx_reader.h"
+#include "table/xlsx/workbook.h"
 #include "panel/panel_export.h"
 #include "table/table_error.h"
 
@@ -91,8 +91,6 @@ bool Reporting(const std::string& output, std::ostream& err, Action action, bool
     } catch (const IoError& e) {
         err << output << ": " << WithFullStop(e.what()) << '\n';
     } catch (const TableError& e) {  // the earlier list
-        err << e.what() << '\n';
-    } catch (const XlsxReadError& e) {  // the earlier list, a workbook
         err << e.what() << '\n';
     } catch (const ImportFormatError& e) {  // the earlier list, an import file
         err << e.what() << '\n';

@@ -6,7 +6,7 @@
 #include "engine/import_file.h"
 #include "export/message_file.h"
 #include "export/message_table.h"
-#include "export/xlsx_reader.h"
+#include "table/xlsx/workbook.h"
 #include "table/table_error.h"
 
 namespace velmar {
@@ -36,8 +36,6 @@ TableTexts ReadTableTexts(const std::string& path, const std::string& sheet, con
                                    " keinen Text in " + choice.language + ", " +
                                    (untranslated == 1 ? "ihr Kommentar bleibt" : "ihre Kommentare bleiben") + " leer");
     } catch (const TableError& e) {
-        result.error = e.what();
-    } catch (const XlsxReadError& e) {
         result.error = e.what();
     } catch (const ExportError& e) {
         result.error = e.what();

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "export/message_table.h"
-#include "export/xlsx_reader.h"
+#include "table/xlsx/workbook.h"
 #include "heap_in_use.h"
 #include "temp_dir.h"
 

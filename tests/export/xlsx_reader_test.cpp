@@ -1,4 +1,4 @@
-#include "export/xlsx_reader.h"
+#include "table/xlsx/workbook.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -10,6 +10,7 @@
 #include "base/io_error.h"
 #include "engine/message_list.h"
 #include "export/message_table.h"
+#include "table/table_error.h"
 #include "heap_in_use.h"
 #include "temp_dir.h"
 
@@ -375,7 +376,7 @@ TEST(XlsxReader, RefusesWhatIsNoWorkbookNamingTheFile)
             const XlsxWorkbook book(path);
             book.ReadSheet(0);
             ADD_FAILURE() << "read";
-        } catch (const XlsxReadError& e) {
+        } catch (const TableError& e) {
             const std::string what = e.what();
             EXPECT_TRUE(what.starts_with(path + ": ")) << what;
             EXPECT_NE(what.find(c.reason), std::string::npos) << what;
@@ -396,7 +397,7 @@ TEST(XlsxReader, AWorkbookOver32MiBIsRefusedByItsSize)
         try {
             const XlsxWorkbook book(path);
             ADD_FAILURE() << "read";
-        } catch (const XlsxReadError& e) {
+        } catch (const TableError& e) {
             EXPECT_EQ(std::string(e.what()) == path + refusal, size > (std::size_t{32} << 20)) << e.what();
         }
     }
@@ -560,7 +561,7 @@ TEST(XlsxReader, RefusesWhatWouldHoldMoreThanItsBounds)
             // The defaults take what the small bounds refuse.
             if (c.refused.empty())
                 EXPECT_EQ(XlsxWorkbook(path).ReadSheet(0).size(), read.size());
-        } catch (const XlsxReadError& e) {
+        } catch (const TableError& e) {
             EXPECT_EQ(e.what(), path + c.refused);
             EXPECT_NO_THROW(XlsxWorkbook(path).ReadSheet(0));
         }
@@ -593,7 +594,7 @@ TEST(XlsxReader, HandsOutEachRowBeforeItReadsTheNext)
                 most = std::max(most, *HeapInUse() - std::min(*HeapInUse(), *before));
         });
         ADD_FAILURE() << "read";
-    } catch (const XlsxReadError& e) {
+    } catch (const TableError& e) {
         EXPECT_NE(std::string(e.what()).find("Zeile 401 verweist"), std::string::npos) << e.what();
     }
     // Every row came before the fault behind them, in the same chunk.
@@ -612,7 +613,7 @@ TEST(XlsxReader, NamesTheSheetsThereAreForAMissingOne)
     try {
         book.SheetIndex("Meldungen");
         ADD_FAILURE();
-    } catch (const XlsxReadError& e) {
+    } catch (const TableError& e) {
         EXPECT_EQ(std::string(e.what()), path + ": kein Tabellenblatt „Meldungen“; es gibt „Öl“, „Zwei“");
     }
 }

@@ -1,0 +1,19 @@
+#pragma once
+
+// Excel writes characters that XML cannot carry as "_xHHHH_" (four hex
+// digits, the UTF-16 unit), and a literal "_x" with four hex digits and
+// "_" behind it with its underscore escaped as "_x005F_". Both directions.
+
+#include <string>
+
+namespace velmar {
+
+// A cell text as it stands in the file to the text it means. A surrogate
+// or anything not of that shape stays as it stands.
+std::string Unescaped(const std::string& text);
+
+// Escapes the underscore of every "_xHHHH_" in `text`, so that Unescaped
+// gives it back as it was.
+void EscapeUnderscoreX(std::string& text);
+
+}  // namespace velmar
