@@ -1,6 +1,7 @@
 #include "table/xlsx/cell_escapes.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "base/numbers.h"
 #include "base/utf8.h"
@@ -44,6 +45,29 @@ void EscapeUnderscoreX(std::string& text)
             text.insert(at + 1, "x005F_");
             at += 6;
         }
+    }
+}
+
+void AppendXmlText(std::string& out, const std::string& text)
+{
+    std::string escaped = text;
+    EscapeUnderscoreX(escaped);
+    for (const char ch : escaped) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (ch == '&')
+            out += "&amp;";
+        else if (ch == '<')
+            out += "&lt;";
+        else if (ch == '>')
+            out += "&gt;";
+        else if (ch == '"')
+            out += "&quot;";
+        else if (u < 0x20 && ch != '\t' && ch != '\n' && ch != '\r') {
+            char code[8];
+            std::snprintf(code, sizeof code, "_x%04X_", u);
+            out += code;
+        } else
+            out.push_back(ch);
     }
 }
 
