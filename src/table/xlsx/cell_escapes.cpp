@@ -62,7 +62,7 @@ void AppendXmlText(std::string& out, const std::string& text)
             out += "&gt;";
         else if (ch == '"')
             out += "&quot;";
-        else if (u < 0x20 && ch != '\t' && ch != '\n' && ch != '\r') {
+        else if (u < 0x20 && ch != '\t' && ch != '\n') {
             char code[8];
             std::snprintf(code, sizeof code, "_x%04X_", u);
             out += code;

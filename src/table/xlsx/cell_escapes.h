@@ -16,9 +16,10 @@ std::string Unescaped(const std::string& text);
 // gives it back as it was.
 void EscapeUnderscoreX(std::string& text);
 
-// Appends `text` as the content of an XML element or attribute: markup
-// escaped, Excel's "_xHHHH_" for the control characters XML cannot carry,
-// the underscore of a literal one escaped.
+// Appends `text` as the content of an XML element: markup escaped, Excel's
+// "_xHHHH_" for the control characters XML cannot carry and for a carriage
+// return (which XML reads as a line feed), the underscore of a literal one
+// escaped.
 void AppendXmlText(std::string& out, const std::string& text);
 
 }  // namespace velmar

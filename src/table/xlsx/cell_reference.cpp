@@ -29,7 +29,7 @@ bool ColumnOf(std::string_view ref, std::size_t& column)
 
 bool CellOf(std::string_view ref, std::size_t& column, std::int64_t& row)
 {
-    const auto digits = ref.find_first_of("0123456789");
+    const auto digits = ref.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     if (digits == std::string_view::npos || digits == 0 || !ColumnOf(ref.substr(0, digits), column))
         return false;
     const std::string_view number = ref.substr(digits);

@@ -92,6 +92,7 @@ private:
 // A part given as text, handed out `chunk` bytes at a time.
 class TextPart final : public PartSource {
 public:
+    // `text` outlives the part.
     TextPart(std::string path, std::string name, std::string_view text, std::size_t chunk = 64 * 1024)
         : PartSource(std::move(path), std::move(name)), text_(text), chunk_(chunk)
     {
