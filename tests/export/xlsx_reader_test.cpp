@@ -282,6 +282,41 @@ TEST(XlsxReader, ReadsBackWhatTheExportWrites)
     EXPECT_EQ(rows[5].cells[1], "Temperatur > 80 °C €");
 }
 
+// The message list refuses a translation longer than a cell holds as the
+// reader counts it (a character beyond U+FFFF counts two), and takes one
+// exactly as long.
+TEST(XlsxReader, TheExportCountsACellsLengthAsTheReaderDoes)
+{
+    std::string fits;  // 32767 units in 16384 characters
+    for (int i = 0; i < 16383; ++i)
+        fits += "\xF0\x9F\x94\xA5";
+    fits += "x";
+    const std::string over = fits.substr(0, fits.size() - 1) + "\xF0\x9F\x94\xA5";
+    TempDir dir;
+    auto write = [&](const std::string& path, const std::string& text) {
+        auto table = MakeXlsxTable(path);
+        table->SetLanguages({"en-US"});
+        table->BeginSource("DB13.AWL");
+        MessageTranslation t;
+        t.texts["en-US"] = text;
+        table->Add(ListedMessage{7, 0, "0001", "Motor", "DB 13"}, &t);
+        table->EndSource(MessageListInfo{});
+        table->Finish();
+    };
+    const std::string path = dir.File("passt.xlsx");
+    write(path, fits);
+    const std::vector<XlsxRow> rows = XlsxWorkbook(path).ReadSheet(0);
+    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_GE(rows[1].cells.size(), 5u);
+    EXPECT_EQ(rows[1].cells[4], fits);
+    try {
+        write(dir.File("zu.xlsx"), over);
+        ADD_FAILURE() << "written";
+    } catch (const ExportError& e) {
+        EXPECT_STREQ(e.what(), "Zeile 7: Text länger als 32767 Zeichen, mehr fasst eine Zelle nicht");
+    }
+}
+
 TEST(XlsxReader, RefusesWhatIsNoWorkbookNamingTheFile)
 {
     struct Case {
