@@ -16,7 +16,7 @@
 #include "engine/import_file.h"
 #include "export/message_table.h"
 #include "export/text_table.h"
-#include "export/xlsx_reader.h"
+#include "table/table_error.h"
 #include "fuzz_files.h"
 #include "panel/alarm_file.h"
 
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const velmar::ExportError& e) {
         ExpectRefusalNames(e.what(), path);
     } catch (const velmar::ImportFormatError&) {
-    } catch (const velmar::XlsxReadError&) {
+    } catch (const velmar::TableError&) {
     } catch (const velmar::IoError&) {
     }
 

@@ -16,7 +16,7 @@
 #include "export/message_file.h"
 #include "export/message_table.h"
 #include "export/text_table.h"
-#include "export/xlsx_reader.h"
+#include "table/table_error.h"
 #include "fuzz_files.h"
 
 namespace {
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Expect(std::string(e.what()).find(path) != std::string::npos, "refusal without the file's name");
         Expect(IsUtf8(e.what()), "refusal that is not UTF-8");
     } catch (const velmar::ImportFormatError&) {
-    } catch (const velmar::XlsxReadError&) {
+    } catch (const velmar::TableError&) {
     } catch (const velmar::IoError&) {
     }
     return 0;

@@ -1,7 +1,7 @@
 // Workbooks into the xlsx reader (built into the target, not loaded as the
 // module): mutated XML parts in a valid zip, or raw zips. Every row and cell
 // handed on must lie in the sheet's range, with its kind beside it and a
-// text a cell can hold; any other outcome than rows or XlsxReadError (with
+// text a cell can hold; any other outcome than rows or TableError (with
 // the file's name in front) aborts.
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 
 #include "base/io_error.h"
 #include "export/xlsx_module.h"
+#include "table/table_error.h"
 #include "workbook_input.h"
 
 extern "C" velmar::XlsxWorkbook::Impl* VelmarOpenXlsxWorkbook(const char* path, const velmar::XlsxBounds* bounds);
@@ -67,11 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::int64_t last = 0;
             try {
                 book->ReadRows(i, [&](velmar::XlsxRow&& row) { CheckRow(row, last); });
-            } catch (const velmar::XlsxReadError& e) {
+            } catch (const velmar::TableError& e) {
                 Expect(std::string(e.what()).starts_with(path + ": "), "refusal without the file's name");
             }
         }
-    } catch (const velmar::XlsxReadError& e) {
+    } catch (const velmar::TableError& e) {
         Expect(std::string(e.what()).starts_with(path + ": "), "refusal without the file's name");
     }
     return 0;

@@ -8,10 +8,9 @@
 #include "base/numbers.h"
 #include "base/text_reader.h"
 #include "cli/setting_words.h"
-#include "table/table_error.h"
 #ifdef VELMAR_HAS_EXPORT
-#include "export/message_table.h"
-#include "export/xlsx_reader.h"
+#include "export/export_error.h"
+#include "table/table_error.h"
 #endif
 
 namespace velmar {
@@ -28,11 +27,9 @@ Failure CurrentFailure(const std::string& file)
         return {e.what(), true};
     } catch (const ExportError& e) {
         return {WithOption(e.what(), e.Wanted())};
-    } catch (const XlsxReadError& e) {
-        return {e.what()};
-#endif
     } catch (const TableError& e) {
         return {WithOption(e.what(), e.Wanted())};
+#endif
     } catch (const IoError& e) {
         return {before + WithFullStop(e.what())};
     } catch (const LineTooLongError& e) {  // names the line, not the file

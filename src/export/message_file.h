@@ -44,7 +44,7 @@ struct TableReading {
 // table's row by row through ReadTextTable (its number without the blanks
 // around it, its row as `line`). Memory holds one row, not the list.
 // Throws IoError, ImportFormatError (without the path), ExportError and
-// XlsxReadError (with it); `exists` false for a missing file. A line over
+// TableError (with it); `exists` false for a missing file. A line over
 // kListLineLimit is refused, in a source (ExportError) as in an import file
 // (ImportFormatError). An empty
 // file is refused (ExportError): it is no list, not an empty one.

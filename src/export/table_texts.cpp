@@ -6,7 +6,7 @@
 #include "engine/import_file.h"
 #include "export/message_file.h"
 #include "export/message_table.h"
-#include "export/xlsx_reader.h"
+#include "table/xlsx/workbook.h"
 #include "table/table_error.h"
 
 namespace velmar {
@@ -38,8 +38,6 @@ TableTexts ReadTableTexts(const std::string& path, const std::string& sheet, con
     } catch (const TableError& e) {
         result.error = e.what();
         result.wanted = e.Wanted();
-    } catch (const XlsxReadError& e) {
-        result.error = e.what();
     } catch (const ExportError& e) {
         result.error = e.what();
         result.wanted = e.Wanted();

@@ -22,7 +22,7 @@
 #include "export/message_languages.h"
 #include "export/message_table.h"
 #include "export/text_protection.h"
-#include "export/xlsx_reader.h"
+#include "table/xlsx/workbook.h"
 
 namespace velmar {
 

@@ -25,7 +25,7 @@ public:
     // Reads the list's rows for `block` (code page 1252, as the source
     // gives it; "DB13" is "DB 13"), and those that name no block; a list
     // that names only other blocks gives nothing, and NoteVanished says so.
-    // Throws ExportError, IoError, XlsxReadError and ImportFormatError as
+    // Throws ExportError, IoError, TableError and ImportFormatError as
     // ReadTextTable does, ExportError for a text that cannot stand in a
     // table (the row and language named).
     // `numbers`, when given, tells the numbers the source has: of the other

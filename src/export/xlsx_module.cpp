@@ -1,6 +1,6 @@
 // The workbook writer and reader are a module of their own (velmar_xlsx,
-// from xlsx_table.cpp and xlsx_reader.cpp), loaded the first time a
-// workbook is asked for: linked
+// from the writers here and the reader in table/xlsx/), loaded the first
+// time a workbook is asked for: linked
 // into the programs, libxlsxwriter and what it pulls in (minizip, zlib,
 // zstd, OpenSSL's libcrypto) and expat would be loaded at every start of the window.
 // Its place relative to the programs' folder is the same in the build tree
@@ -10,7 +10,6 @@
 
 #include "base/file_names.h"
 #include "base/platform.h"
-#include "base/utf8.h"
 #include "export/message_table.h"
 #include "export/workbook.h"
 #include "export/xlsx_module.h"
@@ -66,49 +65,12 @@ std::unique_ptr<WorkbookStream> OpenWorkbookStream(const std::string& path)
     return std::unique_ptr<WorkbookStream>(open(path.c_str()));
 }
 
-XlsxWorkbook::XlsxWorkbook(const std::string& path, const XlsxBounds& bounds) : path_(path)
+// The facade's one part that needs the loader; the rest is in
+// table/xlsx/workbook.cpp.
+XlsxWorkbook::XlsxWorkbook(const std::string& path, const XlsxBounds& bounds)
+    : XlsxWorkbook(path, std::unique_ptr<Impl>(reinterpret_cast<OpenXlsxWorkbookFunction>(
+                             XlsxModuleSymbol(kOpenXlsxWorkbookSymbol))(path.c_str(), &bounds)))
 {
-    const auto open = reinterpret_cast<OpenXlsxWorkbookFunction>(XlsxModuleSymbol(kOpenXlsxWorkbookSymbol));
-    impl_.reset(open(path.c_str(), &bounds));
-}
-
-XlsxWorkbook::~XlsxWorkbook() = default;
-
-const std::vector<std::string>& XlsxWorkbook::SheetNames() const
-{
-    return impl_->SheetNames();
-}
-
-const std::vector<std::pair<std::string, std::string>>& XlsxWorkbook::CustomProperties() const
-{
-    return impl_->CustomProperties();
-}
-
-std::size_t XlsxWorkbook::SheetIndex(std::string_view name) const
-{
-    const std::vector<std::string>& names = impl_->SheetNames();
-    const std::string key = CaselessKey(name);
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (CaselessKey(names[i]) == key)
-            return i;
-    }
-    std::string list;
-    for (const std::string& n : names)
-        list += (list.empty() ? "„" : ", „") + n + "“";
-    throw XlsxReadError(path_ + ": kein Tabellenblatt „" + std::string(name) + "“" +
-                        (list.empty() ? std::string(", die Arbeitsmappe hat keins") : "; es gibt " + list));
-}
-
-void XlsxWorkbook::ReadRows(std::size_t index, const std::function<void(XlsxRow&&)>& row) const
-{
-    impl_->ReadRows(index, row);
-}
-
-std::vector<XlsxRow> XlsxWorkbook::ReadSheet(std::size_t index) const
-{
-    std::vector<XlsxRow> rows;
-    ReadRows(index, [&](XlsxRow&& r) { rows.push_back(std::move(r)); });
-    return rows;
 }
 
 }  // namespace velmar

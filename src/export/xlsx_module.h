@@ -1,37 +1,12 @@
 #pragma once
 
-// What the programs and the workbook module velmar_xlsx share: the module's
-// entry points and the reader's interface behind XlsxWorkbook.
+// What the programs and the workbook module velmar_xlsx share beyond the
+// workbook reader's interface (table/xlsx/workbook_module.h): the lookup of
+// the module's entry points.
 
-#include <cstddef>
-#include <functional>
-#include <string>
-#include <utility>
-#include <vector>
-
-#include "export/xlsx_reader.h"
-
-#ifdef _WIN32
-#define VELMAR_MODULE_EXPORT __declspec(dllexport)
-#else
-#define VELMAR_MODULE_EXPORT __attribute__((visibility("default")))
-#endif
+#include "table/xlsx/workbook_module.h"
 
 namespace velmar {
-
-// An open workbook inside the module.
-struct XlsxWorkbook::Impl {
-    virtual ~Impl() = default;
-    virtual const std::vector<std::string>& SheetNames() const = 0;
-    virtual const std::vector<std::pair<std::string, std::string>>& CustomProperties() const = 0;
-    // Throws XlsxReadError.
-    virtual void ReadRows(std::size_t index, const std::function<void(XlsxRow&&)>& row) const = 0;
-};
-
-// The module's entry point for reading, by its C name: opens `path` under
-// `bounds` or throws IoError or XlsxReadError; the caller owns the result.
-inline constexpr const char kOpenXlsxWorkbookSymbol[] = "VelmarOpenXlsxWorkbook";
-using OpenXlsxWorkbookFunction = XlsxWorkbook::Impl* (*)(const char* path, const XlsxBounds* bounds);
 
 // The module's entry point by its C name; throws ExportError when the
 // module or the name is missing.

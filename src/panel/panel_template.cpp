@@ -7,7 +7,7 @@
 #include "base/utf8.h"
 #include "export/export_error.h"
 #include "export/message_languages.h"
-#include "export/xlsx_reader.h"
+#include "table/xlsx/workbook.h"
 #include "table/table_error.h"
 
 namespace velmar {
@@ -78,8 +78,6 @@ PanelTemplate ReadPanelTemplate(const std::string& path, const TemplateBounds& b
         }
         return result;
     } catch (const TableError& e) {
-        throw ExportError(e.what());
-    } catch (const XlsxReadError& e) {
         throw ExportError(e.what());
     }
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "export/workbook.h"
-#include "export/xlsx_reader.h"
+#include "table/xlsx/workbook.h"
 
 namespace velmar {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "cli_fixture.h"
-#include "export/xlsx_reader.h"
+#include "table/xlsx/workbook.h"
 
 namespace velmar::testing {
 namespace {

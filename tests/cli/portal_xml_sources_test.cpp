@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cli_fixture.h"
-#include "export/xlsx_reader.h"
+#include "table/xlsx/workbook.h"
 #include "portal_blocks.h"
 
 namespace velmar::testing {

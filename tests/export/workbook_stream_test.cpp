@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "export/message_table.h"
-#include "export/xlsx_reader.h"
+#include "table/xlsx/workbook.h"
 #include "heap_in_use.h"
 #include "temp_dir.h"
 
@@ -94,6 +94,33 @@ TEST(WorkbookStream, RefusesATextNoCellHolds)
         ADD_FAILURE() << "not refused";
     } catch (const ExportError& e) {
         EXPECT_STREQ(e.what(), "Blatt, Zeile 2: Text länger als 32767 Zeichen, mehr fasst eine Zelle nicht");
+    }
+}
+
+// A cell's length as the reader counts it, in UTF-16 units: a character
+// beyond U+FFFF counts two, in both writers of whole rows.
+TEST(WorkbookStream, CountsACellsLengthAsTheReaderDoes)
+{
+    std::string fits;  // 32767 units in 16384 characters
+    for (int i = 0; i < 16383; ++i)
+        fits += "\xF0\x9F\x94\xA5";
+    fits += "x";
+    const std::string over = fits.substr(0, fits.size() - 1) + "\xF0\x9F\x94\xA5";  // 32768 units
+    TempDir dir;
+    const std::string streamed = dir.File("strom.xlsx");
+    const std::string whole = dir.File("ganz.xlsx");
+    const auto stream = OpenWorkbookStream(streamed);
+    stream->BeginSheet("Blatt");
+    stream->AddRow({WorkbookCell::Text(fits)});
+    EXPECT_THROW(stream->AddRow({WorkbookCell::Text(over)}), ExportError);
+    stream->Finish({});
+    WriteWorkbook(whole, {{"Blatt", {{WorkbookCell::Text(fits)}}}});
+    EXPECT_THROW(WriteWorkbook(dir.File("zu.xlsx"), {{"Blatt", {{WorkbookCell::Text(over)}}}}), ExportError);
+    for (const std::string& path : {streamed, whole}) {
+        SCOPED_TRACE(path);
+        const std::vector<XlsxRow> rows = XlsxWorkbook(path).ReadSheet(0);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].cells, std::vector<std::string>{fits});
     }
 }
 

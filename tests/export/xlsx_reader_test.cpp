@@ -1,4 +1,4 @@
-#include "export/xlsx_reader.h"
+#include "table/xlsx/workbook.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -10,6 +10,7 @@
 #include "base/io_error.h"
 #include "engine/message_list.h"
 #include "export/message_table.h"
+#include "table/table_error.h"
 #include "heap_in_use.h"
 #include "temp_dir.h"
 
@@ -281,6 +282,41 @@ TEST(XlsxReader, ReadsBackWhatTheExportWrites)
     EXPECT_EQ(rows[5].cells[1], "Temperatur > 80 °C €");
 }
 
+// The message list refuses a translation longer than a cell holds as the
+// reader counts it (a character beyond U+FFFF counts two), and takes one
+// exactly as long.
+TEST(XlsxReader, TheExportCountsACellsLengthAsTheReaderDoes)
+{
+    std::string fits;  // 32767 units in 16384 characters
+    for (int i = 0; i < 16383; ++i)
+        fits += "\xF0\x9F\x94\xA5";
+    fits += "x";
+    const std::string over = fits.substr(0, fits.size() - 1) + "\xF0\x9F\x94\xA5";
+    TempDir dir;
+    auto write = [&](const std::string& path, const std::string& text) {
+        auto table = MakeXlsxTable(path);
+        table->SetLanguages({"en-US"});
+        table->BeginSource("DB13.AWL");
+        MessageTranslation t;
+        t.texts["en-US"] = text;
+        table->Add(ListedMessage{7, 0, "0001", "Motor", "DB 13"}, &t);
+        table->EndSource(MessageListInfo{});
+        table->Finish();
+    };
+    const std::string path = dir.File("passt.xlsx");
+    write(path, fits);
+    const std::vector<XlsxRow> rows = XlsxWorkbook(path).ReadSheet(0);
+    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_GE(rows[1].cells.size(), 5u);
+    EXPECT_EQ(rows[1].cells[4], fits);
+    try {
+        write(dir.File("zu.xlsx"), over);
+        ADD_FAILURE() << "written";
+    } catch (const ExportError& e) {
+        EXPECT_STREQ(e.what(), "Zeile 7: Text länger als 32767 Zeichen, mehr fasst eine Zelle nicht");
+    }
+}
+
 TEST(XlsxReader, RefusesWhatIsNoWorkbookNamingTheFile)
 {
     struct Case {
@@ -375,7 +411,7 @@ TEST(XlsxReader, RefusesWhatIsNoWorkbookNamingTheFile)
             const XlsxWorkbook book(path);
             book.ReadSheet(0);
             ADD_FAILURE() << "read";
-        } catch (const XlsxReadError& e) {
+        } catch (const TableError& e) {
             const std::string what = e.what();
             EXPECT_TRUE(what.starts_with(path + ": ")) << what;
             EXPECT_NE(what.find(c.reason), std::string::npos) << what;
@@ -396,7 +432,7 @@ TEST(XlsxReader, AWorkbookOver32MiBIsRefusedByItsSize)
         try {
             const XlsxWorkbook book(path);
             ADD_FAILURE() << "read";
-        } catch (const XlsxReadError& e) {
+        } catch (const TableError& e) {
             EXPECT_EQ(std::string(e.what()) == path + refusal, size > (std::size_t{32} << 20)) << e.what();
         }
     }
@@ -560,7 +596,7 @@ TEST(XlsxReader, RefusesWhatWouldHoldMoreThanItsBounds)
             // The defaults take what the small bounds refuse.
             if (c.refused.empty())
                 EXPECT_EQ(XlsxWorkbook(path).ReadSheet(0).size(), read.size());
-        } catch (const XlsxReadError& e) {
+        } catch (const TableError& e) {
             EXPECT_EQ(e.what(), path + c.refused);
             EXPECT_NO_THROW(XlsxWorkbook(path).ReadSheet(0));
         }
@@ -593,7 +629,7 @@ TEST(XlsxReader, HandsOutEachRowBeforeItReadsTheNext)
                 most = std::max(most, *HeapInUse() - std::min(*HeapInUse(), *before));
         });
         ADD_FAILURE() << "read";
-    } catch (const XlsxReadError& e) {
+    } catch (const TableError& e) {
         EXPECT_NE(std::string(e.what()).find("Zeile 401 verweist"), std::string::npos) << e.what();
     }
     // Every row came before the fault behind them, in the same chunk.
@@ -612,7 +648,7 @@ TEST(XlsxReader, NamesTheSheetsThereAreForAMissingOne)
     try {
         book.SheetIndex("Meldungen");
         ADD_FAILURE();
-    } catch (const XlsxReadError& e) {
+    } catch (const TableError& e) {
         EXPECT_EQ(std::string(e.what()), path + ": kein Tabellenblatt „Meldungen“; es gibt „Öl“, „Zwei“");
     }
 }

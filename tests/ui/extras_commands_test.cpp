@@ -20,7 +20,7 @@
 
 #include "main_window_fixture.h"
 #include "export/text_table.h"
-#include "export/xlsx_reader.h"
+#include "table/xlsx/workbook.h"
 #include "ui/alarm_options.h"
 #include "ui/befunde.h"
 #include "ui/progress.h"

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,20 +12,13 @@
 
 namespace velmar {
 
-// A workbook that cannot be read: not a workbook, broken, a sheet missing.
-// German, UTF-8, naming the file.
-class XlsxReadError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // A cell's kind and a merged range, as every table reader has them.
 using XlsxCellType = CellType;
 using XlsxMergedRange = MergedRange;
 
 // What one reading of a workbook may hold beyond the bounds of a sheet
 // (cells, rows, columns), so that a few KB of zipped XML cannot unpack to
-// gigabytes; more is refused (XlsxReadError). A test may make them small.
+// gigabytes; more is refused (TableError). A test may make them small.
 struct XlsxBounds {
     // The texts of one row together.
     std::size_t rowBytes = 16 * 1024 * 1024;
@@ -62,9 +54,14 @@ struct XlsxRow {
 // The shared strings are kept while the workbook is open.
 class XlsxWorkbook {
 public:
-    // Throws IoError when the file cannot be read, XlsxReadError when it is
-    // no workbook.
+    // The reader inside the module (workbook_module.h).
+    struct Impl;
+
+    // Throws IoError when the file cannot be read, TableError when it is
+    // no workbook. Beside the module's loader (export/xlsx_module.cpp).
     explicit XlsxWorkbook(const std::string& path, const XlsxBounds& bounds = {});
+    // A workbook opened by `impl`.
+    XlsxWorkbook(std::string path, std::unique_ptr<Impl> impl);
     ~XlsxWorkbook();
     XlsxWorkbook(const XlsxWorkbook&) = delete;
     XlsxWorkbook& operator=(const XlsxWorkbook&) = delete;
@@ -77,28 +74,20 @@ public:
     const std::vector<std::pair<std::string, std::string>>& CustomProperties() const;
 
     // Index of the sheet named `name` (compared as Excel compares sheet
-    // names, without regard to case); throws XlsxReadError naming the
-    // sheets there are.
+    // names, without regard to case); throws TableError naming the sheets
+    // there are.
     std::size_t SheetIndex(std::string_view name) const;
 
     // Hands every row of sheet `index` that holds a cell to `row`, in
-    // order. Throws XlsxReadError.
+    // order. Throws TableError.
     void ReadRows(std::size_t index, const std::function<void(XlsxRow&&)>& row) const;
 
     // The whole sheet.
     std::vector<XlsxRow> ReadSheet(std::size_t index) const;
 
-    // The reader inside the module (xlsx_module.h).
-    struct Impl;
-
 private:
     std::string path_;
     std::unique_ptr<Impl> impl_;
 };
-
-// Sheet names compared the way Excel compares them: without regard to
-// case, umlauts included ("Öl" and "öl" are one name). UTF-8 in, a folded
-// key out.
-std::string SheetNameKey(std::string_view utf8);
 
 }  // namespace velmar

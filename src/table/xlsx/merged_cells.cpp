@@ -1,0 +1,77 @@
+#include "table/xlsx/merged_cells.h"
+
+#include <algorithm>
+
+#include "base/numbers.h"
+#include "table/xlsx/cell_reference.h"
+#include "table/xlsx/xml_part.h"
+
+namespace velmar {
+
+std::string MergedRangeList::Add(const char* ref)
+{
+    XlsxMergedRange range;
+    if (!ref || !RangeOf(ref, range))
+        return std::string("Arbeitsmappe beschädigt, verbundener Bereich „") + Quoted(ref ? ref : "") + "“ ungültig";
+    if (++count_ > kMaxMergedRanges) {
+        return "Tabellenblatt mit mehr als " + IntToStr(static_cast<std::int64_t>(kMaxMergedRanges)) +
+               " verbundenen Zellbereichen, so viele liest Velmar nicht";
+    }
+    if (range.firstColumn < kMergedReach)
+        ranges_.push_back(range);
+    return {};
+}
+
+std::vector<XlsxMergedRange> MergedRangeList::Sorted() &&
+{
+    std::stable_sort(ranges_.begin(), ranges_.end(), [](const XlsxMergedRange& a, const XlsxMergedRange& b) {
+        return a.firstRow < b.firstRow;
+    });
+    return std::move(ranges_);
+}
+
+std::string MergedCells::Mark(XlsxRow& row)
+{
+    const std::int64_t r = row.number;
+    const std::vector<XlsxMergedRange>& merged = *merged_;
+    if (merged.empty())
+        return {};
+    if (r < marked_)
+        return "Arbeitsmappe beschädigt, Zeile " + IntToStr(r) + " steht hinter Zeile " + IntToStr(marked_);
+    marked_ = r;
+    for (; next_ < merged.size() && merged[next_].firstRow <= r; ++next_) {
+        const XlsxMergedRange* m = &merged[next_];
+        if (m->lastRow >= r) {
+            active_.push_back(m);
+            activeUntil_ = std::min(activeUntil_, m->lastRow);
+        }
+    }
+    if (r > activeUntil_) {
+        std::erase_if(active_, [&](const XlsxMergedRange* m) { return m->lastRow < r; });
+        activeUntil_ = kMaxRows;
+        for (const XlsxMergedRange* m : active_)
+            activeUntil_ = std::min(activeUntil_, m->lastRow);
+    }
+    for (const XlsxMergedRange* m : active_) {
+        const std::size_t from = m->firstColumn + (r == m->firstRow ? 1 : 0);
+        const std::size_t to = std::min(m->lastColumn + 1, kMergedReach);
+        if (from >= to)
+            continue;
+        if (row.cells.size() < to) {
+            row.cells.resize(to);
+            row.types.resize(to, XlsxCellType::Empty);
+        }
+        for (std::size_t c = from; c < to; ++c) {
+            // Each range marks a cell of its own in every row after its
+            // first (it starts within reach), so that overlapping ones
+            // cannot pile up in `active_`.
+            if (row.types[c] == XlsxCellType::Merged)
+                return "Arbeitsmappe beschädigt, verbundene Bereiche überschneiden sich in Zeile " + IntToStr(r);
+            row.types[c] = XlsxCellType::Merged;
+        }
+        row.merged.push_back(*m);
+    }
+    return {};
+}
+
+}  // namespace velmar
