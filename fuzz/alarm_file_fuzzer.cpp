@@ -19,6 +19,7 @@
 #include "export/xlsx_reader.h"
 #include "fuzz_files.h"
 #include "panel/alarm_file.h"
+#include "table/table_error.h"
 
 namespace {
 
@@ -64,6 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }, text, &notes);
         for (const std::string& note : notes)
             Expect(IsUtf8(note), "a note that is not UTF-8");
+    } catch (const velmar::TableError& e) {
+        ExpectRefusalNames(e.what(), path);
     } catch (const velmar::ExportError& e) {
         ExpectRefusalNames(e.what(), path);
     } catch (const velmar::ImportFormatError&) {
@@ -92,6 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         Expect(out.starts_with("\xFF\xFE") && out.ends_with(std::string("\r\0\n\0", 4)),
                "a written file without its mark or last CR LF");
+    } catch (const velmar::TableError& e) {
+        ExpectRefusalNames(e.what(), path);
     } catch (const velmar::ExportError& e) {
         ExpectRefusalNames(e.what(), path);
     } catch (const velmar::IoError&) {

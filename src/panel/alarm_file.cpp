@@ -11,6 +11,7 @@
 #include "export/message_languages.h"
 #include "export/message_table.h"
 #include "export/text_table.h"
+#include "table/file_kind.h"
 #include "panel/panel_languages.h"
 #include "panel/panel_template.h"
 #include "panel/tab_file.h"

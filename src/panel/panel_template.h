@@ -8,6 +8,7 @@
 
 #include "export/workbook.h"
 #include "export/xlsx_reader.h"
+#include "table/column_names.h"
 
 namespace velmar {
 
@@ -50,10 +51,6 @@ PanelTemplate ReadPanelTemplate(const std::string& path, const TemplateBounds& b
 
 // The custom property every export of the engineering software carries.
 inline constexpr std::string_view kVersionProperty = "TIA_Version";
-
-// A header as compared: without regard to case or to blanks around and
-// doubled ("Plc acknowledgement tag").
-std::string FoldedHeader(std::string_view header);
 
 // The culture code in "<prefix> [de-DE], ..." (prefix folded, "alarm text");
 // nothing for another header.

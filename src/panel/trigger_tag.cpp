@@ -7,7 +7,7 @@
 #include "base/utf8.h"
 #include "engine/db_layout.h"
 #include "export/message_table.h"
-#include "export/text_table.h"
+#include "export/block_choice.h"
 
 namespace velmar {
 

@@ -13,7 +13,6 @@ namespace velmar {
 
 namespace {
 
-constexpr std::string_view kAlarmSheet = "DiscreteAlarms";
 constexpr std::string_view kNoValue = "<No value>";
 constexpr std::string_view kVersion = "1.1";
 constexpr int kFurtherTexts = 9;
@@ -141,7 +140,7 @@ void RequireColumns(const SheetLayout& layout)
 
 SheetLayout BuiltInUnifiedAlarmLayout(const std::vector<std::string>& languages)
 {
-    SheetLayout layout{std::string(kAlarmSheet), {"ID", "Name"}, {}};
+    SheetLayout layout{std::string(kDiscreteSheet), {"ID", "Name"}, {}};
     auto texts = [&](const std::string& prefix, const std::string& behind) {
         for (const std::string& code : languages)
             layout.header.push_back(prefix + " [" + code + "], " + behind);
@@ -178,7 +177,7 @@ std::vector<WorkbookProperty> WriteUnifiedAlarms(AlarmSources& sources,
     // The source's texts are in the language of its comments, whatever
     // languages a template's columns have.
     const std::string language = options.language.value_or("de-DE");
-    const SheetLayout* chosen = layout ? layout->Sheet(kAlarmSheet) : nullptr;
+    const SheetLayout* chosen = layout ? layout->Sheet(kDiscreteSheet) : nullptr;
     const SheetLayout alarmLayout = layout ? (chosen ? *chosen : layout->sheets.front())
                                            : BuiltInUnifiedAlarmLayout(PanelLanguages(language, options.languages));
     RequireColumns(alarmLayout);
