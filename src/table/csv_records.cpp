@@ -57,14 +57,30 @@ CsvRecords::~CsvRecords()
 
 bool CsvRecords::Feed(std::string_view text)
 {
+    std::string joined;
+    if (!held_.empty()) {
+        joined = std::move(held_) + std::string(text);
+        held_.clear();
+        text = joined;
+    }
     std::size_t start = 0;
     while (start < text.size() && !stopped_) {
         // U+FEFF at a record's start (libcsv's ROW_NOT_BEGUN) is a
-        // byte-order mark of a file joined on, no text.
-        if (parser_->pstate == 0 && text.substr(start).starts_with(kByteOrderMark))
-            start += kByteOrderMark.size();
+        // byte-order mark of a file joined on, no text; the piece may end
+        // inside it.
+        if (parser_->pstate == 0) {
+            const std::string_view rest = text.substr(start);
+            if (rest.starts_with(kByteOrderMark)) {
+                start += kByteOrderMark.size();
+            } else if (rest.size() < kByteOrderMark.size() && kByteOrderMark.starts_with(rest)) {
+                held_ = rest;
+                break;
+            }
+        }
         const std::size_t at = text.find_first_of("\r\n", start);
         const std::size_t end = at == std::string_view::npos ? text.size() : at + 1;
+        if (parser_->pstate == 0)
+            rowLine_ = line_;  // a record begun here begins on this line
         csv_parse(parser_.get(), text.data() + start, end - start, Field, RecordEnd, this);
         if (!fault_ && parser_->entry_pos > kMaxFieldBytes) {
             fault_ = CsvFault{line_, LongFieldReason()};
@@ -86,6 +102,11 @@ bool CsvRecords::Feed(std::string_view text)
 
 bool CsvRecords::Finish()
 {
+    if (!held_.empty() && !stopped_) {
+        const std::string rest = std::move(held_);
+        held_.clear();
+        csv_parse(parser_.get(), rest.data(), rest.size(), Field, RecordEnd, this);
+    }
     if (!stopped_)
         csv_fini(parser_.get(), Field, RecordEnd, this);
     Deliver();
@@ -106,7 +127,7 @@ void CsvRecords::Field(void* data, std::size_t size, void* self)
     if (me->stopped_)
         return;
     if (me->current_.fields.empty())
-        me->current_.line = me->line_;
+        me->current_.line = me->rowLine_;
     if (me->current_.fields.size() >= kMaxColumns) {
         me->fault_ = CsvFault{me->current_.line, "mehr als " + IntToStr(static_cast<std::int64_t>(kMaxColumns)) + " Spalten"};
         me->stopped_ = true;
@@ -203,7 +224,7 @@ void ReadCsvRecords(const std::string& path, const RecordSink& sink, std::size_t
     const Encoding encoding = EncodingOfFile(path);
     Decoder decoder(encoding, path);
     std::optional<CsvRecords> parser;
-    std::string start;  // the first piece, until the separator is known
+    std::string start;  // the first kFilePiece bytes, whatever the pieces, until the separator is known
     auto begin = [&] {
         parser.emplace(Separator(start), sink);
         const bool going = parser->Feed(start);
@@ -217,7 +238,7 @@ void ReadCsvRecords(const std::string& path, const RecordSink& sink, std::size_t
         if (parser)
             return whole = parser->Feed(text);
         start += text;
-        return whole = start.size() < pieceSize || begin();
+        return whole = start.size() < kFilePiece || begin();
     }, pieceSize);
     if (parser)
         parser->CheckFault(path);

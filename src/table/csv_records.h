@@ -70,11 +70,13 @@ private:
 
     std::unique_ptr<csv_parser> parser_;
     std::int64_t line_ = 1;
+    std::int64_t rowLine_ = 1;  // where the record being read began
     bool afterCr_ = false;
     bool stopped_ = false;
     std::optional<CsvFault> fault_;
     Record current_;
     std::vector<Record> done_;  // ended inside the last call of libcsv
+    std::string held_;          // a piece's end that may begin a byte-order mark
     RecordSink sink_;
 };
 
@@ -100,8 +102,8 @@ bool IsTableStart(std::string_view line);
 void ReadDelimitedRecords(const std::string& path, char separator, const RecordSink& sink,
                           std::size_t pieceSize = kFilePiece);
 
-// The same for a CSV table, its separator told from its first piece
-// (Separator).
+// The same for a CSV table, its separator told from its first kFilePiece
+// bytes (Separator), whatever `pieceSize`.
 void ReadCsvRecords(const std::string& path, const RecordSink& sink, std::size_t pieceSize = kFilePiece);
 
 }  // namespace velmar

@@ -1,5 +1,7 @@
 #include "table/file_pieces.h"
 
+#include <algorithm>
+
 #include "base/io_error.h"
 #include "base/utf8.h"
 
@@ -7,6 +9,7 @@ namespace velmar {
 
 void ForEachChunk(const std::string& path, const std::function<bool(std::string_view)>& piece, std::size_t pieceSize)
 {
+    pieceSize = std::max(pieceSize, kSmallestPiece);
     platform::Handle file = platform::kNoHandle;
     if (const platform::Error err = platform::OpenForReading(path, file); err != 0)
         throw IoError::FromNative(err);
@@ -28,7 +31,7 @@ void ForEachChunk(const std::string& path, const std::function<bool(std::string_
     platform::CloseQuietly(file);
 }
 
-PulledFile::PulledFile(const std::string& path, std::size_t pieceSize) : piece_(pieceSize)
+PulledFile::PulledFile(const std::string& path, std::size_t pieceSize) : piece_(std::max(pieceSize, kSmallestPiece))
 {
     if (const platform::Error err = platform::OpenForReading(path, file_); err != 0)
         throw IoError::FromNative(err);
@@ -38,8 +41,6 @@ PulledFile::PulledFile(const std::string& path, std::size_t pieceSize) : piece_(
         platform::CloseQuietly(file_);
         throw;
     }
-    // A mark split over two pieces of a tiny piece size stays: pieces are
-    // never that small but in tests.
     if (std::string_view(piece_.data(), got_).starts_with(kByteOrderMark))
         at_ = kByteOrderMark.size();
 }

@@ -15,8 +15,13 @@ namespace velmar {
 // How much of a file memory holds at a time while a table is read.
 constexpr std::size_t kFilePiece = 256 * 1024;
 
-// The file's bytes, one piece of at most `pieceSize` after the other (a
-// small file in one), until `piece` returns false. Throws IoError.
+// Pieces hold at least this much, so that the first one holds a byte-order
+// mark whole.
+constexpr std::size_t kSmallestPiece = 4;
+
+// The file's bytes, one piece of at most `pieceSize` (at least
+// kSmallestPiece) after the other (a small file in one), until `piece`
+// returns false. Throws IoError.
 void ForEachChunk(const std::string& path, const std::function<bool(std::string_view)>& piece,
                   std::size_t pieceSize = kFilePiece);
 

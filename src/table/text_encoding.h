@@ -27,7 +27,8 @@ std::string ToUtf8(std::string_view bytes, Encoding encoding);
 // (MS-DOS)") has its umlauts: punctuation between two letters, "Ž", "™"
 // and "š" (850: Ä, Ö, Ü) at a word start before a letter, "á" (850: ß)
 // behind a letter. A NUL byte, which no text holds, is UTF-16 without its
-// byte-order mark.
+// byte-order mark. The first piece holds a mark whole (ForEachChunk's
+// pieces do).
 class EncodingScan {
 public:
     void Feed(std::string_view piece);
