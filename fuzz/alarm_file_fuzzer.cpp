@@ -95,8 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         Expect(out.starts_with("\xFF\xFE") && out.ends_with(std::string("\r\0\n\0", 4)),
                "a written file without its mark or last CR LF");
-    } catch (const velmar::TableError& e) {
-        ExpectRefusalNames(e.what(), path);
     } catch (const velmar::ExportError& e) {
         ExpectRefusalNames(e.what(), path);
     } catch (const velmar::IoError&) {

@@ -43,8 +43,8 @@ struct TableReading {
 // UTF-8: a source's as the conversion reads them (code page 1252), a
 // table's row by row through ReadTextTable (its number without the blanks
 // around it, its row as `line`). Memory holds one row, not the list.
-// Throws IoError, ImportFormatError (without the path), ExportError and
-// XlsxReadError (with it); `exists` false for a missing file. A line over
+// Throws IoError, ImportFormatError (without the path), ExportError,
+// TableError and XlsxReadError (with it); `exists` false for a missing file. A line over
 // kListLineLimit is refused, in a source (ExportError) as in an import file
 // (ImportFormatError). An empty
 // file is refused (ExportError): it is no list, not an empty one.

@@ -8,16 +8,15 @@
 namespace velmar {
 namespace {
 
-// One folding for the list's header words and the panels' alike.
+// One folding for the list's header words and the panels' alike (the
+// panels' own cases in panel_template_test).
 TEST(ColumnNames, HeadersFoldOneWay)
 {
     const struct {
         std::string header;
         std::string folded;
     } folds[] = {
-        {"Plc acknowledgement tag", "plc acknowledgement tag"},
-        {"  PLC   Acknowledgement  Tag  ", "plc acknowledgement tag"},
-        {"Alarm text [de-DE], Alarm text", "alarm text [de-de], alarm text"},
+        {"  Trigger   Bit  ", "trigger bit"},
         {"Nr.", "nr"},
         {" Meldetext: ", "meldetext"},
         {"Text . :", "text"},
