@@ -105,6 +105,7 @@ bool CsvRecords::Finish()
     if (!held_.empty() && !stopped_) {
         const std::string rest = std::move(held_);
         held_.clear();
+        rowLine_ = line_;
         csv_parse(parser_.get(), rest.data(), rest.size(), Field, RecordEnd, this);
     }
     if (!stopped_)

@@ -46,6 +46,7 @@ TEST(CsvRecords, EachRecordKnowsItsLineWhereverThePiecesEnd)
         {"quotes doubled, blanks kept", "\" a \"\"b\"\" \"; c ", {"1:  a \"b\" | c "}},
         {"mark of a file joined on", "a;b\r\n\xEF\xBB\xBF" "c;d", {"1: a|b", "2: c|d"}},
         {"mark inside a field stays", "a;\xEF\xBB\xBF" "b", {"1: a|\xEF\xBB\xBF" "b"}},
+        {"no mark at the end", "a\r\n\xEF\xBB", {"1: a", "2: \xEF\xBB"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
