@@ -39,8 +39,8 @@ std::string BlockChoice::Block(bool tags) const
 {
     const std::string what = tags ? "Triggervariable" : "Baustein";
     if (!choice_.block.empty() && chosen_.empty())
-        throw TableError(path_, "kein" + std::string(tags ? "e " : " ") + what + " „" + choice_.block + "“ in der Tabelle" +
-                                    (names_.empty() ? std::string() : ", nur " + Listed(tags)));
+        throw TableError(path_, "kein" + std::string(tags ? "e " : " ") + what + " „" + choice_.block +
+                                    "“ in der Tabelle" + (names_.empty() ? std::string() : ", nur " + Listed(tags)));
     if (choice_.block.empty() && names_.size() > 1 && !choice_.everyBlock)
         throw TableError(path_,
                          IntToStr(static_cast<std::int64_t>(names_.size())) + " " +

@@ -74,7 +74,8 @@ std::string FromXlsx(const std::string& path, const std::string& sheet, const Ro
                discrete != names.end()) {
         index = static_cast<std::size_t>(discrete - names.begin());
         alarmBook = true;
-    } else if (!names.empty() && std::all_of(names.begin(), names.end(), [](const std::string& n) { return IsAlarmSheet(n); })) {
+    } else if (!names.empty() &&
+               std::all_of(names.begin(), names.end(), [](const std::string& n) { return IsAlarmSheet(n); })) {
         std::string list;
         for (const std::string& n : names)
             list += (list.empty() ? "„" : ", „") + n + "“";

@@ -130,7 +130,8 @@ void CsvRecords::Field(void* data, std::size_t size, void* self)
     if (me->current_.fields.empty())
         me->current_.line = me->rowLine_;
     if (me->current_.fields.size() >= kMaxColumns) {
-        me->fault_ = CsvFault{me->current_.line, "mehr als " + IntToStr(static_cast<std::int64_t>(kMaxColumns)) + " Spalten"};
+        me->fault_ =
+            CsvFault{me->current_.line, "mehr als " + IntToStr(static_cast<std::int64_t>(kMaxColumns)) + " Spalten"};
         me->stopped_ = true;
         return;
     }
@@ -199,8 +200,9 @@ bool IsTableStart(std::string_view line)
 {
     for (char c : {';', ',', '\t'}) {
         const auto row = FirstRow(line, c);
-        if (std::any_of(row.begin(), row.end(), [](const std::string& f) { return ListColumnNamed(f) != ListColumn::None; }) ||
-            (row.size() >= 2 && IsDigitField(row[0])))
+        const bool named = std::any_of(row.begin(), row.end(),
+                                       [](const std::string& f) { return ListColumnNamed(f) != ListColumn::None; });
+        if (named || (row.size() >= 2 && IsDigitField(row[0])))
             return true;
     }
     return false;
