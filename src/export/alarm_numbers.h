@@ -19,7 +19,8 @@ std::string NumberOfBit(const std::string& bit);
 // the quotes the export took off.
 std::string SymbolicTag(const std::string& tag);
 
-// What a Unified alarm workbook writes for a text it has not.
+// What a Unified alarm workbook holds for a text it has not (written so in
+// unified_alarm_workbook.cpp, read back as none).
 inline constexpr std::string_view kUnifiedNoValue = "<No value>";
 
 // The number at the end of a message's alarm name ("Stoermeldungen_P3_0009"),

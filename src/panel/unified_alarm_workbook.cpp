@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "base/numbers.h"
+#include "export/alarm_numbers.h"
 #include "export/message_languages.h"
 #include "export/message_table.h"
 #include "panel/panel_languages.h"
@@ -13,7 +14,6 @@ namespace velmar {
 
 namespace {
 
-constexpr std::string_view kNoValue = "<No value>";
 constexpr std::string_view kVersion = "1.1";
 constexpr int kFurtherTexts = 9;
 constexpr int kParameters = 10;
@@ -80,11 +80,11 @@ WorkbookRow AlarmRow(const SheetLayout& layout, const std::string& language, con
             break;
         case Column::Text: {
             std::string text = AlarmTextIn(alarm, CodeInBrackets(layout.header[c]), language);
-            row.push_back(text.empty() ? Text(kNoValue) : WorkbookCell::Text(std::move(text)));
+            row.push_back(text.empty() ? Text(kUnifiedNoValue) : WorkbookCell::Text(std::move(text)));
             break;
         }
         case Column::NoValue:
-            row.push_back(Text(kNoValue));
+            row.push_back(Text(kUnifiedNoValue));
             break;
         case Column::Empty:
             row.emplace_back();
@@ -103,7 +103,7 @@ WorkbookRow AlarmRow(const SheetLayout& layout, const std::string& language, con
             row.push_back(Text("On rising edge"));
             break;
         case Column::AckTag:
-            row.push_back(Setting({}, layout, c, Text(kNoValue)));
+            row.push_back(Setting({}, layout, c, Text(kUnifiedNoValue)));
             break;
         case Column::Zero:
             row.push_back(Setting({}, layout, c, WorkbookCell::Number(0)));
