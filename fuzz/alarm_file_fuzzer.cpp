@@ -19,6 +19,7 @@
 #include "table/table_error.h"
 #include "fuzz_files.h"
 #include "panel/alarm_file.h"
+#include "table/table_error.h"
 
 namespace {
 
@@ -64,6 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }, text, &notes);
         for (const std::string& note : notes)
             Expect(IsUtf8(note), "a note that is not UTF-8");
+    } catch (const velmar::TableError& e) {
+        ExpectRefusalNames(e.what(), path);
     } catch (const velmar::ExportError& e) {
         ExpectRefusalNames(e.what(), path);
     } catch (const velmar::ImportFormatError&) {

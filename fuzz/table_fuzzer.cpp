@@ -18,6 +18,7 @@
 #include "export/text_table.h"
 #include "table/table_error.h"
 #include "fuzz_files.h"
+#include "table/table_error.h"
 
 namespace {
 
@@ -69,6 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 Expect(IsUtf8(code) && IsUtf8(text), "a translation that is not UTF-8");
             Expect(IsUtf8(row.alarmClass) && IsUtf8(row.block), "a class or block that is not UTF-8");
         });
+    } catch (const velmar::TableError& e) {
+        Expect(e.Path() == path && std::string(e.what()).starts_with(path), "refusal without the file's name");
+        Expect(IsUtf8(e.what()), "refusal that is not UTF-8");
     } catch (const velmar::ExportError& e) {
         Expect(std::string(e.what()).find(path) != std::string::npos, "refusal without the file's name");
         Expect(IsUtf8(e.what()), "refusal that is not UTF-8");

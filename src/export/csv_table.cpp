@@ -13,12 +13,11 @@
 #include "export/buffered_sink.h"
 #include "export/message_table.h"
 #include "export/text_protection.h"
+#include "table/column_names.h"
 
 namespace velmar {
 
 namespace {
-
-constexpr std::string_view kHeader = "Nummer;Text;Zeile;Baustein";
 
 constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
 constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
@@ -143,7 +142,12 @@ private:
             return;
         headed_ = true;
         std::string& out = out_.Buffer();
-        out.append(kByteOrderMark).append(kHeader);
+        out.append(kByteOrderMark);
+        const char* between = "";
+        for (const std::string_view word : kMarkedHeader) {
+            out.append(between).append(word);
+            between = ";";
+        }
         if (named_)
             out.append(";").append(kNameHeader);
         if (languages_) {

@@ -16,6 +16,8 @@
 #include "export/portal_xml.h"
 #endif
 #include "export/text_table.h"
+#include "table/csv_records.h"
+#include "table/file_kind.h"
 #include "table/table_error.h"
 
 namespace velmar {

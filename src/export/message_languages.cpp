@@ -11,6 +11,7 @@
 #include "engine/import_file.h"
 #include "export/message_file.h"
 #include "export/message_table.h"
+#include "export/block_choice.h"
 #include "export/text_table.h"
 #include "generator/field_texts.h"
 

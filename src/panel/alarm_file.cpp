@@ -11,6 +11,8 @@
 #include "export/export_error.h"
 #include "export/message_languages.h"
 #include "export/text_table.h"
+#include "table/file_kind.h"
+#include "table/table_error.h"
 #include "panel/panel_languages.h"
 #include "panel/panel_template.h"
 #include "panel/tab_file.h"
@@ -209,19 +211,23 @@ AlarmFileLayout ReadAlarmFileTemplate(const std::string& path)
                           "(Text, UTF-16) als Vorlage");
     }
     AlarmFileLayout layout;
-    ReadDelimitedFile(path, '\t', [&](std::int64_t, std::vector<std::string>& fields) {
-        if (fields.empty() || fields[0].empty())
-            return true;
-        if (layout.header.empty()) {
-            if (ColumnNamed(fields[0]).column == Column::Kind)
-                layout.header = std::move(fields);
-            return true;  // a comment line before it
-        }
-        if (fields[0] != "D")
-            return true;
-        layout.values = std::move(fields);
-        return false;
-    });
+    try {
+        ReadDelimitedFile(path, '\t', [&](std::int64_t, std::vector<std::string>& fields) {
+            if (fields.empty() || fields[0].empty())
+                return true;
+            if (layout.header.empty()) {
+                if (ColumnNamed(fields[0]).column == Column::Kind)
+                    layout.header = std::move(fields);
+                return true;  // a comment line before it
+            }
+            if (fields[0] != "D")
+                return true;
+            layout.values = std::move(fields);
+            return false;
+        });
+    } catch (const TableError& e) {
+        throw ExportError(e.what());  // a template's refusal is the panel file's, as for a workbook template
+    }
     if (layout.header.empty()) {
         throw ExportError("Die Vorlage " + path + " ist keine Alarmdatei: keine Kopfzeile, die mit " +
                           std::string(kKindHeader) + " beginnt");

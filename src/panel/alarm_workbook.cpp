@@ -14,7 +14,6 @@ namespace velmar {
 
 namespace {
 
-constexpr std::string_view kAlarmSheet = "DiscreteAlarms";
 constexpr std::string_view kNoValue = "<No value>";
 constexpr std::string_view kVersion = "1.1";
 
@@ -153,13 +152,13 @@ WorkbookRow AlarmRow(const SheetLayout& layout, const std::string& language, con
 
 const SheetLayout& AlarmSheetOf(const PanelTemplate& layout)
 {
-    const SheetLayout* sheet = layout.Sheet(kAlarmSheet);
+    const SheetLayout* sheet = layout.Sheet(kDiscreteSheet);
     return sheet ? *sheet : layout.sheets.front();
 }
 
 SheetLayout BuiltInAlarmLayout(const std::vector<std::string>& languages)
 {
-    SheetLayout layout{std::string(kAlarmSheet), {"ID", "Name"}, {}};
+    SheetLayout layout{std::string(kDiscreteSheet), {"ID", "Name"}, {}};
     for (const std::string& code : languages)
         layout.header.push_back("Alarm text [" + code + "], Alarm text");
     for (const char* h : {"FieldInfo [Alarm text]", "Class", "Trigger tag", "Trigger bit", "Acknowledgement tag",

@@ -82,19 +82,6 @@ PanelTemplate ReadPanelTemplate(const std::string& path, const TemplateBounds& b
     }
 }
 
-std::string FoldedHeader(std::string_view header)
-{
-    std::string out;
-    for (char c : header) {
-        if (c == ' ' && (out.empty() || out.back() == ' '))
-            continue;
-        out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
-    }
-    while (!out.empty() && out.back() == ' ')
-        out.pop_back();
-    return out;
-}
-
 std::optional<std::string> HeaderLanguage(const std::string& header, std::string_view prefix)
 {
     const std::string folded = FoldedHeader(header);

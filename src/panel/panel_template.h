@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "export/workbook.h"
+#include "table/column_names.h"
 #include "table/xlsx/workbook.h"
 
 namespace velmar {
@@ -50,10 +51,6 @@ PanelTemplate ReadPanelTemplate(const std::string& path, const TemplateBounds& b
 
 // The custom property every export of the engineering software carries.
 inline constexpr std::string_view kVersionProperty = "TIA_Version";
-
-// A header as compared: without regard to case or to blanks around and
-// doubled ("Plc acknowledgement tag").
-std::string FoldedHeader(std::string_view header);
 
 // The culture code in "<prefix> [de-DE], ..." (prefix folded, "alarm text");
 // nothing for another header.

@@ -6,8 +6,9 @@
 #include "base/numbers.h"
 #include "base/utf8.h"
 #include "engine/db_layout.h"
+#include "export/block_choice.h"
 #include "export/export_error.h"
-#include "export/text_table.h"
+#include "table/text_encoding.h"
 
 namespace velmar {
 
@@ -25,7 +26,7 @@ std::string TriggerTagName(const AlarmSource& source, const std::string& tag)
     std::string name = ExtractFileName(source.source);
     if (const auto dot = name.rfind('.'); dot != std::string::npos && dot > 0)
         name.erase(dot);
-    return IsValidUtf8(name) ? name : Cp1252ToUtf8(name);
+    return Utf8OrCp1252(name);
 }
 
 std::optional<std::int32_t> TriggerDb(const AlarmSource& source, std::optional<std::int32_t> db)

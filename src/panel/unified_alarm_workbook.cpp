@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "base/numbers.h"
+#include "export/alarm_numbers.h"
 #include "export/export_error.h"
 #include "export/message_languages.h"
 #include "panel/panel_languages.h"
@@ -13,8 +14,6 @@ namespace velmar {
 
 namespace {
 
-constexpr std::string_view kAlarmSheet = "DiscreteAlarms";
-constexpr std::string_view kNoValue = "<No value>";
 constexpr std::string_view kVersion = "1.1";
 constexpr int kFurtherTexts = 9;
 constexpr int kParameters = 10;
@@ -81,11 +80,11 @@ WorkbookRow AlarmRow(const SheetLayout& layout, const std::string& language, con
             break;
         case Column::Text: {
             std::string text = AlarmTextIn(alarm, CodeInBrackets(layout.header[c]), language);
-            row.push_back(text.empty() ? Text(kNoValue) : WorkbookCell::Text(std::move(text)));
+            row.push_back(text.empty() ? Text(kUnifiedNoValue) : WorkbookCell::Text(std::move(text)));
             break;
         }
         case Column::NoValue:
-            row.push_back(Text(kNoValue));
+            row.push_back(Text(kUnifiedNoValue));
             break;
         case Column::Empty:
             row.emplace_back();
@@ -104,7 +103,7 @@ WorkbookRow AlarmRow(const SheetLayout& layout, const std::string& language, con
             row.push_back(Text("On rising edge"));
             break;
         case Column::AckTag:
-            row.push_back(Setting({}, layout, c, Text(kNoValue)));
+            row.push_back(Setting({}, layout, c, Text(kUnifiedNoValue)));
             break;
         case Column::Zero:
             row.push_back(Setting({}, layout, c, WorkbookCell::Number(0)));
@@ -141,7 +140,7 @@ void RequireColumns(const SheetLayout& layout)
 
 SheetLayout BuiltInUnifiedAlarmLayout(const std::vector<std::string>& languages)
 {
-    SheetLayout layout{std::string(kAlarmSheet), {"ID", "Name"}, {}};
+    SheetLayout layout{std::string(kDiscreteSheet), {"ID", "Name"}, {}};
     auto texts = [&](const std::string& prefix, const std::string& behind) {
         for (const std::string& code : languages)
             layout.header.push_back(prefix + " [" + code + "], " + behind);
@@ -178,7 +177,7 @@ std::vector<WorkbookProperty> WriteUnifiedAlarms(AlarmSources& sources,
     // The source's texts are in the language of its comments, whatever
     // languages a template's columns have.
     const std::string language = options.language.value_or("de-DE");
-    const SheetLayout* chosen = layout ? layout->Sheet(kAlarmSheet) : nullptr;
+    const SheetLayout* chosen = layout ? layout->Sheet(kDiscreteSheet) : nullptr;
     const SheetLayout alarmLayout = layout ? (chosen ? *chosen : layout->sheets.front())
                                            : BuiltInUnifiedAlarmLayout(PanelLanguages(language, options.languages));
     RequireColumns(alarmLayout);

@@ -16,7 +16,7 @@
 #include "base/io_error.h"
 #include "check/source_check.h"
 #include "export/message_export.h"
-#include "export/text_table.h"
+#include "table/file_kind.h"
 #include "panel/alarm_list.h"
 #include "panel/panel_export.h"
 #include "ui/alarm_options.h"

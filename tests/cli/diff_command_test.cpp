@@ -233,7 +233,7 @@ TEST_F(DiffCommandTest, ChoosesBlockSheetAndLanguageAsGenerateDoes)
         std::string err;
     } cases[] = {
         {{Path("a.csv"), Path("b.csv")}, 2, "",
-         Path("a.csv") + ": 2 Bausteine in der Tabelle: „DB 13“, „DB 14“; einen davon mit --tag wählen\n"},
+         Path("a.csv") + ": 2 Bausteine in der Tabelle: „DB 13“, „DB 14“; einen davon wählen (--tag)\n"},
         {{Path("a.csv"), Path("b.csv"), "--tag", "DB 14"}, 1, "~ 2 \"b\" -> \"c\"\n0 hinzugefügt, 0 entfernt, 1 geändert, 0 gleich\n", ""},
         {{Path("a.csv"), Path("b.csv"), "--tag", "DB 13"}, 1,
          "~ 1 [en-US] \"Door\" -> \"Gate\"\nKeine Textänderung, 1 Meldungen gleich, 1 Übersetzung geändert\n", ""},
@@ -417,7 +417,7 @@ TEST_F(DiffCommandTest, LinesOverTheBoundAreRefused)
 TEST_F(DiffCommandTest, HostileListsAreRefusedWithTheirLine)
 {
     WriteBytes(Path("a.awl"), Source("   Stoer_0001 : BOOL ; //a\r\n"));
-    const std::string json = "erwartet wird eine Meldungsliste, wie export --format json sie schreibt";
+    const std::string json = "erwartet wird eine Meldungsliste, wie Velmar sie als JSON schreibt";
     // A header of 17,000 tab-separated columns in UTF-16: one long field
     // under the other separators, too many columns under its own.
     std::string wide = "Nummer\tText";
@@ -447,7 +447,7 @@ TEST_F(DiffCommandTest, HostileListsAreRefusedWithTheirLine)
         {"klammern.csv", std::string(65536, '[') + std::string(65536, ']'), ": Zeile 1: Feld länger als 32767 Zeichen"},
         {"spalten.txt", wide16, ": Zeile 1: mehr als 16384 Spalten"},
         {"sprachen.txt", alarms16,
-         ": Zeile 1: keine Spalte Text[de-DE], nur " + named + " und 11980 weitere; die Sprache mit --language wählen"},
+         ": Zeile 1: keine Spalte Text[de-DE], nur " + named + " und 11980 weitere; die Sprache wählen (--language)"},
         {"zahl.json", "{\"\":9e999", ": Zeile 1: Zahl außerhalb des Bereichs, den Velmar liest; " + json},
         {"leer.json", "{}", ": keine Meldungsliste, „sources“ fehlt; " + json},
         {"fremd.json", "{\"x\": 1, \"y\": {\"sources\": []}}", ": keine Meldungsliste, „sources“ fehlt; " + json},

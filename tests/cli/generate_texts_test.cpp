@@ -150,7 +150,7 @@ TEST_F(GenerateTextsTest, SeveralBlocksOnlyByChoice)
     WriteBytes("t.csv", "Nummer;Text;Baustein\r\n9;a;DB 13\r\n10;b;\"\"\"P3\"\"\"\r\n11;c;DB 13\r\n");
     const Result both = Run({"generate", "--texts", "t.csv", "neu.awl"});
     EXPECT_EQ(both.code, 1);
-    EXPECT_EQ(both.err, "t.csv: 2 Bausteine in der Tabelle: „DB 13“, „\"P3\"“; einen davon mit --tag wählen\n");
+    EXPECT_EQ(both.err, "t.csv: 2 Bausteine in der Tabelle: „DB 13“, „\"P3\"“; einen davon wählen (--tag)\n");
     EXPECT_FALSE(Exists("neu.awl"));
 
     // A symbolic name chosen with or without its quotes keeps them.
@@ -384,7 +384,8 @@ TEST_F(GenerateTextsTest, ReadsTheTablesUsersHave)
          "ist, sagt nur die Kopfzeile Nummer;Text;Zeile;Baustein, wie export sie schreibt. Bitte diese Kopfzeile "
          "einsetzen (dann ist ein Apostroph vorne Schutzzeichen, ein verdoppelter ein Apostroph des Texts) oder "
          "den Apostroph entfernen\n"},
-        {"blatt.csv", "1;a\r\n", {"--sheet", "DB13"}, {}, "blatt.csv: --sheet gilt nur für Excel-Arbeitsmappen (.xlsx)\n"},
+        {"blatt.csv", "1;a\r\n", {"--sheet", "DB13"}, {},
+         "blatt.csv: nur in einer Excel-Arbeitsmappe (.xlsx) ist ein Tabellenblatt zu wählen (--sheet)\n"},
         {"alt.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0", 12), {}, {},
          "alt.xls: eine Arbeitsmappe im alten Format .xls (Excel 97-2003) kann Velmar nicht lesen; bitte als "
          "„Excel-Arbeitsmappe (.xlsx)“ oder „CSV UTF-8“ speichern\n"},
@@ -418,6 +419,10 @@ TEST_F(GenerateTextsTest, ReadsTheTablesUsersHave)
          "feld.csv: Zeile 2: Feld länger als 32767 Zeichen\n"},
         {"feld2.csv", "Nummer;Text\r\n1;\"" + std::string(600000, 'x') + "\"\r\n", {}, {},
          "feld2.csv: Zeile 2: Feld länger als 32767 Zeichen\n"},
+        // The first field: the separator's probe stops at it, the reading
+        // refuses it.
+        {"feld3.csv", std::string(4 * 32767 + 1, 'x') + ";Text\r\n1;a\r\n", {}, {},
+         "feld3.csv: Zeile 1: Feld länger als 32767 Zeichen\n"},
         {"breit.csv", "Nummer;Text\r\n1;a" + std::string(16384, ';') + "\r\n", {}, {},
          "breit.csv: Zeile 2: mehr als 16384 Spalten\n"},
         {"panel.csv", "Nummer;Text\r\n1;" + std::string(255, 'x') + "\r\n2;" + std::string(256, 'y') + "\r\n", {}, {},

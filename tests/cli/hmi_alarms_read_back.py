@@ -197,8 +197,8 @@ with tempfile.TemporaryDirectory() as folder:
     expect("template a back, en-US", (r.returncode, texts(declared)), (0, ["", "", ""]))
     r = run("generate", "--texts", book_a, "--language", "fr-FR", os.path.join(folder, "fr.awl"))
     expect("template a back, fr-FR", (r.returncode, r.stderr, os.path.exists(os.path.join(folder, "fr.awl"))),
-           (1, book_a + ": Zeile 1: keine Spalte Alarm text [fr-FR], nur [en-US], [de-DE]; die Sprache mit "
-                        "--language w\xe4hlen\n", False))
+           (1, book_a + ": Zeile 1: keine Spalte Alarm text [fr-FR], nur [en-US], [de-DE]; die Sprache "
+                        "w\xe4hlen (--language)\n", False))
     # A single text column, whatever its language; one of another language
     # than the one asked for is refused.
     r, head, declared = generated(book_b)
@@ -206,7 +206,7 @@ with tempfile.TemporaryDirectory() as folder:
            (0, "", ["\xd6ldruck zu niedrig", "T\xfcr offen", "Not-Halt"]))
     r, head, declared = generated(book_b, "--language", "fr-FR")
     expect("template b back, fr-FR", (r.returncode, r.stderr),
-           (1, book_b + ": Zeile 1: keine Spalte Alarm text [fr-FR], nur [en-US]; die Sprache mit --language w\xe4hlen\n"))
+           (1, book_b + ": Zeile 1: keine Spalte Alarm text [fr-FR], nur [en-US]; die Sprache w\xe4hlen (--language)\n"))
 
     # IDs from 1000 on: the numbers still come from the bits.
     book_k = os.path.join(folder, "k.xlsx")
@@ -236,8 +236,8 @@ with tempfile.TemporaryDirectory() as folder:
     # Back: one tag must be chosen.
     r = run("generate", "--texts", book_2, os.path.join(folder, "beide.awl"))
     expect("two tags back", (r.returncode, r.stderr, os.path.exists(os.path.join(folder, "beide.awl"))),
-           (1, book_2 + ": 2 Triggervariablen in der Tabelle: \u201eDB 13\u201c, \u201eDB 14\u201c; einen davon mit "
-                        "--tag w\xe4hlen\n", False))
+           (1, book_2 + ": 2 Triggervariablen in der Tabelle: \u201eDB 13\u201c, \u201eDB 14\u201c; einen davon "
+                        "w\xe4hlen (--tag)\n", False))
     r, head, declared = generated(book_2, "--tag", "DB 14")
     expect("two tags back, DB 14", (r.returncode, head, texts(declared)),
            (0, "DATA_BLOCK DB 14", ["Vierzehn", "Zweite"]))
@@ -254,7 +254,7 @@ with tempfile.TemporaryDirectory() as folder:
     r = run("generate", "--texts", many, os.path.join(folder, "viele.awl"))
     expect("twelve blocks", (r.returncode, r.stderr),
            (1, many + ": 12 Bausteine in der Tabelle: " + ", ".join(f"\u201eDB {i}\u201c" for i in range(1, 11)) +
-            " und 2 weitere; einen davon mit --tag w\xe4hlen\n"))
+            " und 2 weitere; einen davon w\xe4hlen (--tag)\n"))
     r, head, declared = generated(many, "--tag", "DB 12")
     expect("twelve blocks, DB 12", (r.returncode, head, texts(declared)), (0, "DATA_BLOCK DB 12", ["Text 11"]))
 
@@ -282,7 +282,7 @@ with tempfile.TemporaryDirectory() as folder:
     r = run("generate", "--texts", many_tags, os.path.join(folder, "t12.awl"))
     expect("twelve tags", (r.returncode, r.stderr, os.path.exists(os.path.join(folder, "t12.awl"))),
            (1, many_tags + ": 12 Triggervariablen in der Tabelle: " +
-            ", ".join(f"\u201eTag_{i}\u201c" for i in range(1, 11)) + " und 2 weitere; einen davon mit --tag w\xe4hlen\n",
+            ", ".join(f"\u201eTag_{i}\u201c" for i in range(1, 11)) + " und 2 weitere; einen davon w\xe4hlen (--tag)\n",
             False))
     # Tag_12's one alarm on bit 12: message 13, whatever its ID (7011).
     r, head, declared = generated(many_tags, "--tag", "Tag_12", name="t12.awl")

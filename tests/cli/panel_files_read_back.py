@@ -160,8 +160,8 @@ with tempfile.TemporaryDirectory() as folder:
                 "Nichts geschrieben."]))
     r = run("generate", "--texts", multi, "--language", "fr-FR", os.path.join(folder, "fr.awl"))
     expect("multilingual, fr-FR", (r.returncode, r.stderr, os.path.exists(os.path.join(folder, "fr.awl"))),
-           (1, multi + ": Zeile 6: keine Spalte Text[fr-FR], nur [de-DE], [en-US], [pl-PL]; die Sprache mit "
-                       "--language w\xe4hlen\n", False))
+           (1, multi + ": Zeile 6: keine Spalte Text[fr-FR], nur [de-DE], [en-US], [pl-PL]; die Sprache "
+                       "w\xe4hlen (--language)\n", False))
 
     # Alarms on many trigger tags: one must be chosen; the first 10 named.
     many = os.path.join(folder, "viele.csv")
@@ -171,8 +171,8 @@ with tempfile.TemporaryDirectory() as folder:
     r = run("generate", "--texts", many, os.path.join(folder, "viele.awl"))
     expect("twelve tags", (r.returncode, r.stderr, os.path.exists(os.path.join(folder, "viele.awl"))),
            (1, many + ": 12 Triggervariablen in der Tabelle: " +
-            ", ".join(f"\u201eTag_{i:02d}\u201c" for i in range(10)) + " und 2 weitere; einen davon mit --tag "
-            "w\xe4hlen\n", False))
+            ", ".join(f"\u201eTag_{i:02d}\u201c" for i in range(10)) + " und 2 weitere; einen davon "
+            "w\xe4hlen (--tag)\n", False))
     r, head, declared = generated(many, "--tag", "Tag_11")
     expect("twelve tags, Tag_11", (r.returncode, head, declared),
            (0, 'DATA_BLOCK "Tag_11"', ["Stoer_0012 : BOOL ; //Text 11"]))

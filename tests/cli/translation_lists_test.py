@@ -248,7 +248,7 @@ utf16("gen.alarms.csv", ["", "//Alarm type\tAlarm number\tTrigger tag\tTrigger b
                          '"D"\t"1"\t"DB 1"\t"0"\t"en-US=Stop"', '"D"\t"2"\t"DB 1"\t"1"\t"en-US="'])
 r = run("generate", "--texts", path("gen.alarms.csv"), "--language", "fr-FR", "--force", path("gen.awl"))
 expect("generate fr-FR of en-US only", (r.returncode, r.stderr.splitlines()[:1]),
-       (1, [path("gen.alarms.csv") + ": Zeile 2: keine Spalte Text[fr-FR], nur [en-US]; die Sprache mit --language wählen"]))
+       (1, [path("gen.alarms.csv") + ": Zeile 2: keine Spalte Text[fr-FR], nur [en-US]; die Sprache wählen (--language)"]))
 r = run("generate", "--texts", path("gen.alarms.csv"), "--language", "en-US", "--force", path("gen.awl"))
 expect("generate en-US with an empty text", (r.returncode, r.stdout.splitlines()[:1]),
        (0, ["Hinweis: 1 Meldung hat keinen Text in en-US, ihr Kommentar bleibt leer"]))

@@ -59,6 +59,7 @@ TEST(PanelTemplateTest, HeadersComparedWithoutCaseAndExtraBlanks)
         {"Plc acknowledgement tag", "plc acknowledgement tag"},
         {"  PLC   Acknowledgement  Tag  ", "plc acknowledgement tag"},
         {"Alarm text [de-DE], Alarm text", "alarm text [de-de], alarm text"},
+        {"Trigger  tag:", "trigger tag"},  // folded as the message list folds its header
         {"", ""},
     };
     for (const auto& f : folds)
