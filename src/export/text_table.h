@@ -36,7 +36,7 @@ namespace velmar {
 // them. Throws IoError, ExportError (a missing file), TableError (an
 // encoding that cannot be told, a table without a text column, a cell that
 // is no text, .xls, .ods or an encrypted workbook, a sheet asked of a text
-// file), TableError (a workbook) and ImportFormatError.
+// file, a broken workbook) and ImportFormatError.
 std::string ReadTextTable(const std::string& path, const std::string& sheet, const RowSink& row,
                           const TextChoice& choice = {}, std::vector<std::string>* notes = nullptr);
 
