@@ -13,10 +13,11 @@
 # Prints each command whose results differ with the first lines of the
 # difference; exit 0 when all agree, 1 otherwise. COMPARE_KEEP=1 keeps the
 # scratch folder, COMPARE_ONLY=REGEX runs the matching commands only,
-# COMPARE_LINES=N shows N lines of each difference (8).
+# COMPARE_LINES=N and COMPARE_WIDTH=M show N lines of M characters of each
+# difference (8, 300).
 set -uo pipefail
 if [ $# -lt 2 ]; then
-    sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
 fi
 old=$(readlink -f "$1")
@@ -239,6 +240,13 @@ for a in made/db13_csv.csv made/db13_xlsx.xlsx made/db13_hmi-alarms.xlsx made/db
         c "V diff --format json \$IN/$b \$IN/$a"
     done
 done
+for t in "$IN"/seeds/portal_* "$IN"/seeds/check__* "$IN"/seeds/engine*; do
+    t=${t#"$IN"/}
+    c "V convert \$IN/$t -o out.txt"
+    c "V export \$IN/$t -o out.csv"
+    c "V export --format unified-alarms \$IN/$t -o out.xlsx"
+    c "V export --format hmi-alarms --db 7 \$IN/$t -o out.xlsx"
+done
 c "V diff \$IN/DB13.AWL"
 c "V diff \$IN/DB13.AWL \$IN/nothing.csv"
 c "V diff --types \$IN/seeds/portal_source__type.udt \$IN/seeds/portal_source__standard.db \$IN/DB13.AWL"
@@ -295,6 +303,7 @@ report=$work/report.txt
 : >"$report"
 only=${COMPARE_ONLY:-}
 lines=${COMPARE_LINES:-8}
+width=${COMPARE_WIDTH:-300}
 n=0
 for i in "${!cases[@]}"; do
     cmd=${cases[$i]}
@@ -305,7 +314,7 @@ for i in "${!cases[@]}"; do
     out=""
     for k in rc out err; do
         if ! cmp -s "$work/old/$i.$k" "$work/new/$i.$k"; then
-            out+="  $k:"$'\n'$(diff "$work/old/$i.$k" "$work/new/$i.$k" | head -"$lines" | cut -c1-300)$'\n'
+            out+="  $k:"$'\n'$(diff "$work/old/$i.$k" "$work/new/$i.$k" | head -"$lines" | cut -c1-"$width")$'\n'
         fi
     done
     files=$( (cd "$work/old/$i" && find . -type f; cd "$work/new/$i" && find . -type f) | sort -u)
@@ -316,10 +325,10 @@ for i in "${!cases[@]}"; do
             out+="  file $f only in $([ -f "$a" ] && echo old || echo new)"$'\n'
         elif [ "$(head -c 2 "$a")" = PK ] && [ "$(head -c 2 "$b")" = PK ]; then
             parts "$a" "$work/za" && parts "$b" "$work/zb"
-            d=$(diff -r "$work/za" "$work/zb" | head -"$lines" | cut -c1-300)
+            d=$(diff -r "$work/za" "$work/zb" | head -"$lines" | cut -c1-"$width")
             [ -n "$d" ] && out+="  file $f (parts):"$'\n'$d$'\n'
         elif ! cmp -s "$a" "$b" && ! cmp -s <(timeless "$a") <(timeless "$b"); then
-            out+="  file $f:"$'\n'$(diff <(od -c "$a" | head -400) <(od -c "$b" | head -400) | head -6 | cut -c1-300)$'\n'
+            out+="  file $f:"$'\n'$(diff <(od -c "$a" | head -400) <(od -c "$b" | head -400) | head -6 | cut -c1-"$width")$'\n'
         fi
     done <<<"$files"
     if [ -n "$out" ]; then
