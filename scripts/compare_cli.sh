@@ -109,9 +109,10 @@ sed -i 's|: BOOL ;|: BOOL ;\t//Meldung|' "$IN/made/gen20.AWL" 2>/dev/null
 m=$IN/made
 for f in csv xlsx json hmi-alarms hmi-tags alarms-csv tags-csv unified-alarms unified-tags; do
     case $f in csv | alarms-csv | tags-csv) e=csv ;; json) e=json ;; *) e=xlsx ;; esac
-    "$old" export --format "$f" "$IN/DB13.AWL" -o "$m/db13_$f.$e" >/dev/null 2>&1
-    "$old" export --format "$f" --languages en-US,pl-PL "$IN/DB13.AWL" -o "$m/db13_lang_$f.$e" >/dev/null 2>&1
-    case $f in hmi-alarms | alarms-csv | unified-alarms) o="--first-id 100 --tag Trig" ;; csv | xlsx | json) o="" ;; *) o="--tag Trig" ;; esac
+    case $f in *tags*) db="--db 13" ;; *) db="" ;; esac
+    "$old" export --format "$f" $db "$IN/DB13.AWL" -o "$m/db13_$f.$e" >/dev/null 2>&1
+    "$old" export --format "$f" $db --languages en-US,pl-PL "$IN/DB13.AWL" -o "$m/db13_lang_$f.$e" >/dev/null 2>&1
+    case $f in hmi-alarms | alarms-csv | unified-alarms) o="--first-id 100" ;; *) o="" ;; esac
     "$old" export --format "$f" $o "$m/gen20.AWL" "$h/small.AWL" -o "$m/two_$f.$e" >/dev/null 2>&1
 done
 "$old" export --format xlsx "$IN/DB13.AWL" "$IN/DB14.AWL" -o "$m/two_sheets.xlsx" >/dev/null 2>&1
