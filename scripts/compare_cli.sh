@@ -286,9 +286,9 @@ run() { # side cli index command, V bound to cli
         echo $? >"../$i.rc"
     )
 }
-timeless() { # a file's text, the alarm file's export time left out
+timeless() { # a file's text, the export time of an alarm or tag file left out
     if [ "$(head -c 2 "$1" | od -An -tx1 | tr -d ' ')" = fffe ]; then
-        iconv -f UTF-16 -t UTF-8 "$1" | sed -E 's#^// [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}(\r?)$#// TIME\1#'
+        iconv -f UTF-16 -t UTF-8 "$1" | sed -E 's#^(//|\#) [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}(\r?)$#\1 TIME\2#'
     else
         cat "$1"
     fi
