@@ -140,6 +140,21 @@ rewrite("merge_ok.xlsx", merge("B3:B4"))
 rewrite("merge_1a.xlsx", merge("1A:B2"))
 PY
 fi
+# An alarm workbook template with a column of its own, its first value over two lines.
+if command -v python3 >/dev/null && [ -f "$m/db13_hmi-alarms.xlsx" ]; then
+    python3 - "$m/db13_hmi-alarms.xlsx" "$h/template_cr.xlsx" <<'PY'
+import re, sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z, zipfile.ZipFile(sys.argv[2], "w", zipfile.ZIP_DEFLATED) as w:
+    for i in z.infolist():
+        data = z.read(i.filename)
+        if i.filename == "xl/worksheets/sheet1.xml":
+            s = data.decode()
+            s = s.replace("</row>", '<c r="O1" t="inlineStr"><is><t>Eigene</t></is></c></row>', 1)
+            s = re.sub(r'(<row r="2"[^>]*>.*?)</row>', lambda m: m.group(1) + '<c r="O2" t="inlineStr"><is><t>a&#13;b_x000D_c</t></is></c></row>', s, count=1, flags=re.S)
+            data = s.encode()
+        w.writestr(i.filename, data)
+PY
+fi
 
 # --- corpus ---------------------------------------------------------------
 cases=()
@@ -192,6 +207,8 @@ for f in $formats; do
     done
 done
 c "V export \$IN/DB13.AWL -o -"
+c "V export --format hmi-alarms --template \$IN/h/template_cr.xlsx \$IN/DB13.AWL -o out.xlsx"
+c "V generate --texts \$IN/h/template_cr.xlsx out.awl"
 for f in xlsx hmi-alarms unified-alarms csv json alarms-csv; do
     c "V export --format $f --languages en-US --texts \$IN/h/list_cr.csv \$IN/DB13.AWL -o out.$(ext_of $f)"
 done
