@@ -86,6 +86,11 @@ printf 'Nummer;Text;Text [en-US];Text [pl-PL]\n9;Hydraulik;hydraulics;hydraulika
 { printf 'Nummer;Text\n1;'; for i in $(seq 1 17000); do printf '\xc3\xa4'; done; printf '\n'; } >"$h/umlaut_17000.csv"
 { head -c 131069 /dev/zero | tr '\0' '1'; printf ';Text\n'; } >"$h/long_first_field.csv"
 { printf 'Nummer;Text\n1;'; head -c 2000000 /dev/zero | tr '\0' 'b'; printf '\n'; } >"$h/line_2mb.csv"
+# Tables over many read pieces: 9,999 rows of 200 characters, in UTF-8 with
+# a BOM, in UTF-16 and with the separator first seen far down.
+awk 'BEGIN { printf "\xef\xbb\xbfNummer;Text\n"; for (i = 1; i <= 9999; i++) { printf "%d;", i; for (j = 0; j < 20; j++) printf "Zeile %04d", i; printf "\n" } }' >"$h/big_utf8.csv"
+awk 'BEGIN { printf "Nummer\tText\r\n"; for (i = 1; i <= 9999; i++) { printf "%d\t", i; for (j = 0; j < 20; j++) printf "Zeile %04d", i; printf "\r\n" } }' | u16 UTF-16 >"$h/big_utf16.txt"
+awk 'BEGIN { for (i = 1; i <= 9999; i++) { printf "%d", i; for (j = 0; j < 20; j++) printf " Zeile"; printf (i < 9000 ? "\n" : ";x\n") } }' >"$h/big_late_separator.csv"
 printf '[]' >"$h/empty_list.json"
 printf '{"sources":[]}' >"$h/no_sources.json"
 printf '{"sources":[{"source":"x","messages":[{"number":"0001","text":"eins","line":1},{"number":"2","text":"zwei"}]}]}' >"$h/list.json"
