@@ -1,7 +1,8 @@
 #!/bin/bash
 # Runs one corpus of commands with two builds of velmar-cli and compares what
 # each does: exit code, stdout, stderr and every file written, byte for byte
-# (a workbook part by part, its document dates left out). Each command runs
+# (a workbook part by part; the document dates and an alarm or tag file's export
+# time left out). Each command runs
 # in a scratch folder of its own per build; the inputs are written once into
 # a shared read-only folder (examples, fuzz seeds, tables and lists made here,
 # files the old build exports for reading back).
@@ -17,7 +18,7 @@
 # difference (8, 300).
 set -uo pipefail
 if [ $# -lt 2 ]; then
-    sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
 fi
 old=$(readlink -f "$1")
