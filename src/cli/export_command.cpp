@@ -15,9 +15,11 @@
 #include "cli/error_report.h"
 #include "cli/import_names.h"
 #include "cli/setting_options.h"
+#include "cli/setting_words.h"
 #include "cli/types_option.h"
 #include "export/message_export.h"
 #include "panel/panel_export.h"
+#include "panel/tag_workbook.h"
 
 namespace velmar {
 
@@ -217,7 +219,7 @@ int ExportPanelFile(const ExportOptions& options, std::ostream& out, std::ostrea
             return;
         }
         for (const std::string& note : written.notes)
-            out << "Hinweis: " << note << '\n';
+            out << "Hinweis: " << WithOption(note, SettingOfNote(note)) << '\n';
         if (options.tagOptionsForAlarms)
             out << "Hinweis: die Triggervariable (--connection, --db) steht nicht mehr in der Alarm-Arbeitsmappe, "
                    "sie schreibt --format "

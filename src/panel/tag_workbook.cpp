@@ -11,6 +11,8 @@ namespace velmar {
 
 namespace {
 
+constexpr std::string_view kUntagged = "Nicht alle Triggervariablen geschrieben: ";
+
 constexpr std::string_view kTagSheet = "Hmi Tags";
 constexpr std::string_view kMultiplexSheet = "Multiplexing";
 constexpr std::string_view kNoValue = "<No Value>";  // so, with a capital V, in tag exports
@@ -178,7 +180,7 @@ PanelWorkbook TagWorkbook(const std::vector<AlarmSource>& sources, const AlarmWo
         throw ExportError("Keine Variable geschrieben: " + missing.front(), UserSetting::DbNumber);
     }
     for (const std::string& why : missing)
-        notes.push_back("Nicht alle Triggervariablen geschrieben: " + why);
+        notes.push_back(std::string(kUntagged) + why);
     // Its Multiplexing sheet would stand where the template has this one.
     if (layout && layout->Sheet("Substitute Value Usage"))
         notes.push_back("Die Vorlage ist ein Variablen-Export der Unified-Panels; deren Variablen, eine je Meldung, "
@@ -202,6 +204,11 @@ PanelWorkbook TagWorkbook(const std::vector<AlarmSource>& sources, const AlarmWo
             book.sheets.push_back({other.name, {HeaderRow(other)}});
     }
     return book;
+}
+
+UserSetting SettingOfNote(std::string_view note)
+{
+    return note.starts_with(kUntagged) ? UserSetting::DbNumber : UserSetting::None;
 }
 
 }  // namespace velmar

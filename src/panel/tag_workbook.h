@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "base/user_setting.h"
 #include "panel/alarm_workbook.h"
 
 namespace velmar {
@@ -21,5 +23,9 @@ SheetLayout BuiltInTagLayout(const std::string& language);
 // ExportError when none is left, for sources on the same tag or DB.
 PanelWorkbook TagWorkbook(const std::vector<AlarmSource>& sources, const AlarmWorkbookOptions& options,
                           const PanelTemplate* layout, std::vector<std::string>& notes);
+
+// The setting that would write the tag a note of TagWorkbook says is left
+// out (the DB number), for the edge to name; None for any other note.
+UserSetting SettingOfNote(std::string_view note);
 
 }  // namespace velmar

@@ -19,6 +19,7 @@
 #include "table/file_kind.h"
 #include "panel/alarm_list.h"
 #include "panel/panel_export.h"
+#include "panel/tag_workbook.h"
 #include "ui/alarm_options.h"
 #include "ui/awl2op_main.h"
 #include "ui/befunde.h"
@@ -28,6 +29,7 @@
 #include "ui/globals.h"
 #include "ui/message_boxes.h"
 #include "ui/progress.h"
+#include "ui/setting_fields.h"
 
 namespace velmar {
 
@@ -203,7 +205,7 @@ void ExportPanelFile(QWidget* parent, const PanelType& type, const std::vector<s
                    QString::fromUtf8(written.alarms == 1 ? type.format->one : type.format->many) +
                    QStringLiteral(" exportiert nach ") + fileName;
     for (const std::string& note : written.notes)
-        text += QStringLiteral("\n") + QString::fromStdString(note);
+        text += QStringLiteral("\n") + WithField(QString::fromStdString(note), SettingOfNote(note));
     ShowMessage(text);
     ShowReviews(parent, reviews);
 }

@@ -86,7 +86,7 @@ with tempfile.TemporaryDirectory() as folder:
     r = run("export", "--format", "hmi-tags", src65, sym, src, "-o", both)
     expect("three sources: output", (r.returncode, r.stderr, r.stdout), (0, "",
            "Hinweis: Nicht alle Triggervariablen geschrieben: der Baustein \u201eMeldungen\u201c nennt keine DB-Nummer, "
-           "sie ist anzugeben\nExport beendet, 2 Variablen geschrieben.\n"))
+           "sie ist anzugeben (--db)\nExport beendet, 2 Variablen geschrieben.\n"))
     expect("three sources: tags", rows(openpyxl.load_workbook(both)["Hmi Tags"])[1:],
            [tag_row("DB 65", 1, 65), tag_row("DB 13", 1, 13)])
 
