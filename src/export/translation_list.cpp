@@ -8,6 +8,7 @@
 #include "base/numbers.h"
 #include "base/scratch_file.h"
 #include "engine/db_layout.h"
+#include "export/block_choice.h"
 #include "export/language_codes.h"
 #include "export/message_languages.h"
 #include "export/message_table.h"
