@@ -20,7 +20,7 @@ public:
     // What the sheet refers to, found before (ScanSheet, ReadSharedTexts,
     // ReadDateStyles); all of it outlives the parser.
     SheetRowParser(const SharedStrings& shared, const std::vector<bool>& dateStyles,
-                   const std::vector<XlsxMergedRange>& merged, const XlsxBounds& bounds)
+                   const std::vector<MergedRange>& merged, const XlsxBounds& bounds)
         : shared_(shared), dateStyles_(dateStyles), merged_(merged), bounds_(bounds)
     {
     }
@@ -32,7 +32,7 @@ public:
 private:
     const SharedStrings& shared_;
     const std::vector<bool>& dateStyles_;
-    const std::vector<XlsxMergedRange>& merged_;
+    const std::vector<MergedRange>& merged_;
     const XlsxBounds& bounds_;
 };
 

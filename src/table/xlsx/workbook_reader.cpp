@@ -31,7 +31,7 @@ public:
             zip_.Fail("die Arbeitsmappe hat kein Tabellenblatt");
         const std::string& sheet = package_.sheetParts[index];
         SharedStrings shared;
-        std::vector<XlsxMergedRange> merged;
+        std::vector<MergedRange> merged;
         ScanSheet(*zip_.Open(sheet), shared, merged);
         if (!shared.used.empty() && !package_.sharedStringsPart.empty())
             ReadSharedTexts(*zip_.Open(package_.sharedStringsPart), shared);

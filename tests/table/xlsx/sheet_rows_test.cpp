@@ -10,7 +10,7 @@
 namespace velmar {
 namespace {
 
-using T = XlsxCellType;
+using T = CellType;
 
 const std::string kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 
@@ -24,7 +24,7 @@ std::string Sheet(const std::string& rows)
 struct Workbook {
     SharedStrings shared{{0, 2}, {"Nummer", "Motor"}, 3};
     std::vector<bool> dates{false, true};
-    std::vector<XlsxMergedRange> merged;
+    std::vector<MergedRange> merged;
     XlsxBounds bounds;
 
     std::vector<XlsxRow> Read(const std::string& sheet, std::size_t chunk = 64 * 1024) const
