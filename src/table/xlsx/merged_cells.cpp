@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/numbers.h"
-#include "table/xlsx/cell_reference.h"
+#include "table/cell_reference.h"
 #include "table/xlsx/xml_part.h"
 
 namespace velmar {

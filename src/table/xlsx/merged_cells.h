@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "table/xlsx/cell_reference.h"
+#include "table/cell_reference.h"
 #include "table/xlsx/workbook.h"
 
 namespace velmar {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "base/numbers.h"
+#include "table/cell_reference.h"
 #include "table/spreadsheet_limits.h"
 #include "table/xlsx/cell_escapes.h"
-#include "table/xlsx/cell_reference.h"
 #include "table/xlsx/merged_cells.h"
 
 namespace velmar {
