@@ -7,9 +7,9 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdint>
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -21,14 +21,13 @@
 #include "export/text_protection.h"
 #include "export/xlsx_library.h"
 #include "export/xlsx_module.h"
+#include "table/column_names.h"
 #include "table/spreadsheet_limits.h"
 #include "table/xlsx/cell_escapes.h"
 
 namespace velmar {
 
 namespace {
-
-constexpr std::array<std::string_view, 4> kHeader = {"Nummer", "Text", "Zeile", "Baustein"};
 
 // Sheet names: at most 31 characters, none of []:*?/\, no apostrophe at
 // either end, unique without regard to case as Excel compares them ("Öl"
@@ -177,7 +176,7 @@ public:
 private:
     void Headers()
     {
-        header_.assign(kHeader.begin(), kHeader.end());
+        header_.assign(std::begin(kMarkedHeader), std::end(kMarkedHeader));
         if (named_)
             header_.emplace_back(kNameHeader);
         if (!withLanguages_)
@@ -230,7 +229,7 @@ private:
     lxw_format* bold_ = nullptr;
     lxw_format* text_ = nullptr;
     lxw_row_t row_ = 0;
-    std::vector<std::string> header_{kHeader.begin(), kHeader.end()};
+    std::vector<std::string> header_{std::begin(kMarkedHeader), std::end(kMarkedHeader)};
     std::vector<std::string> languages_;
     bool withLanguages_ = false;
     bool named_ = false;
