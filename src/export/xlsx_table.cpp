@@ -37,8 +37,7 @@ std::string SheetName(const std::string& sourceName, std::set<std::string>& take
     std::string file = ExtractFileName(sourceName);
     if (const auto dot = file.rfind('.'); dot != std::string::npos && dot > 0)
         file.erase(dot);
-    if (!IsValidUtf8(file))
-        file = Cp1252ToUtf8(file);
+    file = Utf8OrCp1252(file);
     std::vector<std::size_t> chars;  // where each character begins
     for (std::size_t i = 0; i < file.size(); ++i) {
         if ((static_cast<unsigned char>(file[i]) & 0xC0) != 0x80)
