@@ -676,6 +676,14 @@ TEST(XlsxReader, RowsComeOneByOneAndACallerMayStop)
                  std::runtime_error);
     EXPECT_EQ(seen, 2);
     EXPECT_EQ(book.ReadSheet(0).size(), 4u);  // the workbook reads again after that
+
+    seen = 0;
+    book.ReadRowsWhile(0, [&](XlsxRow&& row) {
+        ++seen;
+        return row.number < 4;
+    });
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(book.ReadSheet(0).size(), 4u);
 }
 
 }  // namespace

@@ -177,7 +177,7 @@ struct RowState : PartState {
 
 }  // namespace
 
-void SheetRowParser::Read(PartSource& sheet, const std::function<void(XlsxRow&&)>& row) const
+void SheetRowParser::Read(PartSource& sheet, const std::function<bool(XlsxRow&&)>& row) const
 {
     RowState state(shared_, dateStyles_, merged_, bounds_);
     const XmlParser parser = PartParser(state);
@@ -235,7 +235,7 @@ void SheetRowParser::Read(PartSource& sheet, const std::function<void(XlsxRow&&)
         if (state.ready) {
             XlsxRow r = std::move(*state.ready);
             state.ready.reset();
-            row(std::move(r));
+            state.done = !row(std::move(r));
         }
     });
 }

@@ -25,9 +25,9 @@ public:
     {
     }
 
-    // Hands every row of `sheet` that holds a cell to `row`, in order.
-    // Throws TableError; what `row` throws passes through.
-    void Read(PartSource& sheet, const std::function<void(XlsxRow&&)>& row) const;
+    // Hands every row of `sheet` that holds a cell to `row`, in order, until
+    // it returns false. Throws TableError; what `row` throws passes through.
+    void Read(PartSource& sheet, const std::function<bool(XlsxRow&&)>& row) const;
 
 private:
     const SharedStrings& shared_;

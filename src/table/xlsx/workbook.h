@@ -78,6 +78,10 @@ public:
     // order. Throws TableError.
     void ReadRows(std::size_t index, const std::function<void(XlsxRow&&)>& row) const;
 
+    // The same while `row` returns true; after a false the rest of the sheet
+    // is not read.
+    void ReadRowsWhile(std::size_t index, const std::function<bool(XlsxRow&&)>& row) const;
+
     // The whole sheet.
     std::vector<XlsxRow> ReadSheet(std::size_t index) const;
 

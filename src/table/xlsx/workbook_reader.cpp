@@ -25,7 +25,7 @@ public:
         return package_.properties;
     }
 
-    void ReadRows(std::size_t index, const std::function<void(XlsxRow&&)>& row) const override
+    void ReadRows(std::size_t index, const std::function<bool(XlsxRow&&)>& row) const override
     {
         if (index >= package_.sheetParts.size())
             zip_.Fail("die Arbeitsmappe hat kein Tabellenblatt");
