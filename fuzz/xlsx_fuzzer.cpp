@@ -10,8 +10,8 @@
 #include <string>
 
 #include "base/io_error.h"
-#include "export/xlsx_module.h"
 #include "table/table_error.h"
+#include "table/xlsx/workbook_module.h"
 #include "workbook_input.h"
 
 extern "C" velmar::XlsxWorkbook::Impl* VelmarOpenXlsxWorkbook(const char* path, const velmar::XlsxBounds* bounds);
@@ -67,7 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t i = 0; i < sheets && i < 3; ++i) {
             std::int64_t last = 0;
             try {
-                book->ReadRows(i, [&](velmar::XlsxRow&& row) { CheckRow(row, last); });
+                book->ReadRows(i, [&](velmar::XlsxRow&& row) {
+                    CheckRow(row, last);
+                    return true;
+                });
             } catch (const velmar::TableError& e) {
                 Expect(std::string(e.what()).starts_with(path + ": "), "refusal without the file's name");
             }
