@@ -135,6 +135,11 @@ bool IsValidUtf8(std::string_view bytes) noexcept
     return true;
 }
 
+std::string Utf8OrCp1252(std::string_view bytes)
+{
+    return IsValidUtf8(bytes) ? std::string(bytes) : Cp1252ToUtf8(bytes);
+}
+
 std::string CharToUtf8(char32_t cp)
 {
     std::string out;

@@ -19,6 +19,10 @@ void AppendCp1252AsUtf8(std::string& out, std::string_view bytes);
 // True when the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes) noexcept;
 
+// The one rule for bytes of unknown encoding: UTF-8 when they are, else
+// code page 1252. UTF-8 out.
+std::string Utf8OrCp1252(std::string_view bytes);
+
 // UTF-8 to code page 1252 without loss: false, with the first character
 // that the code page cannot hold in `unmappable` (U+FFFD for a malformed
 // sequence), when there is one.

@@ -50,12 +50,6 @@ struct ExportOptions {
     TableFormat Format() const { return Panel() ? TableFormat::Xlsx : *TableFormatNamed(format); }
 };
 
-// Command-line texts go into the workbook as UTF-8.
-std::string Utf8Parameter(const std::string& text)
-{
-    return IsValidUtf8(text) ? text : Cp1252ToUtf8(text);
-}
-
 std::string Written(std::int64_t n)
 {
     return "Export beendet, " + IntToStr(n) + (n == 1 ? " Meldung" : " Meldungen") + " geschrieben.";
@@ -339,7 +333,7 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
         for (const CLI::Option* option : {alarmOptions[0], alarmOptions[1], alarmOptions[4]}) {
             if (option->count() == 0)
                 continue;
-            if (const auto fault = NameFault(Utf8Parameter(option->as<std::string>())))
+            if (const auto fault = NameFault(Utf8OrCp1252(option->as<std::string>())))
                 throw CLI::ValidationError(option->get_name(), *fault);
         }
         // One tag name or DB number cannot serve several blocks.
@@ -349,12 +343,13 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
                     throw CLI::ValidationError(option->get_name(), "nur mit einer Quelle");
             }
         }
+        // Command-line texts go into the workbook as UTF-8.
         AlarmWorkbookOptions& alarms = options->alarms;
-        alarms.tag = Utf8Parameter(alarms.tag);
+        alarms.tag = Utf8OrCp1252(alarms.tag);
         if (alarmOptions[1]->count() > 0)
-            alarms.alarmClass = Utf8Parameter(options->alarmClass);
+            alarms.alarmClass = Utf8OrCp1252(options->alarmClass);
         if (alarmOptions[2]->count() > 0) {
-            alarms.language = Utf8Parameter(options->language);
+            alarms.language = Utf8OrCp1252(options->language);
             options->languages.sourceLanguage = *alarms.language;
         }
         if (languagesOption->count() > 0) {
@@ -367,7 +362,7 @@ void RegisterExportCommand(CLI::App& app, CommandList& commands)
                 throw CLI::ValidationError("--languages", *fault);
         }
         if (alarmOptions[4]->count() > 0)
-            alarms.connection = Utf8Parameter(options->connection);
+            alarms.connection = Utf8OrCp1252(options->connection);
         if (alarmOptions[5]->count() > 0)
             alarms.db = options->db;
         options->tagOptionsForAlarms =

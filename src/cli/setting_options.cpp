@@ -4,7 +4,6 @@
 
 #include "base/cp1252.h"
 #include "base/names.h"
-#include "base/utf8.h"
 #include "engine/alarm_id.h"
 #include "engine/db_layout.h"
 
@@ -12,7 +11,7 @@ namespace velmar {
 
 std::optional<std::string> LanguageFault(const std::string& given)
 {
-    const std::string utf8 = IsValidUtf8(given) ? given : Cp1252ToUtf8(given);
+    const std::string utf8 = Utf8OrCp1252(given);
     if (auto fault = NameFault(utf8))
         return fault;
     return CodeFault(utf8);

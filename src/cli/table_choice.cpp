@@ -4,7 +4,6 @@
 
 #include "base/cp1252.h"
 #include "base/names.h"
-#include "base/utf8.h"
 #include "cli/setting_options.h"
 
 namespace velmar {
@@ -34,7 +33,7 @@ void TableChoice::Check(bool tables, const char* needs) const
     if (tagOption_->count() > 0) {
         // UTF-8 from a POSIX shell; an ANSI parameter on Windows as converted.
         const std::string given = tagOption_->as<std::string>();
-        if (const auto fault = NameFault(IsValidUtf8(given) ? given : Cp1252ToUtf8(given)))
+        if (const auto fault = NameFault(Utf8OrCp1252(given)))
             throw CLI::ValidationError(tagOption_->get_name(), *fault);
     }
 }

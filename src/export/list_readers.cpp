@@ -68,9 +68,7 @@ std::string FromXlsx(const std::string& path, const std::string& sheet, const Ro
     bool alarmBook = false;
     if (!sheet.empty()) {
         index = book.SheetIndex(sheet);
-    } else if (const auto discrete = std::find_if(names.begin(), names.end(), [](const std::string& n) {
-                   return CaselessKey(n) == CaselessKey(kDiscreteSheet);
-               });
+    } else if (const auto discrete = std::find_if(names.begin(), names.end(), IsDiscreteSheet);
                discrete != names.end()) {
         index = static_cast<std::size_t>(discrete - names.begin());
         alarmBook = true;

@@ -27,7 +27,7 @@ namespace {
 
 [[noreturn]] void RefuseLongLine(const std::string& path, const LineTooLongError& e)
 {
-    throw ExportError(path + ": " + e.what());
+    throw TableError(path, e.what());
 }
 
 #if __has_include("export/portal_xml.h")
@@ -87,15 +87,15 @@ MessageFileKind KindOfMessageFile(const std::string& path)
     if (entered)
         return MessageFileKind::Source;
     if (dataBlock) {
-        throw ExportError(path + ": AWL-Quelle ohne Zeile mit STRUCT; ihre Meldungen sind nicht zu lesen, "
-                                 "die Umwandlung schriebe keine");
+        throw TableError(path, "AWL-Quelle ohne Zeile mit STRUCT; ihre Meldungen sind nicht zu lesen, die "
+                               "Umwandlung schriebe keine");
     }
     return MessageFileKind::Table;
 }
 
 void RefuseEmptyFile(const std::string& path)
 {
-    throw ExportError(path + ": Datei ist leer, weder AWL-Quelle noch Importdatei noch Tabelle");
+    throw TableError(path, "Datei ist leer, weder AWL-Quelle noch Importdatei noch Tabelle");
 }
 
 namespace {

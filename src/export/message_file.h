@@ -21,13 +21,13 @@ enum class MessageFileKind {
 // that holds anything begins a table (IsTableStart) are tables; otherwise a
 // file that has a line holding "STRUCT", where the conversion begins, is a
 // source. A file beginning with a DATA_BLOCK line but without such a line is
-// refused (ExportError): its messages cannot be read. Anything else is left
+// refused (TableError): its messages cannot be read. Anything else is left
 // to the table reader, which refuses what is no table; so is a first line
 // over kListLineLimit, while a later one before the declaration is refused
-// (ExportError). Throws IoError.
+// (TableError). Throws IoError.
 MessageFileKind KindOfMessageFile(const std::string& path);
 
-// An empty file is no list of messages, not even an empty one: ExportError
+// An empty file is no list of messages, not even an empty one: TableError
 // with the one reason every command gives for it.
 [[noreturn]] void RefuseEmptyFile(const std::string& path);
 

@@ -14,6 +14,7 @@
 #include "export/block_choice.h"
 #include "export/text_table.h"
 #include "generator/field_texts.h"
+#include "table/table_error.h"
 
 namespace velmar {
 
@@ -54,8 +55,9 @@ void AddRowLanguages(const TextRow& row, std::vector<std::string>& codes, std::s
 void RefuseLanguageColumns(const std::string& path, std::int64_t row, std::size_t languages, std::size_t limit)
 {
     if (languages > limit)
-        throw ExportError(path + ": Zeile " + IntToStr(row) + ": mehr als " + IntToStr(static_cast<std::int64_t>(limit)) +
-                          " Sprachspalten; so viele Sprachen hält der Export nicht, die Liste in mehrere teilen");
+        throw TableError(path, row, "mehr als " + IntToStr(static_cast<std::int64_t>(limit)) +
+                                        " Sprachspalten; so viele Sprachen hält der Export nicht, die Liste in "
+                                        "mehrere teilen");
 }
 
 TextChoice EveryBlockOf(const LanguageOptions& options)
@@ -116,13 +118,13 @@ std::vector<std::string> CheckTranslationList(const LanguageOptions& options)
                     const auto number = ListNumber(row.number);
                     if (!checked) {
                         ++rows;
-                        const std::string at = path + ": Zeile " + IntToStr(row.row) + ": ";
                         auto check = [&](const std::string& text, const std::string& column) {
                             if (const auto fault = TranslationFault(text))
-                                throw ExportError(at + "Spalte " + column + ": " + *fault);
+                                throw TableError(path, row.row, column, *fault);
                         };
                         if (!number || *number < 1 || *number > 9999)
-                            throw ExportError(at + "Nummer „" + Quoted(row.number) + "“ ist keine Zahl von 1 bis 9999");
+                            throw TableError(path, row.row,
+                                             "Nummer „" + Quoted(row.number) + "“ ist keine Zahl von 1 bis 9999");
                         AddRowLanguages(row, languages, known);
                         for (const auto& [code, text] : row.translations)
                             check(text, TranslationHeader(code));
@@ -132,9 +134,9 @@ std::vector<std::string> CheckTranslationList(const LanguageOptions& options)
                             const bool listed = std::any_of(row.translations.begin(), row.translations.end(),
                                                             [&](const auto& t) { return t.first == code; });
                             if (!listed && CaselessKey(code) != CaselessKey(options.sourceLanguage))
-                                throw ExportError(at + "Spalte " + std::string(kReviewHeader) + ": " +
-                                                  CodeFault(code).value_or("die Liste hat keine Spalte " +
-                                                                           TranslationHeader(code)));
+                                throw TableError(path, row.row, std::string(kReviewHeader),
+                                                 CodeFault(code).value_or("die Liste hat keine Spalte " +
+                                                                          TranslationHeader(code)));
                         }
                     }
                     if (overflow)
@@ -164,20 +166,20 @@ std::vector<std::string> CheckTranslationList(const LanguageOptions& options)
             passes = std::max<std::uint64_t>(passes * 2, 2 * static_cast<std::uint64_t>(rows) / window + 1);
         }
         if (twice) {
-            throw ExportError(path + ": Zeile " + IntToStr(twice->row) + ": Nummer " + FormatNumber4(twice->number) +
-                              " steht schon in Zeile " + IntToStr(twice->first) + " mit anderem Inhalt");
+            throw TableError(path, twice->row, "Nummer " + FormatNumber4(twice->number) + " steht schon in Zeile " +
+                                                   IntToStr(twice->first) + " mit anderem Inhalt");
         }
         if (rows == 0)
-            throw ExportError(path + ": keine Meldung in der Liste; erwartet wird eine Meldungsliste, wie export "
-                                     "sie schreibt");
+            throw TableError(path, "keine Meldung in der Liste; erwartet wird eine Meldungsliste, wie export sie "
+                                   "schreibt");
     };
     // The list's own read errors name the list, not the export's output.
     try {
         read();
     } catch (const IoError& e) {
-        throw ExportError(path + ": " + WithFullStop(e.what()));
+        throw TableError(path, WithFullStop(e.what()));
     } catch (const ImportFormatError& e) {
-        throw ExportError(path + ": " + e.what());
+        throw TableError(path, e.what());
     }
     return languages;
 }

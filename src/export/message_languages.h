@@ -24,14 +24,14 @@ std::optional<std::int32_t> ListNumber(std::string_view field);
 // A row's codes added to those of the rows before, in order of first use;
 // `seen` keeps a list of thousands of languages from costing their square.
 void AddRowLanguages(const TextRow& row, std::vector<std::string>& codes, std::set<std::string>& seen);
-// Refuses (ExportError) more than `limit` language columns: each language
+// Refuses (TableError) more than `limit` language columns: each language
 // is held for every message a list gives.
 void RefuseLanguageColumns(const std::string& path, std::int64_t row, std::size_t languages, std::size_t limit);
 // Every block's rows, the source language's texts in "Text".
 TextChoice EveryBlockOf(const LanguageOptions& options);
 
 // Reads the whole list once: its further languages in column order, every
-// translation and class checked (ExportError naming the row and column),
+// translation and class checked (TableError naming the row and column),
 // before anything is written. Refused too: more language columns than
 // options.languageLimit, a list without a message, a
 // number that is none from 1 to 9999, a number given twice in one block

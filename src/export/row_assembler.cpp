@@ -8,6 +8,7 @@
 #include "export/alarm_numbers.h"
 #include "export/message_languages.h"
 #include "export/text_protection.h"
+#include "table/cell_reference.h"
 #include "table/column_names.h"
 #include "table/spreadsheet_limits.h"
 #include "table/table_error.h"
@@ -15,15 +16,6 @@
 namespace velmar {
 
 namespace {
-
-// A cell's name, "B5" for column 1 (A = 0) of row 5.
-std::string CellName(std::size_t column, std::int64_t row)
-{
-    std::string letters;
-    for (std::size_t n = column + 1; n > 0; n = (n - 1) / 26)
-        letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
-    return letters + IntToStr(row);
-}
 
 // An alarm type column's value for a discrete alarm; empty says nothing.
 bool IsDiscrete(const std::string& kind)

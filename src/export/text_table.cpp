@@ -67,7 +67,7 @@ TableChoices ChoicesOf(const std::string& path, const std::string& sheet)
     // several, not all of them, as a list of translations is read).
     std::string read = sheet;
     if (read.empty() && choices.sheets.size() > 1 &&
-        std::find(choices.sheets.begin(), choices.sheets.end(), kDiscreteSheet) == choices.sheets.end())
+        std::none_of(choices.sheets.begin(), choices.sheets.end(), IsDiscreteSheet))
         read = choices.sheets.front();
     std::set<std::string> seen;
     ReadTextTable(path, read, [&](TextRow&& row) {

@@ -18,9 +18,9 @@
 #include "export/workbook_parts.h"
 #include "export/xlsx_library.h"
 #include "export/xlsx_module.h"
+#include "table/cell_reference.h"
 #include "table/spreadsheet_limits.h"
 #include "table/xlsx/cell_escapes.h"
-#include "table/xlsx/cell_reference.h"
 
 namespace velmar {
 

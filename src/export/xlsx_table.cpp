@@ -7,9 +7,9 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdint>
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -21,14 +21,13 @@
 #include "export/text_protection.h"
 #include "export/xlsx_library.h"
 #include "export/xlsx_module.h"
+#include "table/column_names.h"
 #include "table/spreadsheet_limits.h"
 #include "table/xlsx/cell_escapes.h"
 
 namespace velmar {
 
 namespace {
-
-constexpr std::array<std::string_view, 4> kHeader = {"Nummer", "Text", "Zeile", "Baustein"};
 
 // Sheet names: at most 31 characters, none of []:*?/\, no apostrophe at
 // either end, unique without regard to case as Excel compares them ("Öl"
@@ -38,8 +37,7 @@ std::string SheetName(const std::string& sourceName, std::set<std::string>& take
     std::string file = ExtractFileName(sourceName);
     if (const auto dot = file.rfind('.'); dot != std::string::npos && dot > 0)
         file.erase(dot);
-    if (!IsValidUtf8(file))
-        file = Cp1252ToUtf8(file);
+    file = Utf8OrCp1252(file);
     std::vector<std::size_t> chars;  // where each character begins
     for (std::size_t i = 0; i < file.size(); ++i) {
         if ((static_cast<unsigned char>(file[i]) & 0xC0) != 0x80)
@@ -177,7 +175,7 @@ public:
 private:
     void Headers()
     {
-        header_.assign(kHeader.begin(), kHeader.end());
+        header_.assign(std::begin(kMarkedHeader), std::end(kMarkedHeader));
         if (named_)
             header_.emplace_back(kNameHeader);
         if (!withLanguages_)
@@ -230,7 +228,7 @@ private:
     lxw_format* bold_ = nullptr;
     lxw_format* text_ = nullptr;
     lxw_row_t row_ = 0;
-    std::vector<std::string> header_{kHeader.begin(), kHeader.end()};
+    std::vector<std::string> header_{std::begin(kMarkedHeader), std::end(kMarkedHeader)};
     std::vector<std::string> languages_;
     bool withLanguages_ = false;
     bool named_ = false;

@@ -53,21 +53,18 @@ PanelTemplate ReadPanelTemplate(const std::string& path, const TemplateBounds& b
                                   " KiB Text; so viel hat kein Export");
         };
         // Rows 1 and 2 alone are kept; the rest of a sheet is not read.
-        struct Enough {};
         for (std::size_t i = 0; i < names.size(); ++i) {
             SheetLayout layout{names[i], {}, {}};
-            try {
-                book.ReadRows(i, [&](XlsxRow&& row) {
-                    if (row.number > 2)
-                        throw Enough{};
-                    hold(row.cells);
-                    if (row.number == 1)
-                        layout.header = std::move(row.cells);
-                    else
-                        layout.values = std::move(row.cells);
-                });
-            } catch (const Enough&) {
-            }
+            book.ReadRowsWhile(i, [&](XlsxRow&& row) {
+                if (row.number > 2)
+                    return false;
+                hold(row.cells);
+                if (row.number == 1)
+                    layout.header = std::move(row.cells);
+                else
+                    layout.values = std::move(row.cells);
+                return true;
+            });
             while (!layout.header.empty() && layout.header.back().empty())
                 layout.header.pop_back();
             result.sheets.push_back(std::move(layout));

@@ -8,7 +8,6 @@
 #include "engine/db_layout.h"
 #include "export/block_choice.h"
 #include "export/export_error.h"
-#include "table/text_encoding.h"
 
 namespace velmar {
 

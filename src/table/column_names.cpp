@@ -66,4 +66,9 @@ bool IsAlarmSheet(std::string_view name)
     return key.size() > 6 && key.ends_with(CaselessKey("Alarms"));
 }
 
+bool IsDiscreteSheet(std::string_view name)
+{
+    return CaselessKey(name) == CaselessKey(kDiscreteSheet);
+}
+
 }  // namespace velmar

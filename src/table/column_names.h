@@ -45,4 +45,7 @@ inline constexpr std::string_view kDiscreteSheet = "DiscreteAlarms";
 // A sheet of an alarm workbook: a name ending in "Alarms", in any case.
 bool IsAlarmSheet(std::string_view name);
 
+// The sheet kDiscreteSheet, in any case (as Excel compares sheet names).
+bool IsDiscreteSheet(std::string_view name);
+
 }  // namespace velmar

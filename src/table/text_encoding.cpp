@@ -22,11 +22,6 @@ bool IsAsciiLetter(unsigned char c) noexcept
 
 }  // namespace
 
-std::string Utf8OrCp1252(std::string_view bytes)
-{
-    return ToUtf8(bytes, IsValidUtf8(bytes) ? Encoding::Utf8 : Encoding::Cp1252);
-}
-
 std::string ToUtf8(std::string_view bytes, Encoding encoding)
 {
     return encoding == Encoding::Cp1252 ? Cp1252ToUtf8(bytes) : std::string(bytes);

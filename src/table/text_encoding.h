@@ -11,10 +11,6 @@ namespace velmar {
 // The encodings a text table comes in.
 enum class Encoding { Utf8, Cp1252, Utf16Le, Utf16Be };
 
-// The one rule for bytes of unknown encoding: UTF-8 when they are, else
-// code page 1252. UTF-8 out.
-std::string Utf8OrCp1252(std::string_view bytes);
-
 // Bytes of a single-byte-or-UTF-8 encoding as UTF-8: as they are for
 // UTF-8, mapped for code page 1252 (UTF-16 is the Decoder's).
 std::string ToUtf8(std::string_view bytes, Encoding encoding);

@@ -11,6 +11,7 @@
 
 #include "engine/alarm_id.h"
 #include "engine/db_layout.h"
+#include "panel/panel_export.h"
 #include "ui/file_open_dialog.h"
 #include "ui/message_boxes.h"
 #include "ui_alarm_options.h"
@@ -36,7 +37,7 @@ std::optional<std::string> Given(const QString& text)
 }  // namespace
 
 ExportOptionsDialog::ExportOptionsDialog(const QString& source, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::ExportOptionsDialog>()), source_(source)
+    : QDialog(parent), source_(source), ui(std::make_unique<Ui::ExportOptionsDialog>())
 {
     ui->setupUi(this);
     ui->spinFirstId->setRange(static_cast<int>(kLowestAlarmId), static_cast<int>(kHighestAlarmId));
@@ -96,15 +97,18 @@ void ExportOptionsDialog::ShowFields(const QString& title, unsigned fields, cons
 {
     setWindowTitle(title);
     const QString hint = QStringLiteral("Leere Felder nehmen die Vorgabe.") +
-                         (fields & Template ? QLatin1Char(' ') + templateHint : QString());
+                         (fields & velmar::kChoiceTemplate ? QLatin1Char(' ') + templateHint : QString());
     ui->labelHint->setText(hint);
-    const std::pair<QWidget*, Field> rows[] = {
-        {ui->editTag, Tag},         {ui->editClass, Class}, {ui->spinFirstId, FirstId},
-        {ui->editConnection, Connection}, {ui->editDb, Db},
+    const std::pair<QWidget*, velmar::PanelChoice> rows[] = {
+        {ui->editTag, velmar::kChoiceTag},
+        {ui->editClass, velmar::kChoiceClass},
+        {ui->spinFirstId, velmar::kChoiceFirstId},
+        {ui->editConnection, velmar::kChoiceConnection},
+        {ui->editDb, velmar::kChoiceDb},
     };
     for (const auto& [field, bit] : rows)
         ui->layoutFields->setRowVisible(field, (fields & bit) != 0);
-    ui->layoutFields->setRowVisible(ui->layoutTemplate, (fields & Template) != 0);
+    ui->layoutFields->setRowVisible(ui->layoutTemplate, (fields & velmar::kChoiceTemplate) != 0);
     // No room kept for the rows left out.
     adjustSize();
 }

@@ -23,17 +23,6 @@ namespace velmar {
 class ExportOptionsDialog : public QDialog {
     Q_OBJECT
 public:
-    // The fields a type of export may have besides the languages and the
-    // earlier list, which every type has.
-    enum Field : unsigned {
-        Tag = 1,
-        Class = 2,
-        FirstId = 4,
-        Connection = 8,
-        Db = 16,
-        Template = 32,
-    };
-
     // `source`: the source exported, whose own values are offered.
     explicit ExportOptionsDialog(const QString& source = {}, QWidget* parent = nullptr);
     ~ExportOptionsDialog() override;
@@ -44,7 +33,8 @@ public:
     velmar::LanguageOptions Languages() const;
     // The sources named besides the one exported, into the same file.
     QStringList FurtherSources() const;
-    // Shows only `fields` (a set of Field), titled `title`; `templateHint`
+    // Shows only `fields` (a set of PanelChoice bits: the languages and the
+    // earlier list every type has), titled `title`; `templateHint`
     // says what a template is, where there is one.
     void ShowFields(const QString& title, unsigned fields, const QString& templateHint = {});
 

@@ -11,6 +11,7 @@
 #include "export/table_texts.h"
 #include "export/text_table.h"
 #include "generator/fault_db.h"
+#include "table/column_names.h"
 #include "ui/application.h"
 #include "ui/awl2op_main.h"
 #include "ui/file_drop.h"
@@ -106,12 +107,12 @@ void DbFromTableDialog::ReadChoices(const QString& sheet)
             state = QString::fromUtf8(e.what());
         }
     }
-    // Without a sheet chosen, the one a reading takes: "DiscreteAlarms", else the first.
+    // Without a sheet chosen, the one a reading takes: the discrete alarms', else the first.
     QString presetSheet = sheet;
     if (presetSheet.isEmpty() && !choices.sheets.empty()) {
         presetSheet = QString::fromStdString(choices.sheets.front());
         for (const std::string& name : choices.sheets)
-            if (QString::fromStdString(name).compare(QLatin1String("DiscreteAlarms"), Qt::CaseInsensitive) == 0)
+            if (velmar::IsDiscreteSheet(name))
                 presetSheet = QString::fromStdString(name);
     }
     Fill(ui->comboSheet, choices.sheets, presetSheet);

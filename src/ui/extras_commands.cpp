@@ -47,8 +47,6 @@ const QString kTagFileFilter = QStringLiteral("Variablendatei für Panels, UTF-1
 const QString kUnifiedAlarmFilter = QStringLiteral("Alarm-Arbeitsmappe für Unified-Panels (*.xlsx)");
 const QString kUnifiedTagFilter = QStringLiteral("Variablen-Arbeitsmappe für Unified-Panels (*.xlsx)");
 
-using Field = ExportOptionsDialog::Field;
-
 // A panel file's type: its filter, its format, and the title of its
 // options; their fields are those its format takes on the command line.
 struct PanelType {
@@ -57,10 +55,6 @@ struct PanelType {
     const char* title;
     const char* templateHint;
 };
-
-static_assert(Field::Tag == velmar::kChoiceTag && Field::Class == velmar::kChoiceClass &&
-              Field::FirstId == velmar::kChoiceFirstId && Field::Connection == velmar::kChoiceConnection &&
-              Field::Db == velmar::kChoiceDb && Field::Template == velmar::kChoiceTemplate);
 
 const char* const kAlarmTemplate =
     "Mit einer Vorlage (Alarm-Export der eigenen Engineering-Software) werden deren Blatt und Kopfzeile "

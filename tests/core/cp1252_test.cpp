@@ -87,5 +87,14 @@ TEST(Cp1252, Utf8Validity)
     EXPECT_EQ(CharToUtf8(0x1F600), "😀");
 }
 
+TEST(Cp1252, Utf8ElseCodePage1252)
+{
+    EXPECT_EQ(Utf8OrCp1252("\xC3\x96l"), "Öl");
+    EXPECT_EQ(Utf8OrCp1252("\xD6l"), "Öl");
+    EXPECT_EQ(Utf8OrCp1252("Motor"), "Motor");
+    // One decision for all the bytes: a UTF-8 "Ö" beside a 1252 one is 1252.
+    EXPECT_EQ(Utf8OrCp1252("\xC3\x96\xD6"), "Ã–Ö");
+}
+
 }  // namespace
 }  // namespace velmar

@@ -19,6 +19,7 @@
 #include "export/message_export.h"
 #include "export/message_table.h"
 #include "heap_in_use.h"
+#include "table/table_error.h"
 #include "temp_dir.h"
 
 namespace velmar::testing {
@@ -53,7 +54,7 @@ std::string Refusal(const LanguageOptions& options)
 {
     try {
         CheckTranslationList(options);
-    } catch (const ExportError& e) {
+    } catch (const TableError& e) {
         return e.what();
     }
     return {};
@@ -84,7 +85,7 @@ TEST(MessageLanguagesTest, MoreLanguageColumnsThanTheLimitAreRefused)
     try {
         TranslationList list(options, "DB 13");
         ADD_FAILURE() << "not refused";
-    } catch (const ExportError& e) {
+    } catch (const TableError& e) {
         EXPECT_EQ(std::string(e.what()), refusal);
     }
     // The limit as shipped.

@@ -30,6 +30,12 @@ TEST(TableChoices, SheetsBlocksAndLanguagesOfEachKind)
                              Texts({"1", "a", "Pump", "Pompe", "Errors", "Stoer_P3", "0"}),
                              Texts({"2", "b", "Fan", "Ventilateur", "Errors", "Stoer_P4", "1"})}},
                            {"AnalogAlarms", {Texts({"ID"})}}});
+    // The discrete alarms' sheet in any case, as a reading takes it.
+    const std::string lower = dir.File("klein.xlsx");
+    WriteWorkbook(lower, {{"AnalogAlarms", {Texts({"ID"})}},
+                          {"discretealarms",
+                           {Texts({"ID", "Name", "Alarm text [en-US], Alarm text", "Class", "Trigger tag", "Trigger bit"}),
+                            Texts({"1", "a", "Pump", "Errors", "Stoer_P3", "0"})}}});
     const std::string list = dir.File("liste.csv");
     WriteBytes(list, "Nummer;Text;Zeile;Baustein;Text [en-US]\r\n1;Pumpe;3;DB 13;Pump\r\n2;Tor;4;DB 14;Gate\r\n");
     const std::string plain = dir.File("plain.csv");
@@ -43,6 +49,7 @@ TEST(TableChoices, SheetsBlocksAndLanguagesOfEachKind)
     };
     for (const Case& c : {Case{alarms, {"DiscreteAlarms", "AnalogAlarms"}, {"\"Stoer_P3\"", "\"Stoer_P4\""},
                                {"en-US", "fr-FR"}},
+                          Case{lower, {"AnalogAlarms", "discretealarms"}, {"\"Stoer_P3\""}, {"en-US"}},
                           Case{list, {}, {"DB 13", "DB 14"}, {"de-DE", "en-US"}},
                           Case{plain, {}, {}, {}},
                           Case{json, {}, {"DB 13"}, {"de-DE", "en-US", "pl-PL"}}}) {

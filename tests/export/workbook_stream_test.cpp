@@ -59,12 +59,12 @@ TEST(WorkbookStream, WhatGoesInComesBack)
     EXPECT_EQ(book.SheetNames(), (std::vector<std::string>{"Erstes & <Blatt>", "Zweites", "Leer"}));
     EXPECT_EQ(book.CustomProperties(), (std::vector<std::pair<std::string, std::string>>{{"TIA_Version", "1.7"}}));
     std::vector<std::vector<std::string>> cells;
-    std::vector<std::vector<XlsxCellType>> kinds;
+    std::vector<std::vector<CellType>> kinds;
     for (XlsxRow& row : book.ReadSheet(0)) {
         cells.push_back(row.cells);
         kinds.push_back(row.types);
     }
-    using T = XlsxCellType;
+    using T = CellType;
     EXPECT_EQ(cells, (std::vector<std::vector<std::string>>{
                          {"Nummer", "Text", "Leer", "Wert"},
                          {"1", "\xC3\x96l < 5 & \"gut\"", "", "0.5"},

@@ -166,7 +166,7 @@ TEST(XlsxReader, TellsEachCellsKindDatesByTheirNumberFormat)
     WriteZip(path, parts);
     const std::vector<XlsxRow> rows = XlsxWorkbook(path).ReadSheet(0);
     ASSERT_EQ(rows.size(), 1u);
-    using T = XlsxCellType;
+    using T = CellType;
     const std::vector<std::pair<std::string, T>> expected = {
         {"1", T::Number},        {"45292", T::Date},   {"45293", T::Date},     {"2.5", T::Number},
         {"-3", T::Number},       {"0.5", T::Date},     {"1.25", T::Date},      {"4", T::Number},
@@ -216,7 +216,7 @@ TEST(XlsxReader, MarksCellsCoveredByMergedRanges)
     WriteZip(path, parts);
     const std::vector<XlsxRow> rows = XlsxWorkbook(path).ReadSheet(0);
 
-    using T = XlsxCellType;
+    using T = CellType;
     const T M = T::Merged;
     struct Expected {
         std::int64_t number;
@@ -249,7 +249,7 @@ TEST(XlsxReader, MarksCellsCoveredByMergedRanges)
             return t == (e.width == 1024 ? M : T::Empty);
         }));
         std::string range;
-        for (const XlsxMergedRange& m : row.merged)
+        for (const MergedRange& m : row.merged)
             range += std::to_string(m.firstColumn) + "," + std::to_string(m.firstRow) + ":" +
                      std::to_string(m.lastColumn) + "," + std::to_string(m.lastRow);
         EXPECT_EQ(range, e.range);
@@ -676,6 +676,14 @@ TEST(XlsxReader, RowsComeOneByOneAndACallerMayStop)
                  std::runtime_error);
     EXPECT_EQ(seen, 2);
     EXPECT_EQ(book.ReadSheet(0).size(), 4u);  // the workbook reads again after that
+
+    seen = 0;
+    book.ReadRowsWhile(0, [&](XlsxRow&& row) {
+        ++seen;
+        return row.number < 4;
+    });
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(book.ReadSheet(0).size(), 4u);
 }
 
 }  // namespace

@@ -77,6 +77,8 @@ TEST(ColumnNames, TheListsHeaderWords)
     EXPECT_TRUE(IsAlarmSheet("analogalarms"));
     EXPECT_FALSE(IsAlarmSheet("Alarms"));
     EXPECT_FALSE(IsAlarmSheet("DB13"));
+    EXPECT_TRUE(IsDiscreteSheet("discreteALARMS"));
+    EXPECT_FALSE(IsDiscreteSheet("AnalogAlarms"));
 }
 
 }  // namespace

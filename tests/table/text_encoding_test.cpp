@@ -96,19 +96,18 @@ TEST(TextEncoding, TellsAndDecodesWhatTablesComeIn)
             SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
             const Read read = Scanned(c.bytes, piece);
             EXPECT_EQ(read.error, c.error);
-            if (c.encoding)
+            if (c.encoding) {
                 EXPECT_EQ(read.encoding, c.encoding);
-            if (c.error.empty())
+            }
+            if (c.error.empty()) {
                 EXPECT_EQ(read.text, c.text);
+            }
         }
     }
 }
 
-TEST(TextEncoding, Utf8ElseCodePage1252)
+TEST(TextEncoding, BytesOfAKnownEncodingAsUtf8)
 {
-    EXPECT_EQ(Utf8OrCp1252("\xC3\x96l"), "Öl");
-    EXPECT_EQ(Utf8OrCp1252("\xD6l"), "Öl");
-    EXPECT_EQ(Utf8OrCp1252("Motor"), "Motor");
     EXPECT_EQ(ToUtf8("\xD6l", Encoding::Cp1252), "Öl");
     EXPECT_EQ(ToUtf8("\xC3\x96l", Encoding::Utf8), "\xC3\x96l");
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "table/xlsx/cell_reference.h"
+#include "table/cell_reference.h"
 #include "table/xlsx/workbook.h"
 
 namespace velmar {
@@ -24,17 +24,17 @@ public:
     // empty when it is taken. Ranges beyond the reach are left out.
     std::string Add(const char* ref);
     // The ranges by their first row.
-    std::vector<XlsxMergedRange> Sorted() &&;
+    std::vector<MergedRange> Sorted() &&;
 
 private:
-    std::vector<XlsxMergedRange> ranges_;
+    std::vector<MergedRange> ranges_;
     std::size_t count_ = 0;
 };
 
 class MergedCells {
 public:
     // `byFirstRow`, as MergedRangeList::Sorted gives them, outlives this.
-    explicit MergedCells(const std::vector<XlsxMergedRange>& byFirstRow) : merged_(&byFirstRow) {}
+    explicit MergedCells(const std::vector<MergedRange>& byFirstRow) : merged_(&byFirstRow) {}
 
     // Marks the cells of `row` that ranges cover (not a range's top-left
     // one), widening the row to them, and names the ranges in it; rows come
@@ -42,9 +42,9 @@ public:
     std::string Mark(XlsxRow& row);
 
 private:
-    const std::vector<XlsxMergedRange>* merged_;
+    const std::vector<MergedRange>* merged_;
     std::size_t next_ = 0;                      // the first not yet active
-    std::vector<const XlsxMergedRange*> active_;  // over the current row
+    std::vector<const MergedRange*> active_;  // over the current row
     std::int64_t activeUntil_ = kMaxRows;       // the last row of all of them
     std::int64_t marked_ = 0;                   // the last row marked
 };

@@ -19,7 +19,7 @@ std::string TooManyTexts()
 
 }  // namespace
 
-void ScanSheet(PartSource& sheet, SharedStrings& strings, std::vector<XlsxMergedRange>& merged)
+void ScanSheet(PartSource& sheet, SharedStrings& strings, std::vector<MergedRange>& merged)
 {
     // The sheet's shared-string indices, sorted and unique now and then so
     // that the list grows with the distinct ones only.

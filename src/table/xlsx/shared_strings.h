@@ -30,7 +30,7 @@ struct SharedStrings {
 
 // The first pass over a sheet: the shared strings it uses and its merged
 // ranges, those by their first row. Throws TableError.
-void ScanSheet(PartSource& sheet, SharedStrings& strings, std::vector<XlsxMergedRange>& merged);
+void ScanSheet(PartSource& sheet, SharedStrings& strings, std::vector<MergedRange>& merged);
 
 // The texts of `strings.used` from the shared strings part; the rest of a
 // long list behind the last used one is not read. Throws TableError.

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "base/numbers.h"
+#include "table/cell_reference.h"
 #include "table/spreadsheet_limits.h"
 #include "table/xlsx/cell_escapes.h"
-#include "table/xlsx/cell_reference.h"
 #include "table/xlsx/merged_cells.h"
 
 namespace velmar {
@@ -15,7 +15,7 @@ namespace velmar {
 namespace {
 
 struct RowState : PartState {
-    RowState(const SharedStrings& s, const std::vector<bool>& d, const std::vector<XlsxMergedRange>& m,
+    RowState(const SharedStrings& s, const std::vector<bool>& d, const std::vector<MergedRange>& m,
              const XlsxBounds& b)
         : shared(s), dateStyles(d), merged(m), bounds(b)
     {
@@ -114,7 +114,7 @@ struct RowState : PartState {
     void EndCell()
     {
         std::string text;
-        XlsxCellType kind = XlsxCellType::Text;
+        CellType kind = CellType::Text;
         if (type == "s") {
             if (!SharedText(text))
                 return;
@@ -125,13 +125,13 @@ struct RowState : PartState {
         } else {
             text = value;
             if (type == "b")
-                kind = XlsxCellType::Boolean;
+                kind = CellType::Boolean;
             else if (type == "e")
-                kind = XlsxCellType::Error;
+                kind = CellType::Error;
             else if (type == "d" || date)
-                kind = XlsxCellType::Date;
+                kind = CellType::Date;
             else
-                kind = XlsxCellType::Number;
+                kind = CellType::Number;
         }
         if (CellLength(text) > kMaxCellCharacters) {
             Stop(TooLong() + " (Zeile " + IntToStr(row.number) + ")");
@@ -140,10 +140,10 @@ struct RowState : PartState {
         // An empty <v/> behind a formula of no string type is no value
         // either (what openpyxl writes).
         if (hasFormula && (!hasValue || (text.empty() && type != "str")) && type != "inlineStr")
-            kind = XlsxCellType::Formula;
+            kind = CellType::Formula;
         else if (text.empty())
-            kind = XlsxCellType::Empty;
-        if (kind == XlsxCellType::Empty)
+            kind = CellType::Empty;
+        if (kind == CellType::Empty)
             return;
         rowBytes += text.size();
         if (rowBytes > bounds.rowBytes) {
@@ -154,7 +154,7 @@ struct RowState : PartState {
         }
         if (row.cells.size() <= column) {
             row.cells.resize(column + 1);
-            row.types.resize(column + 1, XlsxCellType::Empty);
+            row.types.resize(column + 1, CellType::Empty);
         }
         row.cells[column] = std::move(text);
         row.types[column] = kind;
@@ -177,7 +177,7 @@ struct RowState : PartState {
 
 }  // namespace
 
-void SheetRowParser::Read(PartSource& sheet, const std::function<void(XlsxRow&&)>& row) const
+void SheetRowParser::Read(PartSource& sheet, const std::function<bool(XlsxRow&&)>& row) const
 {
     RowState state(shared_, dateStyles_, merged_, bounds_);
     const XmlParser parser = PartParser(state);
@@ -235,7 +235,7 @@ void SheetRowParser::Read(PartSource& sheet, const std::function<void(XlsxRow&&)
         if (state.ready) {
             XlsxRow r = std::move(*state.ready);
             state.ready.reset();
-            row(std::move(r));
+            state.done = !row(std::move(r));
         }
     });
 }

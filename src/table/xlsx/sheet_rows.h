@@ -20,19 +20,19 @@ public:
     // What the sheet refers to, found before (ScanSheet, ReadSharedTexts,
     // ReadDateStyles); all of it outlives the parser.
     SheetRowParser(const SharedStrings& shared, const std::vector<bool>& dateStyles,
-                   const std::vector<XlsxMergedRange>& merged, const XlsxBounds& bounds)
+                   const std::vector<MergedRange>& merged, const XlsxBounds& bounds)
         : shared_(shared), dateStyles_(dateStyles), merged_(merged), bounds_(bounds)
     {
     }
 
-    // Hands every row of `sheet` that holds a cell to `row`, in order.
-    // Throws TableError; what `row` throws passes through.
-    void Read(PartSource& sheet, const std::function<void(XlsxRow&&)>& row) const;
+    // Hands every row of `sheet` that holds a cell to `row`, in order, until
+    // it returns false. Throws TableError; what `row` throws passes through.
+    void Read(PartSource& sheet, const std::function<bool(XlsxRow&&)>& row) const;
 
 private:
     const SharedStrings& shared_;
     const std::vector<bool>& dateStyles_;
-    const std::vector<XlsxMergedRange>& merged_;
+    const std::vector<MergedRange>& merged_;
     const XlsxBounds& bounds_;
 };
 

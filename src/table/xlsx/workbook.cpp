@@ -43,6 +43,14 @@ std::size_t XlsxWorkbook::SheetIndex(std::string_view name) const
 
 void XlsxWorkbook::ReadRows(std::size_t index, const std::function<void(XlsxRow&&)>& row) const
 {
+    ReadRowsWhile(index, [&](XlsxRow&& r) {
+        row(std::move(r));
+        return true;
+    });
+}
+
+void XlsxWorkbook::ReadRowsWhile(std::size_t index, const std::function<bool(XlsxRow&&)>& row) const
+{
     impl_->ReadRows(index, row);
 }
 

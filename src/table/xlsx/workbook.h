@@ -12,10 +12,6 @@
 
 namespace velmar {
 
-// A cell's kind and a merged range, as every table reader has them.
-using XlsxCellType = CellType;
-using XlsxMergedRange = MergedRange;
-
 // What one reading of a workbook may hold beyond the bounds of a sheet
 // (cells, rows, columns), so that a few KB of zipped XML cannot unpack to
 // gigabytes; more is refused (TableError). A test may make them small.
@@ -42,9 +38,9 @@ struct XlsxRow {
     // Each cell's kind, parallel to `cells` (Empty in the gaps). A row is
     // widened to its Merged cells up to the first 1024 columns (or its
     // own width).
-    std::vector<XlsxCellType> types;
+    std::vector<CellType> types;
     // The merged ranges that make cells of this row Merged.
-    std::vector<XlsxMergedRange> merged;
+    std::vector<MergedRange> merged;
 };
 
 // An .xlsx workbook (Office Open XML), read through minizip and expat in the
@@ -81,6 +77,10 @@ public:
     // Hands every row of sheet `index` that holds a cell to `row`, in
     // order. Throws TableError.
     void ReadRows(std::size_t index, const std::function<void(XlsxRow&&)>& row) const;
+
+    // The same while `row` returns true; after a false the rest of the sheet
+    // is not read.
+    void ReadRowsWhile(std::size_t index, const std::function<bool(XlsxRow&&)>& row) const;
 
     // The whole sheet.
     std::vector<XlsxRow> ReadSheet(std::size_t index) const;

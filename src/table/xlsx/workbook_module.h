@@ -24,8 +24,8 @@ struct XlsxWorkbook::Impl {
     virtual ~Impl() = default;
     virtual const std::vector<std::string>& SheetNames() const = 0;
     virtual const std::vector<std::pair<std::string, std::string>>& CustomProperties() const = 0;
-    // Throws TableError.
-    virtual void ReadRows(std::size_t index, const std::function<void(XlsxRow&&)>& row) const = 0;
+    // Hands rows to `row` until it returns false. Throws TableError.
+    virtual void ReadRows(std::size_t index, const std::function<bool(XlsxRow&&)>& row) const = 0;
 };
 
 // The module's entry point for reading, by its C name: opens `path` under

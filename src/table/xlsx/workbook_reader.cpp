@@ -25,13 +25,13 @@ public:
         return package_.properties;
     }
 
-    void ReadRows(std::size_t index, const std::function<void(XlsxRow&&)>& row) const override
+    void ReadRows(std::size_t index, const std::function<bool(XlsxRow&&)>& row) const override
     {
         if (index >= package_.sheetParts.size())
             zip_.Fail("die Arbeitsmappe hat kein Tabellenblatt");
         const std::string& sheet = package_.sheetParts[index];
         SharedStrings shared;
-        std::vector<XlsxMergedRange> merged;
+        std::vector<MergedRange> merged;
         ScanSheet(*zip_.Open(sheet), shared, merged);
         if (!shared.used.empty() && !package_.sharedStringsPart.empty())
             ReadSharedTexts(*zip_.Open(package_.sharedStringsPart), shared);

@@ -155,6 +155,8 @@ void ParsePart(PartSource& source, XML_Parser parser, PartState& state, const st
                 break;
             if (between)
                 between();
+            if (state.done)
+                return;
             status = XML_ResumeParser(parser);
         }
         if (fed - state.lastEvent > static_cast<XML_Index>(kMaxPending))
@@ -162,6 +164,8 @@ void ParsePart(PartSource& source, XML_Parser parser, PartState& state, const st
                         IntToStr(static_cast<std::int64_t>(kMaxPending / (1024 * 1024))) + " MiB");
         if (between)
             between();
+        if (state.done)
+            return;
         if (got == 0)
             break;
     }

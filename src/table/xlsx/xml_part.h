@@ -108,8 +108,9 @@ private:
 
 // Parses `source` with `parser`, whose user data is `state`; `between` runs
 // outside the parser whenever a handler has suspended it
-// (XML_StopParser(parser, XML_TRUE)) and after every piece. Throws
-// TableError with the state's reason and the part's name.
+// (XML_StopParser(parser, XML_TRUE)) and after every piece, and may set the
+// state's `done` to read no further. Throws TableError with the state's
+// reason and the part's name.
 void ParsePart(PartSource& source, XML_Parser parser, PartState& state, const std::function<void()>& between = {});
 
 }  // namespace velmar

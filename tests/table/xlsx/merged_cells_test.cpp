@@ -8,9 +8,9 @@
 namespace velmar {
 namespace {
 
-using T = XlsxCellType;
+using T = CellType;
 
-std::vector<XlsxMergedRange> Ranges(const std::vector<const char*>& refs)
+std::vector<MergedRange> Ranges(const std::vector<const char*>& refs)
 {
     MergedRangeList list;
     for (const char* ref : refs)
@@ -29,7 +29,7 @@ XlsxRow Row(std::int64_t number, std::vector<T> types)
 
 TEST(MergedCells, CollectsRangesByTheirFirstRowWithinReach)
 {
-    const std::vector<XlsxMergedRange> ranges = Ranges({"C9:D9", "A1:B2", "AMK5:AML5", "AMJ3:AMJ4", "B7:B5"});
+    const std::vector<MergedRange> ranges = Ranges({"C9:D9", "A1:B2", "AMK5:AML5", "AMJ3:AMJ4", "B7:B5"});
     ASSERT_EQ(ranges.size(), 4u);  // AMK (column 1024) lies beyond reach
     EXPECT_EQ(ranges[0].firstRow, 1);
     EXPECT_EQ(ranges[1].firstRow, 3);
@@ -49,7 +49,7 @@ TEST(MergedCells, MarksTheCoveredCellsRowByRow)
 {
     // A1:C1 a title, B3:B5 a text down, D4:XFD5 over the rest of two rows
     // (marked up to the reach only).
-    const std::vector<XlsxMergedRange> ranges = Ranges({"A1:C1", "B3:B5", "D4:XFD5"});
+    const std::vector<MergedRange> ranges = Ranges({"A1:C1", "B3:B5", "D4:XFD5"});
     MergedCells cells(ranges);
     struct Step {
         std::int64_t row;
@@ -80,14 +80,14 @@ TEST(MergedCells, MarksTheCoveredCellsRowByRow)
 
 TEST(MergedCells, RefusesOverlappingRangesAndRowsOutOfOrder)
 {
-    const std::vector<XlsxMergedRange> overlapping = Ranges({"B1:C4", "C2:C9"});
+    const std::vector<MergedRange> overlapping = Ranges({"B1:C4", "C2:C9"});
     MergedCells cells(overlapping);
     XlsxRow first = Row(1, {T::Number});
     EXPECT_EQ(cells.Mark(first), "");
     XlsxRow third = Row(3, {T::Number});
     EXPECT_EQ(cells.Mark(third), "Arbeitsmappe beschädigt, verbundene Bereiche überschneiden sich in Zeile 3");
 
-    const std::vector<XlsxMergedRange> one = Ranges({"B1:C4"});
+    const std::vector<MergedRange> one = Ranges({"B1:C4"});
     MergedCells again(one);
     XlsxRow later = Row(3, {T::Number});
     EXPECT_EQ(again.Mark(later), "");

@@ -22,7 +22,7 @@ TEST(SharedStrings, KeepsTheTextsTheSheetUsesAndReadsNoFurther)
         "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>1</v></c><c r=\"B2\" t=\"s\"><v>3</v></c></row>"
         "</sheetData><mergeCells><mergeCell ref=\"C4:C2\"/><mergeCell ref=\"A1:B1\"/></mergeCells></worksheet>";
     SharedStrings strings;
-    std::vector<XlsxMergedRange> merged;
+    std::vector<MergedRange> merged;
     TextPart sheetPart("t.xlsx", "xl/worksheets/sheet1.xml", sheet, 3);
     ScanSheet(sheetPart, strings, merged);
     EXPECT_EQ(strings.used, (std::vector<std::uint32_t>{1, 3}));

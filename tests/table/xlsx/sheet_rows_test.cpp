@@ -10,7 +10,7 @@
 namespace velmar {
 namespace {
 
-using T = XlsxCellType;
+using T = CellType;
 
 const std::string kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 
@@ -24,14 +24,17 @@ std::string Sheet(const std::string& rows)
 struct Workbook {
     SharedStrings shared{{0, 2}, {"Nummer", "Motor"}, 3};
     std::vector<bool> dates{false, true};
-    std::vector<XlsxMergedRange> merged;
+    std::vector<MergedRange> merged;
     XlsxBounds bounds;
 
     std::vector<XlsxRow> Read(const std::string& sheet, std::size_t chunk = 64 * 1024) const
     {
         std::vector<XlsxRow> rows;
         TextPart part("t.xlsx", "xl/worksheets/sheet1.xml", sheet, chunk);
-        SheetRowParser(shared, dates, merged, bounds).Read(part, [&](XlsxRow&& row) { rows.push_back(std::move(row)); });
+        SheetRowParser(shared, dates, merged, bounds).Read(part, [&](XlsxRow&& row) {
+            rows.push_back(std::move(row));
+            return true;
+        });
         return rows;
     }
 
@@ -84,21 +87,33 @@ TEST(SheetRows, ReadsEachCellsTextAndKindInAnyPieces)
 TEST(SheetRows, HandsOutEachRowBeforeItReadsTheNext)
 {
     // The fault in row 3 comes after rows 1 and 2 were handed out, all in
-    // one piece; a caller that throws stops the reading.
+    // one piece; a caller that returns false or throws stops the reading.
     const Workbook book;
     std::vector<std::int64_t> seen;
     const std::string faulty = Sheet("<row><c><v>1</v></c></row><row><c><v>2</v></c></row>"
                                      "<row><c t=\"s\"><v>3</v></c></row>");
     TextPart part("t.xlsx", "s.xml", faulty);
     EXPECT_THROW(SheetRowParser(book.shared, book.dates, book.merged, book.bounds)
-                     .Read(part, [&](XlsxRow&& row) { seen.push_back(row.number); }),
+                     .Read(part, [&](XlsxRow&& row) {
+                         seen.push_back(row.number);
+                         return true;
+                     }),
                  TableError);
+    EXPECT_EQ(seen, (std::vector<std::int64_t>{1, 2}));
+
+    // A caller that has enough after row 2 never meets the fault.
+    seen.clear();
+    TextPart enough("t.xlsx", "s.xml", faulty);
+    EXPECT_NO_THROW(SheetRowParser(book.shared, book.dates, book.merged, book.bounds).Read(enough, [&](XlsxRow&& row) {
+        seen.push_back(row.number);
+        return row.number < 2;
+    }));
     EXPECT_EQ(seen, (std::vector<std::int64_t>{1, 2}));
 
     const std::string two = Sheet("<row><c><v>1</v></c></row><row><c><v>2</v></c></row>");
     TextPart again("t.xlsx", "s.xml", two);
     int calls = 0;
-    EXPECT_THROW(SheetRowParser(book.shared, book.dates, book.merged, book.bounds).Read(again, [&](XlsxRow&&) {
+    EXPECT_THROW(SheetRowParser(book.shared, book.dates, book.merged, book.bounds).Read(again, [&](XlsxRow&&) -> bool {
         ++calls;
         throw std::runtime_error("genug");
     }),

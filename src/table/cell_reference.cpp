@@ -1,4 +1,4 @@
-#include "table/xlsx/cell_reference.h"
+#include "table/cell_reference.h"
 
 #include <charconv>
 #include <utility>
