@@ -25,31 +25,6 @@
 namespace velmar::testing {
 namespace {
 
-template <typename F>
-std::optional<std::size_t> PeakWhile(F&& work)
-{
-    // A sanitizer's allocator tells the C library nothing: no figures.
-    const std::optional<std::size_t> before = HeapAndMappedInUse();
-    if (!before || *before == 0) {
-        work();
-        return std::nullopt;
-    }
-    std::atomic<bool> done = false;
-    std::atomic<std::size_t> most = 0;
-    std::thread watch([&] {
-        while (!done) {
-            const std::size_t now = *HeapAndMappedInUse();
-            if (now > *before && now - *before > most)
-                most = now - *before;
-            std::this_thread::yield();
-        }
-    });
-    work();
-    done = true;
-    watch.join();
-    return most.load();
-}
-
 std::string Refusal(const LanguageOptions& options)
 {
     try {

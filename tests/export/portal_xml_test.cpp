@@ -484,33 +484,6 @@ TEST(PortalXml, ReadsUpToEachBoundAndRefusesOnePast)
     }
 }
 
-// The most memory the heap held while `read` ran, above what it held
-// before; nothing where the C library does not tell.
-template <typename F>
-std::optional<std::size_t> PeakWhile(F&& read)
-{
-    const std::optional<std::size_t> before = testing::HeapAndMappedInUse();
-    if (!before) {
-        // No heap figures here: read all the same, for what the test checks besides.
-        read();
-        return std::nullopt;
-    }
-    std::atomic<bool> done = false;
-    std::atomic<std::size_t> most = 0;
-    std::thread watch([&] {
-        while (!done) {
-            const std::size_t now = *testing::HeapAndMappedInUse();
-            if (now > *before && now - *before > most)
-                most = now - *before;
-            std::this_thread::yield();
-        }
-    });
-    read();
-    done = true;
-    watch.join();
-    return most.load();
-}
-
 // A file near the bound whose bulk the reader skips (start values, the
 // block's object list), and one whose comment would be huge: neither makes
 // the reader hold more than a few pieces of the file.
@@ -523,13 +496,13 @@ TEST(PortalXml, MemoryStaysSmallWhateverTheFileHolds)
                "<Member Name=\"Big\" Datatype=\"Array[0..1] of Int\"><StartValue>" +
                std::string(48 * 1024 * 1024, '7') + "</StartValue></Member>\r\n" + Bool("z")));
     PortalBlock block;
-    const std::optional<std::size_t> skippedPeak = PeakWhile([&] { block = ReadPortalXml(skipped); });
+    const std::optional<std::size_t> skippedPeak = testing::PeakWhile([&] { block = ReadPortalXml(skipped); });
     ASSERT_EQ(block.members.size(), 3u);
     EXPECT_EQ(block.members[2].name, "z");
 
     const std::string huge =
         dir.Write("huge.xml", Export(Bool("a", Comment({{"de-DE", std::string(40 * 1024 * 1024, 'x')}}))));
-    const std::optional<std::size_t> hugePeak = PeakWhile([&] {
+    const std::optional<std::size_t> hugePeak = testing::PeakWhile([&] {
         EXPECT_THROW(ReadPortalXml(huge), ExportError);
     });
     if (!skippedPeak)

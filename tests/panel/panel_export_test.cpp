@@ -33,33 +33,6 @@ std::string Block(int db, int count, const std::string& extra = {})
     return text + extra + "  END_STRUCT ;\r\n";
 }
 
-// The most memory the heap held while `work` ran, above what it held
-// before; nothing where the C library does not tell.
-template <typename F>
-std::optional<std::size_t> PeakWhile(F&& work)
-{
-    // A sanitizer's allocator tells the C library nothing: no figures.
-    const std::optional<std::size_t> before = HeapAndMappedInUse();
-    if (!before || *before == 0) {
-        work();
-        return std::nullopt;
-    }
-    std::atomic<bool> done = false;
-    std::atomic<std::size_t> most = 0;
-    std::thread watch([&] {
-        while (!done) {
-            const std::size_t now = *HeapAndMappedInUse();
-            if (now > *before && now - *before > most)
-                most = now - *before;
-            std::this_thread::yield();
-        }
-    });
-    work();
-    done = true;
-    watch.join();
-    return most.load();
-}
-
 // An outline gives what the whole read gives, without the alarms.
 TEST(PanelExportTest, AnOutlineHoldsNoAlarmsButTheirCountHighestAndRefusals)
 {
