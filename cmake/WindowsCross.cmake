@@ -21,6 +21,13 @@ if(VELMAR_WINDOWS_LIBS)
   set(ENV{PKG_CONFIG_PATH} "")
   # expat is linked statically there, without its DLL import markers.
   add_compile_definitions(XML_STATIC)
+  # zlib too, into the module: Windows has no zlib1.dll of its own (wine
+  # has, so only the zip test sees it). The "-lz" of the kit's pkg-config
+  # files would find the import library first.
+  find_library(VELMAR_STATIC_ZLIB NAMES libz.a REQUIRED)
+  foreach(pkg MINIZIP XLSXWRITER)
+    set(pkgcfg_lib_${pkg}_z ${VELMAR_STATIC_ZLIB} CACHE FILEPATH "zlib, static" FORCE)
+  endforeach()
 endif()
 add_compile_definitions(_WIN32_WINNT=0x0601 WIN32_LEAN_AND_MEAN NOMINMAX)
 

@@ -30,12 +30,16 @@ for text in LICENSE.txt LIESMICH.txt Lizenzen/*.txt; do
 done
 grep -q "Copyright (c) 2026 the Velmar authors" LICENSE.txt
 grep -q "qt6-base_6.4.2" Lizenzen/Qt.txt
-# Every DLL that is not the system's comes with the zip.
+# Every DLL that is not the system's comes with the zip. Wine brings some
+# that Windows has not (zlib1.dll): only Windows' own count as the system's.
+system_dlls=" advapi32 authz comdlg32 d3d11 d3d9 dwmapi dwrite dxgi gdi32 imm32 kernel32 mpr msvcrt "
+system_dlls+="netapi32 ole32 oleaut32 shcore shell32 shlwapi user32 userenv uxtheme version winmm ws2_32 wtsapi32 "
 for binary in *.exe *.dll platforms/*.dll styles/*.dll; do
     for dll in $(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^\s*DLL Name: //p'); do
-        case $dll in
-            lib*.dll|Qt6*.dll|velmar*.dll) [ -f "$dll" ] || { echo "$binary needs $dll, not in the zip"; exit 1; } ;;
-        esac
+        name=$(tr '[:upper:]' '[:lower:]' <<<"${dll%.[dD][lL][lL]}")
+        case $name in api-ms-win-*) continue ;; esac
+        [[ $system_dlls == *" $name "* ]] || [ -f "$dll" ] ||
+            { echo "$binary needs $dll, which is neither Windows' own nor in the zip"; exit 1; }
     done
 done
 # Stripped, the DLLs of Qt and the compiler too (libstdc++-6.dll was 23.7 MB
