@@ -224,19 +224,7 @@ private slots:
         Child<QLineEdit>(&dialog, "editDbFile")->setText(Path("DB5.AWL"));
         ProgressShown::SetShownAfter(0);
         QString shown;
-        ModalAnswerer answerer({Press("Ja"), [&](QWidget* bar) {
-                                    shown = bar->objectName();
-                                    // Anything else than the bar (the result's box) is closed, so that
-                                    // the test fails instead of waiting.
-                                    QPushButton* cancel = nullptr;
-                                    for (QPushButton* button : bar->findChildren<QPushButton*>())
-                                        if (button->text() == QStringLiteral("Abbrechen"))
-                                            cancel = button;
-                                    if (cancel)
-                                        cancel->click();
-                                    else
-                                        QTest::keyClick(bar, Qt::Key_Escape);
-                                }});
+        ModalAnswerer answerer({Press("Ja"), CancelTheBar(shown)});
         Child<QPushButton>(&dialog, "buttonCreate")->click();
         ProgressShown::SetShownAfter(500);
         QCOMPARE(shown, QStringLiteral("Fortschritt"));

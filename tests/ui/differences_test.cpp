@@ -129,19 +129,7 @@ private slots:
         Child<QLineEdit>(&dialog, "editOld")->setText(Path("gross_alt.csv"));
         Child<QLineEdit>(&dialog, "editNew")->setText(Path("gross_neu.csv"));
         QString shown;
-        ModalAnswerer answerer({[&](QWidget* bar) {
-            shown = bar->objectName();
-            // Anything else than the bar (the result's box) is closed, so that
-            // the test fails instead of waiting.
-            QPushButton* cancel = nullptr;
-            for (QPushButton* button : bar->findChildren<QPushButton*>())
-                if (button->text() == QStringLiteral("Abbrechen"))
-                    cancel = button;
-            if (cancel)
-                cancel->click();
-            else
-                QTest::keyClick(bar, Qt::Key_Escape);
-        }});
+        ModalAnswerer answerer({CancelTheBar(shown)});
         Child<QPushButton>(&dialog, "buttonCompare")->click();
         ProgressShown::SetShownAfter(500);
         QCOMPARE(shown, QStringLiteral("Fortschritt"));

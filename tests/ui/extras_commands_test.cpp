@@ -75,24 +75,6 @@ class ExtrasCommandsTest : public QObject {
     QString Path(const QString& name) const { return NativePath(dir_.filePath(name)); }
     static QAction* Item(const char* name) { return Control<QAction>(name); }
 
-    // Answers the progress bar with "Abbrechen", its name into `shown`;
-    // anything else than the bar (the result's box) is closed, so that the
-    // test fails instead of waiting.
-    static ModalHandler CancelTheBar(QString& shown)
-    {
-        return [&shown](QWidget* bar) {
-            shown = bar->objectName();
-            QPushButton* cancel = nullptr;
-            for (QPushButton* button : bar->findChildren<QPushButton*>())
-                if (button->text() == QStringLiteral("Abbrechen"))
-                    cancel = button;
-            if (cancel)
-                cancel->click();
-            else
-                QTest::keyClick(bar, Qt::Key_Escape);
-        };
-    }
-
 private slots:
     void initTestCase()
     {

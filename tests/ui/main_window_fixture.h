@@ -16,6 +16,7 @@
 #include <QListView>
 #include <QMap>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStringList>
@@ -112,6 +113,24 @@ inline ModalHandler Press(const QString& answer)
             }
         }
         QTest::keyClick(modal, Qt::Key_Escape);
+    };
+}
+
+// Answers the progress bar with "Abbrechen", its name into `shown`;
+// anything else than the bar (the result's box) is closed, so that the
+// test fails instead of waiting.
+inline ModalHandler CancelTheBar(QString& shown)
+{
+    return [&shown](QWidget* bar) {
+        shown = bar->objectName();
+        QPushButton* cancel = nullptr;
+        for (QPushButton* button : bar->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("Abbrechen"))
+                cancel = button;
+        if (cancel)
+            cancel->click();
+        else
+            QTest::keyClick(bar, Qt::Key_Escape);
     };
 }
 
