@@ -86,32 +86,26 @@ awk 'BEGIN {
     }
     printf "  END_STRUCT ;\r\nBEGIN\r\nEND_DATA_BLOCK\r\n"
 }' >"$work/DB30.AWL"
-awk 'BEGIN {
-    pad = ""
-    for (c = 1; c <= 241; c++) pad = pad "y"
-    printf "Nummer;Text;Zeile;Baustein"
-    for (l = 1; l <= 12; l++) printf ";Text [aa-C%04d]", l
-    printf "\r\n"
-    for (n = 1; n <= 9991; n++) {
-        printf "%04d;t;%d;DB 30", n, n
-        for (l = 1; l <= 12; l++) printf ";%04d%s", n, pad
+# A list of DB 30: ROWS rows, each with LANGUAGES translations of its
+# number and PAD letters.
+translated_list() {  # ROWS LANGUAGES PAD LETTER
+    awk -v rows="$1" -v languages="$2" -v padding="$3" -v letter="$4" 'BEGIN {
+        pad = ""
+        for (c = 1; c <= padding; c++) pad = pad letter
+        printf "Nummer;Text;Zeile;Baustein"
+        for (l = 1; l <= languages; l++) printf ";Text [aa-C%04d]", l
         printf "\r\n"
-    }
-}' >"$work/long.csv"
+        for (n = 1; n <= rows; n++) {
+            printf "%04d;t;%d;DB 30", n, n
+            for (l = 1; l <= languages; l++) printf ";%04d%s", n, pad
+            printf "\r\n"
+        }
+    }'
+}
+translated_list 9991 12 241 y >"$work/long.csv"
 
 # The most a list may hold for one block: 9,999 rows of 64 languages of 255.
-awk 'BEGIN {
-    pad = ""
-    for (c = 1; c <= 251; c++) pad = pad "z"
-    printf "Nummer;Text;Zeile;Baustein"
-    for (l = 1; l <= 64; l++) printf ";Text [aa-C%04d]", l
-    printf "\r\n"
-    for (n = 1; n <= 9999; n++) {
-        printf "%04d;t;%d;DB 30", n, n
-        for (l = 1; l <= 64; l++) printf ";%04d%s", n, pad
-        printf "\r\n"
-    }
-}' >"$work/wide64.csv"
+translated_list 9999 64 251 z >"$work/wide64.csv"
 
 # A source of about 100 MB refused at the DB's length: fields without number.
 awk 'BEGIN {

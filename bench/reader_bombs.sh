@@ -39,7 +39,7 @@ def rels(items):
     return ('<Relationships xmlns="%s">' % PKG + "".join(
         '<Relationship Id="%s" Type="%s/%s" Target="%s"/>' % i for i in items) + "</Relationships>")
 
-def book(name, sheet, strings=None, extra_rels=()):
+def write_book(name, sheets, sheet_xml, strings=None, custom=None, extra_rels=()):
     path = os.path.join(work, name)
     if os.path.exists(path):
         return
@@ -47,26 +47,41 @@ def book(name, sheet, strings=None, extra_rels=()):
     if strings is not None:
         items.append(("rId2", REL, "sharedStrings", "sharedStrings.xml"))
     items += list(extra_rels)
+    top = [("rId1", REL, "officeDocument", "xl/workbook.xml")]
+    if custom is not None:
+        top.append(("rId2", REL, "custom-properties", "docProps/custom.xml"))
     with zipfile.ZipFile(path + ".part", "w", zipfile.ZIP_DEFLATED) as z:
-        z.writestr("_rels/.rels", rels([("rId1", REL, "officeDocument", "xl/workbook.xml")]))
-        z.writestr("xl/workbook.xml", '<workbook xmlns="%s" xmlns:r="%s"><sheets>'
-                   '<sheet name="Meldungen" sheetId="1" r:id="rId1"/></sheets></workbook>' % (MAIN, REL))
+        z.writestr("_rels/.rels", rels(top))
+        z.writestr("xl/workbook.xml", '<workbook xmlns="%s" xmlns:r="%s"><sheets>' % (MAIN, REL) + "".join(
+            '<sheet name="%s" sheetId="%d" r:id="rId1"/>' % (s, i + 1) for i, s in enumerate(sheets)) +
+            "</sheets></workbook>")
         z.writestr("xl/_rels/workbook.xml.rels", rels(items))
-        for part, pieces in (("xl/worksheets/sheet1.xml", sheet), ("xl/sharedStrings.xml", strings)):
-            if pieces is None:
+        for part, gen in (("xl/worksheets/sheet1.xml", sheet_xml), ("xl/sharedStrings.xml", strings),
+                          ("docProps/custom.xml", custom)):
+            if gen is None:
                 continue
             with z.open(part, "w", force_zip64=True) as f:
-                for piece in pieces():
+                for piece in gen():
                     f.write(piece.encode())
     os.rename(path + ".part", path)
 
-def sheet(rows):
+# A list of one sheet, "Meldungen".
+def book(name, sheet_xml, strings=None, extra_rels=()):
+    write_book(name, ["Meldungen"], sheet_xml, strings, extra_rels=extra_rels)
+
+def bare_sheet(rows):
     def gen():
         yield '<worksheet xmlns="%s"><sheetData>' % MAIN
-        yield '<row r="1"><c r="A1" t="inlineStr"><is><t>Nummer</t></is></c><c r="B1" t="inlineStr"><is><t>Text</t></is></c></row>'
         yield from rows()
         yield "</sheetData></worksheet>"
     return gen
+
+# The same under the header Nummer, Text.
+def sheet(rows):
+    def header_and_rows():
+        yield '<row r="1"><c r="A1" t="inlineStr"><is><t>Nummer</t></is></c><c r="B1" t="inlineStr"><is><t>Text</t></is></c></row>'
+        yield from rows()
+    return bare_sheet(header_and_rows)
 
 def far_rows():
     for r in range(2, 40962):
@@ -140,42 +155,6 @@ with open(os.path.join(work, "small.awl"), "wb") as f:
 CUSTOM = "http://schemas.openxmlformats.org/officeDocument/2006/custom-properties"
 VT = "http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes"
 
-def rels(items):
-    return ('<Relationships xmlns="%s">' % PKG + "".join(
-        '<Relationship Id="%s" Type="%s/%s" Target="%s"/>' % i for i in items) + "</Relationships>")
-
-def write_book(name, sheets, sheet_xml, strings=None, custom=None):
-    path = os.path.join(work, name)
-    if os.path.exists(path):
-        return
-    items = [("rId1", REL, "worksheet", "worksheets/sheet1.xml")]
-    if strings is not None:
-        items.append(("rId2", REL, "sharedStrings", "sharedStrings.xml"))
-    top = [("rId1", REL, "officeDocument", "xl/workbook.xml")]
-    if custom is not None:
-        top.append(("rId2", REL, "custom-properties", "docProps/custom.xml"))
-    with zipfile.ZipFile(path + ".part", "w", zipfile.ZIP_DEFLATED) as z:
-        z.writestr("_rels/.rels", rels(top))
-        z.writestr("xl/workbook.xml", '<workbook xmlns="%s" xmlns:r="%s"><sheets>' % (MAIN, REL) + "".join(
-            '<sheet name="%s" sheetId="%d" r:id="rId1"/>' % (s, i + 1) for i, s in enumerate(sheets)) +
-            "</sheets></workbook>")
-        z.writestr("xl/_rels/workbook.xml.rels", rels(items))
-        for part, gen in (("xl/worksheets/sheet1.xml", sheet_xml), ("xl/sharedStrings.xml", strings),
-                          ("docProps/custom.xml", custom)):
-            if gen is None:
-                continue
-            with z.open(part, "w", force_zip64=True) as f:
-                for piece in gen():
-                    f.write(piece.encode())
-    os.rename(path + ".part", path)
-
-def sheet(rows):
-    def gen():
-        yield '<worksheet xmlns="%s"><sheetData>' % MAIN
-        yield from rows()
-        yield "</sheetData></worksheet>"
-    return gen
-
 def one_long_string(n=32767):
     def gen():
         yield '<sst xmlns="%s"><si><t>' % MAIN + "\u00e4" * n + "</t></si></sst>"
@@ -192,7 +171,7 @@ def many_properties():
     for i in range(4096):
         yield '<property fmtid="{D5CDD505-2E9C-101B-9397-08002B2CF9AE}" pid="%d" name="P%d"><vt:lpwstr>%s</vt:lpwstr></property>' % (i + 2, i, value)
     yield "</Properties>"
-write_book("template_properties.xlsx", ["DiscreteAlarms"], sheet(alarm_header), custom=many_properties)
+write_book("template_properties.xlsx", ["DiscreteAlarms"], bare_sheet(alarm_header), custom=many_properties)
 
 # A template of 2,000 sheets on one part whose header references one shared
 # string of 1,000 characters 1,000 times; one whose header references one
@@ -201,8 +180,8 @@ def shared_row(n):
     def gen():
         yield '<row r="1">' + '<c t="s"><v>0</v></c>' * n + "</row>"
     return gen
-write_book("template_sheets.xlsx", ["S%d" % i for i in range(2000)], sheet(shared_row(1000)), one_long_string(1000))
-write_book("template_wide_header.xlsx", ["DiscreteAlarms"], sheet(shared_row(16384)), one_long_string())
+write_book("template_sheets.xlsx", ["S%d" % i for i in range(2000)], bare_sheet(shared_row(1000)), one_long_string(1000))
+write_book("template_wide_header.xlsx", ["DiscreteAlarms"], bare_sheet(shared_row(16384)), one_long_string())
 
 # A list whose rows translate into one shared string of 32,767 characters.
 def translated_rows():
@@ -211,13 +190,13 @@ def translated_rows():
     for r in range(2, 502):
         yield ('<row r="%d"><c><v>%d</v></c><c t="inlineStr"><is><t>Motor</t></is></c><c/><c t="inlineStr"><is><t>DB 14</t></is></c>' % (r, r - 1)
                + '<c t="s"><v>0</v></c>' * 40 + "</row>")
-write_book("list_shared.xlsx", ["Meldungen"], sheet(translated_rows), one_long_string())
+write_book("list_shared.xlsx", ["Meldungen"], bare_sheet(translated_rows), one_long_string())
 
 # A list with a wide row of shared strings.
 def wide_list_row():
     yield '<row r="1"><c t="inlineStr"><is><t>Nummer</t></is></c><c t="inlineStr"><is><t>Text</t></is></c></row>'
     yield '<row r="2"><c><v>1</v></c>' + '<c t="s"><v>0</v></c>' * 16000 + "</row>"
-write_book("list_wide_row.xlsx", ["Meldungen"], sheet(wide_list_row), one_long_string())
+write_book("list_wide_row.xlsx", ["Meldungen"], bare_sheet(wide_list_row), one_long_string())
 
 # A JSON list nested 5 million deep, a CSV list of 16,378 languages, and a
 # first field longer than the readers' pieces.
